@@ -1,0 +1,59 @@
+// The tick: scan, Stop pass, Start pass, new baseline.
+#include "monitor/change_detector.h"
+
+namespace tolvane::monitor {
+
+namespace {
+
+// Calls report(name) for every entry of walked that has no equal name in other. Both lists are
+// in ascending order, so one merge walk decides membership: each entry is reported once when its
+// name is missing from other, and never when other holds it at least once.
+template <typename Report>
+void Report_Missing(const Name_List& walked, const Name_List& other, Report report) {
+  int32_t i = 0;
+  for (int32_t j = 0; j < walked.Count(); ++j) {
+    const std::string& name = walked[j];
+    while (i < other.Count() && other[i] < name) ++i;
+    if (i == other.Count() || other[i] != name) report(name);
+  }
+}
+
+}  // namespace
+
+void Change_Detector::Reset() {
+  proc_old_max_ = 0;
+  proc_now_max_ = 0;
+  proc_old_.Clear();
+  proc_now_.Clear();
+  has_baseline_ = false;
+}
+
+void Change_Detector::Timer1_Timer() {
+  // A scan that brought no whole list reports nothing and keeps the baseline, so a passing
+  // failure of the OS never shows as every program ending and starting again.
+  if (!scan_.Scan_Process(proc_now_, proc_now_max_)) {
+    proc_now_.Clear();
+    return;
+  }
+  if (has_baseline_) {
+    if (platform::IsOn(options_, platform::Option::kStop)) Stop_Pass();
+    if (platform::IsOn(options_, platform::Option::kStart)) Start_Pass();
+  }
+  // The baseline moves on at every tick, whatever the options say.
+  proc_old_.Swap(proc_now_);
+  proc_old_max_ = proc_now_max_;
+  proc_now_.Clear();
+  has_baseline_ = true;
+}
+
+void Change_Detector::Stop_Pass() {
+  Report_Missing(proc_old_, proc_now_,
+                 [this](const std::string& name) { report_.Report_Event(EventKind::Stop, name); });
+}
+
+void Change_Detector::Start_Pass() {
+  Report_Missing(proc_now_, proc_old_,
+                 [this](const std::string& name) { report_.Report_Event(EventKind::Start, name); });
+}
+
+}  // namespace tolvane::monitor

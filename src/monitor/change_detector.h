@@ -1,0 +1,46 @@
+// The change detector: one tick compares a fresh scan with the previous one and reports the
+// changes.
+#pragma once
+
+#include <cstdint>
+
+#include "monitor/event_report.h"
+#include "monitor/monitor_types.h"
+#include "monitor/process_scan.h"
+#include "platform/check_boxes.h"
+
+namespace tolvane::monitor {
+
+class Change_Detector {
+ public:
+  Change_Detector(Process_Scan& scan, Event_Report& report, const platform::CheckBoxes& options)
+      : scan_(scan), report_(report), options_(options) {}
+
+  // Start-up: sets both upper indexes to 0 and forgets any baseline, so the next tick only takes
+  // a new one.
+  void Reset();
+
+  // One tick: scan, report every name that ended (Stop) and then every name that started
+  // (Start), and keep the scan as the baseline of the next tick.
+  void Timer1_Timer();
+
+  const Name_List& Proc_Old() const { return proc_old_; }
+  int32_t Proc_Old_Max() const { return proc_old_max_; }
+  int32_t Proc_Now_Max() const { return proc_now_max_; }
+
+ private:
+  void Stop_Pass();
+  void Start_Pass();
+
+  Process_Scan& scan_;
+  Event_Report& report_;
+  const platform::CheckBoxes& options_;
+  Name_List proc_now_;
+  Name_List proc_old_;
+  int32_t proc_now_max_ = 0;
+  int32_t proc_old_max_ = 0;
+  // Whether proc_old_ holds a scan to compare with; false from start-up to the first good scan.
+  bool has_baseline_ = false;
+};
+
+}  // namespace tolvane::monitor

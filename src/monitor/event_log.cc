@@ -1,0 +1,50 @@
+// Event_Log: appends records to the CSV log; records that cannot be written wait for the next try.
+#include "monitor/event_log.h"
+
+#include <string>
+
+namespace tolvane::monitor {
+
+void Event_Log::Append(std::string_view record) {
+  const std::string path = folder_.FilePath("Tolvane.csv");
+  bool written;
+  if (backlog_.empty()) {
+    written = files_.Append(path, record);
+  } else {
+    // Waiting records go first and in one write, so the file keeps the order of the reports.
+    pending_.clear();
+    for (const std::string& waiting : backlog_) pending_.append(waiting);
+    pending_.append(record);
+    written = files_.Append(path, pending_);
+  }
+  if (!written) {
+    Keep(record);
+    if (!failing_) {
+      failing_ = true;
+      diagnostics_.Warn("cannot write the log file " + path +
+                        "; its records are kept in memory until it can be written again");
+    }
+    return;
+  }
+  if (failing_) {
+    diagnostics_.Warn("the log file " + path + " is written again; " +
+                      std::to_string(backlog_.size()) + " waiting records were added" +
+                      (dropped_ ? ", " + std::to_string(dropped_) + " older ones were lost" : ""));
+  }
+  backlog_.clear();
+  backlog_bytes_ = 0;
+  dropped_ = 0;
+  failing_ = false;
+}
+
+void Event_Log::Keep(std::string_view record) {
+  backlog_.emplace_back(record);
+  backlog_bytes_ += record.size();
+  while (backlog_bytes_ > kBacklogBytes && backlog_.size() > 1) {
+    backlog_bytes_ -= backlog_.front().size();
+    backlog_.pop_front();
+    ++dropped_;
+  }
+}
+
+}  // namespace tolvane::monitor

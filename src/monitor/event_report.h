@@ -1,0 +1,48 @@
+// The event report: one detected change turned into a list line, a beep and a log record.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "monitor/event_log.h"
+#include "monitor/monitor_types.h"
+#include "platform/check_boxes.h"
+#include "platform/event_list.h"
+#include "platform/runtime.h"
+
+namespace tolvane::monitor {
+
+struct ReportPlatform {
+  platform::Clock& clock;
+  platform::Beeper& beeper;
+  platform::FileAppender& files;
+  platform::ProgramFolder& folder;
+  platform::Diagnostics& diagnostics;
+};
+
+// "yyyy/mm/dd hh:mm:ss": the time stamp of t, every field zero-padded, 24-hour clock.
+std::string Time_Stamp(const platform::LocalDateTime& t);
+
+// The list line of a change: its tag, its bracketed time and its name, nothing between them.
+std::string Format_Line(const Change_Event& event);
+
+// The log record of a change: kind field, ",", bracketed time, ",", name, CR LF.
+std::string Format_Record(const Change_Event& event);
+
+class Event_Report {
+ public:
+  Event_Report(ReportPlatform platform, const platform::CheckBoxes& options,
+               platform::EventList& list);
+
+  // Adds the change's line to the list, beeps for a start when Beep is on, and appends the
+  // change's record to the log when Log is on.
+  void Report_Event(EventKind kind, std::string_view name);
+
+ private:
+  ReportPlatform os_;
+  const platform::CheckBoxes& options_;
+  platform::EventList& list_;
+  Event_Log log_;
+};
+
+}  // namespace tolvane::monitor

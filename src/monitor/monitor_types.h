@@ -1,0 +1,48 @@
+// The monitoring's shared types: the name lists of the scan and the detected change.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane::monitor {
+
+// A 0-based list of executable names with its upper index (the number of names minus one, -1
+// when there is none). The string slots are kept when the list is emptied, so a list that is
+// refilled every tick reuses their memory instead of allocating anew.
+class Name_List {
+ public:
+  int32_t Max() const { return count_ - 1; }
+  int32_t Count() const { return count_; }
+  bool Empty() const { return count_ == 0; }
+  const std::string& operator[](int32_t i) const { return slots_[static_cast<size_t>(i)]; }
+
+  // Stores name at the end of the list.
+  void Append(std::string_view name);
+  // Empties the list; the slots stay allocated for the next fill.
+  void Clear() { count_ = 0; }
+  // Sorts the names in ascending ordinal order (byte by byte, a proper prefix first).
+  void Sort();
+
+  void Swap(Name_List& other) noexcept {
+    slots_.swap(other.slots_);
+    std::swap(count_, other.count_);
+  }
+
+ private:
+  std::vector<std::string> slots_;
+  int32_t count_ = 0;
+};
+
+// The kind of a detected change.
+enum class EventKind { Start, Stop };
+
+// One detected change, as handed to the event report.
+struct Change_Event {
+  EventKind kind = EventKind::Start;
+  std::string_view time_stamp;  // "yyyy/mm/dd hh:mm:ss"
+  std::string_view name;        // the executable name, byte-exact
+};
+
+}  // namespace tolvane::monitor

@@ -1,0 +1,69 @@
+// Scan_Process, Sort_Process and Check_Hung: one snapshot of the processes, sorted, each probed.
+#include "monitor/process_scan.h"
+
+#include <algorithm>
+#include <string>
+
+#include "monitor/printable_name.h"
+
+namespace tolvane::monitor {
+
+namespace {
+std::string Printable(std::string_view name) {
+  std::string out;
+  Append_Printable(out, name);
+  return out;
+}
+}  // namespace
+
+void Sort_Process(Name_List& proc_now, int32_t n) {
+  if (n < 0) return;
+  proc_now.Sort();
+}
+
+bool Process_Scan::Scan_Process(Name_List& proc_now, int32_t& proc_now_max) {
+  if (!os_.processes.Open()) return false;
+
+  // The names are gathered apart and handed over only when the whole list came through, so a
+  // listing that breaks off never replaces a good list with a partial one.
+  scratch_.Clear();
+  hung_now_.clear();
+  platform::ProcessEntry entry;
+  platform::NextEntry next;
+  while ((next = os_.processes.Next(&entry)) == platform::NextEntry::kEntry) {
+    scratch_.Append(entry.exe_name);
+    Check_Hung(entry.pid, entry.exe_name);
+  }
+  os_.processes.Close();
+
+  // Threads that were hung before and are not now have recovered or gone; a new hang of theirs
+  // is a new episode.
+  hung_before_.swap(hung_now_);
+  std::sort(hung_before_.begin(), hung_before_.end());
+
+  // This program's own process is always running, so a snapshot without any process is a
+  // failure of the OS, not a list in which every program has ended.
+  if (next == platform::NextEntry::kFailed || scratch_.Empty()) return false;
+
+  proc_now.Swap(scratch_);
+  proc_now_max = proc_now.Max();
+  Sort_Process(proc_now, proc_now_max);
+  return true;
+}
+
+void Process_Scan::Check_Hung(uint32_t pid, std::string_view name) {
+  if (!os_.threads.Open(pid)) return;
+  platform::ThreadEntry thread;
+  while (os_.threads.Next(&thread) == platform::NextEntry::kEntry) {
+    if (thread.owner_pid != pid || !os_.hung.IsHungThread(thread.tid)) continue;
+    const ThreadKey key{pid, thread.tid};
+    hung_now_.push_back(key);
+    if (!std::binary_search(hung_before_.begin(), hung_before_.end(), key)) {
+      os_.diagnostics.Warn("not responding: " + Printable(name) + " (process " +
+                           std::to_string(pid) + ", thread " + std::to_string(thread.tid) + ")");
+    }
+  }
+  os_.threads.Close();
+}
+
+}  // namespace tolvane::monitor

@@ -1,0 +1,50 @@
+// The process scan: the sorted executable names of all running processes, and the hung-thread
+// probe.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "monitor/monitor_types.h"
+#include "platform/process_list.h"
+#include "platform/runtime.h"
+
+namespace tolvane::monitor {
+
+struct ScanPlatform {
+  platform::ProcessSnapshot& processes;
+  platform::ThreadSnapshot& threads;
+  platform::HungThreadTest& hung;
+  platform::Diagnostics& diagnostics;
+};
+
+// Puts proc_now[0] to proc_now[n] in ascending ordinal order; nothing when n is below 0.
+void Sort_Process(Name_List& proc_now, int32_t n);
+
+class Process_Scan {
+ public:
+  explicit Process_Scan(ScanPlatform platform) : os_(platform) {}
+
+  // Fills proc_now with the names of one process snapshot, sorted, and sets proc_now_max to its
+  // upper index. Returns true when the OS delivered a whole list of at least one process. On
+  // false (snapshot refused, no process at all, listing broken off) proc_now and proc_now_max
+  // hold what they held before and the caller must not use them as a new list.
+  bool Scan_Process(Name_List& proc_now, int32_t& proc_now_max);
+
+  // Probes the threads of process pid (running name) for hung ones and tells the user once per
+  // hang episode of each thread.
+  void Check_Hung(uint32_t pid, std::string_view name);
+
+ private:
+  using ThreadKey = std::pair<uint32_t, uint32_t>;  // pid, tid
+
+  ScanPlatform os_;
+  // Hung threads already told of: those of the previous scan, and those found in this one.
+  std::vector<ThreadKey> hung_before_;
+  std::vector<ThreadKey> hung_now_;
+  Name_List scratch_;
+};
+
+}  // namespace tolvane::monitor

@@ -1,0 +1,68 @@
+// The log's backlog: records that could not be written wait, in order, and are never lost silently.
+#include "monitor/event_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fakes/fake_runtime.h"
+
+namespace tolvane::monitor {
+namespace {
+
+constexpr char kLog[] = "/opt/tolvane/Tolvane.csv";
+
+class LogTest : public ::testing::Test {
+ protected:
+  fakes::FakeFiles files;
+  fakes::FakeFolder folder;
+  fakes::FakeDiagnostics diagnostics;
+  Event_Log log{files, folder, diagnostics};
+};
+
+TEST_F(LogTest, FailedRecordsAreWrittenInOrderAheadOfTheNextOne) {
+  log.Append("1\r\n");
+  files.unwritable.insert(kLog);
+  log.Append("2\r\n");
+  log.Append("3\r\n");
+  EXPECT_EQ(log.Waiting(), 2u);
+  EXPECT_EQ(files.files[kLog], "1\r\n");
+
+  files.unwritable.clear();
+  log.Append("4\r\n");
+  EXPECT_EQ(files.files[kLog], "1\r\n2\r\n3\r\n4\r\n");
+  EXPECT_EQ(log.Waiting(), 0u);
+}
+
+TEST_F(LogTest, UserIsToldOncePerFailureEpisodeAndOnRecovery) {
+  files.unwritable.insert(kLog);
+  log.Append("a\r\n");
+  log.Append("b\r\n");
+  ASSERT_EQ(diagnostics.warnings.size(), 1u);
+  EXPECT_NE(diagnostics.warnings[0].find(kLog), std::string::npos);
+
+  files.unwritable.clear();
+  log.Append("c\r\n");
+  ASSERT_EQ(diagnostics.warnings.size(), 2u);
+  EXPECT_NE(diagnostics.warnings[1].find("2 waiting records"), std::string::npos);
+
+  files.unwritable.insert(kLog);
+  log.Append("d\r\n");
+  EXPECT_EQ(diagnostics.warnings.size(), 3u);
+}
+
+TEST_F(LogTest, BacklogIsBoundedAndSaysHowManyWereLost) {
+  files.unwritable.insert(kLog);
+  const std::string record(1000, 'x');
+  const size_t records = Event_Log::kBacklogBytes / record.size() + 10;
+  for (size_t i = 0; i < records; ++i) log.Append(record);
+  EXPECT_LE(log.Waiting() * record.size(), Event_Log::kBacklogBytes);
+
+  files.unwritable.clear();
+  log.Append("last\r\n");
+  EXPECT_NE(diagnostics.warnings.back().find("older ones were lost"), std::string::npos);
+  EXPECT_EQ(files.files[kLog].substr(files.files[kLog].size() - 6), "last\r\n");
+}
+
+}  // namespace
+}  // namespace tolvane::monitor

@@ -1,0 +1,145 @@
+// The process scan: sorted names, failures that leave the list alone, the hung-thread probe.
+#include "monitor/process_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/fake_process_list.h"
+#include "fakes/fake_runtime.h"
+
+namespace tolvane::monitor {
+namespace {
+
+using fakes::FakeDiagnostics;
+using fakes::FakeProcessSnapshot;
+using fakes::FakeThreads;
+using fakes::ScriptedSnapshot;
+
+std::vector<std::string> Names(const Name_List& list) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < list.Count(); ++i) out.push_back(list[i]);
+  return out;
+}
+
+class ScanTest : public ::testing::Test {
+ protected:
+  FakeProcessSnapshot processes;
+  FakeThreads threads;
+  FakeDiagnostics diagnostics;
+  Process_Scan scan{{processes, threads, threads, diagnostics}};
+  Name_List proc_now;
+  int32_t proc_now_max = 0;
+};
+
+struct SortCase {
+  std::string name;
+  std::vector<std::string> listed;
+  std::vector<std::string> sorted;
+};
+
+class SortTest : public ScanTest, public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(SortTest, DeliversNamesInAscendingOrdinalOrder) {
+  processes.PushNames(GetParam().listed);
+  ASSERT_TRUE(scan.Scan_Process(proc_now, proc_now_max));
+  EXPECT_EQ(Names(proc_now), GetParam().sorted);
+  EXPECT_EQ(proc_now_max, static_cast<int32_t>(GetParam().sorted.size()) - 1);
+  EXPECT_EQ(processes.closes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortTest,
+    ::testing::ValuesIn(std::vector<SortCase>{
+        {"SameExecutableTwiceGivesTwoAdjacentEntries",
+         {"sshd", "bash", "sshd"},
+         {"bash", "sshd", "sshd"}},
+        {"DigitsThenCapitalsThenSmallLetters",
+         {"b", "B", "a", "1x", "A"},
+         {"1x", "A", "B", "a", "b"}},
+        {"EmptyNameSortsFirst", {"init", "", "cron"}, {"", "cron", "init"}},
+        {"ProperPrefixBeforeLongerName", {"bash5", "bash"}, {"bash", "bash5"}},
+        {"SingleProcess", {"only"}, {"only"}},
+        {"ListingOrderNeverShows", {"c", "a", "b"}, {"a", "b", "c"}},
+        {"Utf8ByCodeValue", {"\xE3\x83\x88", "z", "\xC3\xA9"}, {"z", "\xC3\xA9", "\xE3\x83\x88"}},
+        {"NamesKeptByteExact", {"a b,c", "x\ny", "\xFF"}, {"a b,c", "x\ny", "\xFF"}},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ScanTest, RefusedSnapshotLeavesListAndUpperIndexAndProbesNothing) {
+  processes.PushNames({"a", "b"});
+  ASSERT_TRUE(scan.Scan_Process(proc_now, proc_now_max));
+  const int probes = threads.opens;
+  processes.Push(fakes::Refused());
+
+  EXPECT_FALSE(scan.Scan_Process(proc_now, proc_now_max));
+  EXPECT_EQ(Names(proc_now), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(proc_now_max, 1);
+  EXPECT_EQ(threads.opens, probes);
+  EXPECT_EQ(processes.closes, 1);  // only the good snapshot was open
+}
+
+struct FailureCase {
+  std::string name;
+  ScriptedSnapshot snapshot;
+};
+
+class FailureTest : public ScanTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureTest, ScanWithoutWholeListIsNoListAndStillClosesSnapshot) {
+  processes.PushNames({"keep"});
+  ASSERT_TRUE(scan.Scan_Process(proc_now, proc_now_max));
+  processes.Push(GetParam().snapshot);
+
+  EXPECT_FALSE(scan.Scan_Process(proc_now, proc_now_max));
+  EXPECT_EQ(Names(proc_now), (std::vector<std::string>{"keep"}));
+  EXPECT_EQ(proc_now_max, 0);
+  EXPECT_EQ(processes.closes, 2);
+  EXPECT_FALSE(processes.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailureTest,
+                         ::testing::ValuesIn(std::vector<FailureCase>{
+                             {"NoProcessAtAll", {}},
+                             {"FirstEntryFails", fakes::FailingAt({{1, "a"}}, 0)},
+                             {"ListingBreaksOffPartWay",
+                              fakes::FailingAt({{1, "a"}, {2, "b"}, {3, "c"}}, 2)},
+                         }),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(ScanTest, ProbeAsksOnlyAboutThreadsOfTheProbedProcess) {
+  processes.Push(fakes::Listing({{10, "a"}, {20, "b"}}));
+  threads.threads = {{101, 10}, {201, 20}, {102, 10}, {301, 30}};
+  ASSERT_TRUE(scan.Scan_Process(proc_now, proc_now_max));
+  EXPECT_EQ(threads.asked, (std::vector<uint32_t>{101, 102, 201}));
+  EXPECT_EQ(threads.opens, 2);
+  EXPECT_EQ(threads.closes, 2);
+}
+
+TEST_F(ScanTest, HungThreadIsToldOncePerEpisode) {
+  processes.Push(fakes::Listing({{10, "editor"}, {20, "shell"}}));
+  threads.threads = {{11, 10}, {21, 20}};
+  threads.hung = {11};
+  scan.Scan_Process(proc_now, proc_now_max);
+  scan.Scan_Process(proc_now, proc_now_max);
+  ASSERT_EQ(diagnostics.warnings.size(), 1u);
+  EXPECT_EQ(diagnostics.warnings[0], "not responding: editor (process 10, thread 11)");
+
+  threads.hung.clear();
+  scan.Scan_Process(proc_now, proc_now_max);
+  threads.hung = {11};
+  scan.Scan_Process(proc_now, proc_now_max);
+  EXPECT_EQ(diagnostics.warnings.size(), 2u);
+}
+
+TEST_F(ScanTest, RefusedThreadSnapshotDoesNotStopTheScan) {
+  processes.PushNames({"b", "a"});
+  threads.refused = true;
+  ASSERT_TRUE(scan.Scan_Process(proc_now, proc_now_max));
+  EXPECT_EQ(Names(proc_now), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(threads.closes, 0);
+}
+
+}  // namespace
+}  // namespace tolvane::monitor
