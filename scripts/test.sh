@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds tolvane with its tests and benchmarks (installing missing Debian packages first) and runs
+# every test. SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh test
+if [[ "${SANITIZE:-0}" == 1 ]]; then
+  build_dir="${BUILD_DIR:-build-asan}"
+  sanitize=ON
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
+else
+  build_dir="${BUILD_DIR:-build}"
+  sanitize=OFF
+fi
+cmake -S . -B "$build_dir" -DTOLVANE_SANITIZE="$sanitize"
+cmake --build "$build_dir" -j"$(nproc)"
+ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j"$(nproc)"

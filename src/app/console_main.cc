@@ -1,0 +1,44 @@
+// RunConsole: the monitoring wired to the Linux platform, printing its list to standard output.
+#include "app/console_main.h"
+
+#include <signal.h>
+
+#include <chrono>
+
+#include "monitor/monitor.h"
+#include "platform/console/option_holder.h"
+#include "platform/console/stdout_event_list.h"
+#include "platform/console/tick_waiter.h"
+#include "platform/linux/file_appender.h"
+#include "platform/linux/local_clock.h"
+#include "platform/linux/proc_fs.h"
+#include "platform/linux/program_folder.h"
+#include "platform/linux/stderr_diagnostics.h"
+#include "platform/linux/terminal_beeper.h"
+
+namespace tolvane::app {
+
+int RunConsole() {
+  using namespace platform;
+  // A reader that goes away (a closed pipe) must not end the monitoring: the write just fails.
+  signal(SIGPIPE, SIG_IGN);
+  console::TickWaiter timer(std::chrono::milliseconds(500));
+
+  linux_os::ProcFs proc;
+  linux_os::LocalClock clock;
+  linux_os::TerminalBeeper beeper;
+  linux_os::PosixFileAppender files;
+  linux_os::ExeProgramFolder folder;
+  linux_os::StderrDiagnostics diagnostics;
+  console::OptionHolder options;
+  console::StdoutEventList list;
+
+  monitor::Monitor monitor(
+      {proc.Processes(), proc.Threads(), proc.Hung(), clock, beeper, files, folder, diagnostics},
+      options, list);
+  monitor.Reset();
+  while (timer.Wait()) monitor.Tick();
+  return 0;
+}
+
+}  // namespace tolvane::app

@@ -1,0 +1,60 @@
+// tolvane's entry point: picks the window or the terminal mode from the command line.
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "app/console_main.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: tolvane [--console]\n"
+    "Tells which programs start and end on this computer.\n"
+    "\n"
+    "  --console   watch in this terminal: print each start and end as a line\n"
+    "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Events are appended to Tolvane.csv and the options kept in Tolvane.ini,\n"
+    "both in the folder that holds the program.\n";
+
+enum class Mode { kWindow, kConsole, kHelp, kVersion, kError };
+
+Mode ParseArguments(int argc, char** argv) {
+  Mode mode = Mode::kWindow;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--console") {
+      mode = Mode::kConsole;
+    } else if (arg == "--help" || arg == "-h") {
+      return Mode::kHelp;
+    } else if (arg == "--version") {
+      return Mode::kVersion;
+    } else {
+      std::fprintf(stderr, "tolvane: unknown option '%s'\nTry 'tolvane --help'.\n", argv[i]);
+      return Mode::kError;
+    }
+  }
+  return mode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  switch (ParseArguments(argc, argv)) {
+    case Mode::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case Mode::kVersion:
+      std::printf("tolvane %s\n", TOLVANE_VERSION);
+      return 0;
+    case Mode::kError:
+      return 2;
+    case Mode::kWindow:
+      std::fputs("tolvane: this build has no window yet; watching in the terminal\n", stderr);
+      return tolvane::app::RunConsole();
+    case Mode::kConsole:
+      return tolvane::app::RunConsole();
+  }
+  return 0;
+}

@@ -1,0 +1,25 @@
+// The four options held in memory, for the terminal mode that has no check boxes.
+#pragma once
+
+#include <array>
+
+#include "platform/check_boxes.h"
+
+namespace tolvane::platform::console {
+
+class OptionHolder final : public CheckBoxes {
+ public:
+  Check_State State(Option option) const override { return states_[Index(option)]; }
+  bool SetState(Option option, int state) override {
+    if (state != kUnchecked && state != kChecked && state != kGrayed) return false;
+    states_[Index(option)] = state;
+    return true;
+  }
+
+ private:
+  static size_t Index(Option option) { return static_cast<size_t>(option); }
+  // Start, Stop, Beep, Log: the states the boxes have before any settings are read.
+  std::array<Check_State, 4> states_{kChecked, kChecked, kUnchecked, kChecked};
+};
+
+}  // namespace tolvane::platform::console
