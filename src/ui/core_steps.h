@@ -1,0 +1,30 @@
+// The program core behind the window: the settings file and the monitoring wired together.
+#pragma once
+
+#include "monitor/monitor.h"
+#include "platform/check_boxes.h"
+#include "platform/profile.h"
+#include "platform/runtime.h"
+#include "ui/program_core.h"
+
+namespace tolvane::ui {
+
+class Core_Steps : public Program_Core {
+ public:
+  Core_Steps(platform::Profile& profile, platform::ProgramFolder& folder,
+             platform::CheckBoxes& boxes, monitor::Monitor& monitor)
+      : profile_(profile), folder_(folder), boxes_(boxes), monitor_(monitor) {}
+
+  void Load_Setting() override;
+  void Save_Setting() override;
+  void Reset_Monitor() override { monitor_.Reset(); }
+  void Tick() override { monitor_.Tick(); }
+
+ private:
+  platform::Profile& profile_;
+  platform::ProgramFolder& folder_;
+  platform::CheckBoxes& boxes_;
+  monitor::Monitor& monitor_;
+};
+
+}  // namespace tolvane::ui

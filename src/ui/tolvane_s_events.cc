@@ -1,0 +1,98 @@
+// The main window's handlers, each sequence step under skip-on-error.
+#include "ui/tolvane_s_events.h"
+
+#include "ui/centring.h"
+#include "ui/skip_on_error.h"
+
+namespace tolvane::ui {
+
+namespace {
+
+// What the window's outer size adds to the panel for the frame and the title bar, in twips.
+constexpr platform::Twips kFrameWidth = 110;
+constexpr platform::Twips kFrameHeight = 380;
+
+}  // namespace
+
+void Tolvane_S_Events::Form_Load() {
+  Run_Step([&] { return Size_Width(); });
+  Run_Step([&] { return Size_Height(); });
+  Run_Step([&] { return Centre(); });
+  Run_Step([&] { os_.core.Load_Setting(); });
+  Run_Step([&] { return os_.window.Hide(); });
+  Run_Step([&] { return Add_Icon(); });
+  Run_Step([&] { os_.core.Reset_Monitor(); });  // Proc_Old_Max and Proc_Now_Max to 0
+  Run_Step([&] { return os_.window.EnableTimer(); });
+}
+
+void Tolvane_S_Events::Form_QueryUnload() {
+  if (ended_) return;
+  ended_ = true;
+  Run_Step([&] { os_.core.Save_Setting(); });
+  Run_Step([&] { return Remove_Icon(); });
+  os_.window.EndProgram();
+}
+
+bool Tolvane_S_Events::Size_Width() {
+  const auto panel = os_.window.PanelWidth();
+  return panel && os_.window.SetOuterWidth(*panel + kFrameWidth);
+}
+
+bool Tolvane_S_Events::Size_Height() {
+  const auto panel = os_.window.PanelHeight();
+  return panel && os_.window.SetOuterHeight(*panel + kFrameHeight);
+}
+
+bool Tolvane_S_Events::Centre() {
+  const auto screen_w = os_.screen.Width();
+  const auto window_w = os_.window.OuterWidth();
+  const auto screen_h = os_.screen.Height();
+  const auto window_h = os_.window.OuterHeight();
+  if (!screen_w || !window_w || !screen_h || !window_h) return false;
+  const auto left = Centre_Offset(*screen_w - *window_w);
+  const auto top = Centre_Offset(*screen_h - *window_h);
+  return left && top && os_.window.Move(*left, *top);
+}
+
+bool Tolvane_S_Events::Add_Icon() {
+  const auto handle = os_.window.Handle();
+  return handle && os_.tray.Tray_Add(*handle, os_.window.IconHandle(), kTitle);
+}
+
+bool Tolvane_S_Events::Remove_Icon() {
+  // Without the window's handle the record's own, from Tray_Add, names the icon to remove.
+  os_.tray.Tray_Delete(os_.window.Handle().value_or(os_.tray.Record().hWnd));
+  return true;
+}
+
+void Tolvane_S_Events::Cmd_Hide_Click() {
+  if (!ended_) os_.window.Hide();
+}
+
+void Tolvane_S_Events::lbl_URL_Click() {
+  if (ended_) return;
+  Run_Step([&] {
+    return os_.shell.ShellExecute(os_.window.Handle().value_or(0), "open", os_.window.UrlText(), "",
+                                  "", platform::SW_SHOWNORMAL);
+  });
+}
+
+void Tolvane_S_Events::mnushow_Click() {
+  if (!ended_) os_.window.Show();
+}
+
+void Tolvane_S_Events::mnuexit_Click() {
+  Run_Step([&] { Form_QueryUnload(); });
+}
+
+void Tolvane_S_Events::Form_MouseDown(int /*button*/, int /*shift*/, float x, float /*y*/) {
+  if (ended_) return;
+  const float message = x / os_.screen.TwipsPerPixelX();
+  if (message == static_cast<float>(WM_RBUTTONUP)) os_.menu.Popup();
+}
+
+void Tolvane_S_Events::Timer1_Timer() {
+  if (!ended_) os_.core.Tick();
+}
+
+}  // namespace tolvane::ui

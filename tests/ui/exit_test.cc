@@ -1,0 +1,79 @@
+// Every way out runs the exit sequence once: options saved, icon removed, program ended.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "window_rig.h"
+
+namespace tolvane::ui::test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+struct Way_Out {
+  std::string name;
+  std::function<void(Tolvane_S_Events&)> take;
+};
+
+class ExitPath : public testing::TestWithParam<Way_Out> {
+ protected:
+  void SetUp() override {
+    rig.events.Form_Load();
+    rig.log.calls.clear();
+  }
+  Window_Rig rig;
+};
+
+TEST_P(ExitPath, SavesOnceRemovesTheIconOnceAndEnds) {
+  GetParam().take(rig.events);
+  GetParam().take(rig.events);  // a second request (say a signal during logout) changes nothing
+  rig.events.Form_QueryUnload();
+  EXPECT_EQ(rig.log.calls, (Calls{"save settings", "icon delete", "end"}));
+  EXPECT_TRUE(rig.events.Ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ExitPath,
+    testing::Values(Way_Out{"ExitButton", [](Tolvane_S_Events& e) { e.Cmd_End_Click(); }},
+                    Way_Out{"MenuItemExit", [](Tolvane_S_Events& e) { e.mnuexit_Click(); }},
+                    // The close box, a signal and the session's logout all unload the window.
+                    Way_Out{"Unload", [](Tolvane_S_Events& e) { e.Form_QueryUnload(); }}),
+    [](const testing::TestParamInfo<Way_Out>& info) { return info.param.name; });
+
+TEST(Exit, EndsEvenWhenSavingFails) {
+  Window_Rig rig;
+  rig.events.Form_Load();
+  rig.log.calls.clear();
+  rig.core.save_throws = true;
+  rig.events.Cmd_End_Click();
+  EXPECT_EQ(rig.log.calls, (Calls{"icon delete", "end"}));
+}
+
+TEST(Exit, RemovesTheIconThatTrayAddNamedEvenWithoutTheWindowsHandle) {
+  Window_Rig rig;
+  rig.events.Form_Load();
+  rig.window.handle = std::nullopt;
+  rig.events.Cmd_End_Click();
+  ASSERT_EQ(rig.area.records.size(), 2u);
+  const Notify_Icon_Fields removed = Read_Notify_Icon_Bytes(rig.area.records[1]);
+  EXPECT_EQ(removed.hWnd, 0x1234u);
+  EXPECT_EQ(removed.uID, 1u);
+}
+
+TEST(Exit, NoHandlerRunsAfterTheEnd) {
+  Window_Rig rig;
+  rig.events.Form_Load();
+  rig.events.Cmd_End_Click();
+  rig.log.calls.clear();
+  rig.events.Timer1_Timer();
+  rig.events.mnushow_Click();
+  rig.events.Cmd_Hide_Click();
+  rig.events.lbl_URL_Click();
+  rig.events.Form_MouseDown(0, 0, 517 * 15, 0);
+  EXPECT_TRUE(rig.log.calls.empty());
+}
+
+}  // namespace
+}  // namespace tolvane::ui::test

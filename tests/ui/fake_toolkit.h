@@ -1,0 +1,154 @@
+// Fakes of the window, screen, menu, shell, notification area and program core, logging each call.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/shell.h"
+#include "platform/tray.h"
+#include "platform/window.h"
+#include "ui/program_core.h"
+
+namespace tolvane::ui::test {
+
+// The calls of every fake in the order they came.
+struct Call_Log {
+  std::vector<std::string> calls;
+  void Add(std::string call) { calls.push_back(std::move(call)); }
+  int Count(const std::string& call) const {
+    int n = 0;
+    for (const auto& c : calls) n += c == call;
+    return n;
+  }
+};
+
+inline std::string Num(double v) { return std::to_string(static_cast<long long>(v)); }
+
+class Fake_Window : public platform::Window {
+ public:
+  explicit Fake_Window(Call_Log& log) : log_(log) {}
+
+  platform::Twips outer_w = 10065, outer_h = 4860, panel_w = 9735, panel_h = 4335;
+  bool panel_readable = true, size_allowed = true, move_allowed = true, hide_allowed = true;
+  std::optional<uint32_t> handle = 0x1234, icon = 0xABCD;
+  std::string url = "https://example.org/tolvane/";
+
+  std::optional<platform::Twips> OuterWidth() const override { return outer_w; }
+  std::optional<platform::Twips> OuterHeight() const override { return outer_h; }
+  bool SetOuterWidth(platform::Twips w) override {
+    if (!size_allowed) return false;
+    outer_w = w;
+    log_.Add("width " + Num(w));
+    return true;
+  }
+  bool SetOuterHeight(platform::Twips h) override {
+    if (!size_allowed) return false;
+    outer_h = h;
+    log_.Add("height " + Num(h));
+    return true;
+  }
+  std::optional<platform::Twips> PanelWidth() const override {
+    return panel_readable ? std::optional(panel_w) : std::nullopt;
+  }
+  std::optional<platform::Twips> PanelHeight() const override {
+    return panel_readable ? std::optional(panel_h) : std::nullopt;
+  }
+  bool Move(platform::Twips left, platform::Twips top) override {
+    if (!move_allowed) return false;
+    log_.Add("move " + Num(left) + "," + Num(top));
+    return true;
+  }
+  bool Hide() override {
+    if (!hide_allowed) return false;
+    log_.Add("hide");
+    return true;
+  }
+  bool Show() override {
+    log_.Add("show");
+    return true;
+  }
+  std::optional<uint32_t> Handle() const override { return handle; }
+  std::optional<uint32_t> IconHandle() const override { return icon; }
+  std::string UrlText() const override { return url; }
+  bool EnableTimer() override {
+    log_.Add("timer");
+    return true;
+  }
+  void EndProgram() override { log_.Add("end"); }
+
+ private:
+  Call_Log& log_;
+};
+
+class Fake_Screen : public platform::Screen {
+ public:
+  std::optional<platform::Twips> width = 19200, height = 14400;
+  float twips_per_pixel = 15;
+  std::optional<platform::Twips> Width() const override { return width; }
+  std::optional<platform::Twips> Height() const override { return height; }
+  float TwipsPerPixelX() const override { return twips_per_pixel; }
+};
+
+class Fake_Menu : public platform::Popup_Menu {
+ public:
+  explicit Fake_Menu(Call_Log& log) : log_(log) {}
+  void Popup() override { log_.Add("popup"); }
+
+ private:
+  Call_Log& log_;
+};
+
+class Fake_Shell : public platform::Shell {
+ public:
+  explicit Fake_Shell(Call_Log& log) : log_(log) {}
+  bool answer = true;
+  bool ShellExecute(uint32_t window, std::string_view operation, std::string_view file,
+                    std::string_view parameters, std::string_view directory,
+                    int show_command) override {
+    log_.Add("shell " + std::to_string(window) + " " + std::string(operation) + " " +
+             std::string(file) + " [" + std::string(parameters) + "][" + std::string(directory) +
+             "] " + std::to_string(show_command));
+    return answer;
+  }
+
+ private:
+  Call_Log& log_;
+};
+
+class Fake_Notify_Area : public platform::Notify_Area {
+ public:
+  explicit Fake_Notify_Area(Call_Log& log) : log_(log) {}
+  std::vector<platform::Notify_Icon_Bytes> records;
+  bool Shell_NotifyIcon(platform::Notify_Command command,
+                        const platform::Notify_Icon_Bytes& record) override {
+    log_.Add(command == platform::Notify_Command::NIM_ADD ? "icon add" : "icon delete");
+    records.push_back(record);
+    return false;  // a refusal that nobody looks at
+  }
+
+ private:
+  Call_Log& log_;
+};
+
+class Fake_Core : public Program_Core {
+ public:
+  explicit Fake_Core(Call_Log& log) : log_(log) {}
+  bool load_throws = false, save_throws = false;
+  void Load_Setting() override {
+    if (load_throws) throw std::runtime_error("settings file unreadable");
+    log_.Add("load settings");
+  }
+  void Save_Setting() override {
+    if (save_throws) throw std::runtime_error("settings file unwritable");
+    log_.Add("save settings");
+  }
+  void Reset_Monitor() override { log_.Add("reset monitor"); }
+  void Tick() override { log_.Add("tick"); }
+
+ private:
+  Call_Log& log_;
+};
+
+}  // namespace tolvane::ui::test
