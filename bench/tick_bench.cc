@@ -1,0 +1,74 @@
+// The cost of one tick of the monitoring over a scripted snapshot, and its heap allocations.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "fakes/monitor_rig.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Process names as a desktop has them: many distinct, some repeated, a few long.
+std::vector<std::string> DesktopNames(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    names.push_back(i % 7 == 0 ? "kworker-like-helper-process"
+                               : "program-" + std::to_string(i % 211));
+  }
+  return names;
+}
+
+// Nothing starts or ends: the common tick, which should allocate nothing once warmed up.
+void BM_QuietTick(benchmark::State& state) {
+  tolvane::fakes::MonitorRig rig;
+  rig.processes.PushNames(DesktopNames(static_cast<int>(state.range(0))));
+  // The name slots settle after a few hundred ticks (a long name may land in a short slot).
+  for (int i = 0; i < 500; ++i) rig.monitor.Tick();
+  const long before = g_allocations.load();
+  for (auto _ : state) rig.monitor.Tick();
+  state.counters["allocs/tick"] = benchmark::Counter(
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_QuietTick)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
+
+// One program starts and one ends at every tick.
+void BM_BusyTick(benchmark::State& state) {
+  tolvane::fakes::MonitorRig rig;
+  rig.options.Set(tolvane::platform::Option::kLog, tolvane::platform::kUnchecked);
+  auto a = DesktopNames(static_cast<int>(state.range(0)));
+  auto b = a;
+  a.push_back("only-in-a");
+  b.push_back("only-in-b");
+  rig.processes.PushNames(a);
+  rig.processes.PushNames(b);
+  for (int i = 0; i < 1000; ++i) {
+    rig.processes.PushNames(i % 2 ? a : b);
+  }
+  for (auto _ : state) {
+    rig.monitor.Tick();
+    if (rig.list.lines.size() > 10000) rig.list.lines.clear();
+  }
+}
+BENCHMARK(BM_BusyTick)->Arg(400);
+
+}  // namespace
+
+BENCHMARK_MAIN();
