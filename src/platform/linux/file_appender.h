@@ -1,0 +1,19 @@
+// Appending bytes to a file with POSIX calls, opened and closed for each append.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/runtime.h"
+
+namespace tolvane::platform::linux_os {
+
+class PosixFileAppender final : public platform::FileAppender {
+ public:
+  // Opens path with O_APPEND (creating it with mode 0666 less the umask), writes every byte,
+  // and closes it. When a write fails the file is cut back to the size it had when opened, so
+  // no part of bytes stays behind.
+  bool Append(const std::string& path, std::string_view bytes) override;
+};
+
+}  // namespace tolvane::platform::linux_os

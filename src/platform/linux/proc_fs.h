@@ -1,0 +1,122 @@
+// The process list, the thread lists and the hung-thread test, read from a /proc tree.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/linux/hang_tracker.h"
+#include "platform/linux/monotonic_clock.h"
+#include "platform/linux/numeric_dir.h"
+#include "platform/linux/proc_stat.h"
+#include "platform/process_list.h"
+
+namespace tolvane::platform::linux_os {
+
+// Reads the processes and threads of the /proc tree at root (normally "/proc"; tests point it at
+// a folder of their own). A process is a thread-group leader that is neither a kernel thread nor
+// a zombie; its name is the file name of its executable, or its command name when the
+// executable cannot be read. A process that ends while the list is read is simply not listed.
+//
+// The three interfaces share one reader: the scan asks for a process, then probes that process's
+// threads, so the stat line read for the process also answers the thread probe. Buffers are kept
+// between calls; the steady state allocates nothing per process. Not thread-safe.
+class ProcFs {
+ public:
+  explicit ProcFs(std::string root = "/proc");
+  // clock times how long a thread has been stuck; it must outlive this object.
+  ProcFs(std::string root, MonotonicClock& clock);
+  ~ProcFs();
+  ProcFs(const ProcFs&) = delete;
+  ProcFs& operator=(const ProcFs&) = delete;
+
+  platform::ProcessSnapshot& Processes() { return processes_; }
+  platform::ThreadSnapshot& Threads() { return threads_; }
+  platform::HungThreadTest& Hung() { return hung_; }
+
+ private:
+  class ProcessList final : public platform::ProcessSnapshot {
+   public:
+    explicit ProcessList(ProcFs& fs) : fs_(fs) {}
+    bool Open() override;
+    NextEntry Next(ProcessEntry* entry) override;
+    void Close() override;
+
+   private:
+    ProcFs& fs_;
+  };
+
+  class ThreadList final : public platform::ThreadSnapshot {
+   public:
+    explicit ThreadList(ProcFs& fs) : fs_(fs) {}
+    bool Open(uint32_t pid) override;
+    NextEntry Next(ThreadEntry* entry) override;
+    void Close() override;
+
+   private:
+    ProcFs& fs_;
+  };
+
+  class HangTest final : public platform::HungThreadTest {
+   public:
+    explicit HangTest(ProcFs& fs) : fs_(fs) {}
+    // True when thread tid was in uninterruptible sleep ('D') at every probe for 5 s or more.
+    bool IsHungThread(uint32_t tid) override;
+
+   private:
+    ProcFs& fs_;
+  };
+
+  // How the open thread snapshot delivers its threads.
+  enum class ThreadMode { kClosed, kEmpty, kSingle, kTaskDir };
+
+  // The stat line read last for a process: what the thread probe of that process needs.
+  struct ProcessStat {
+    bool valid = false;
+    uint32_t pid = 0;
+    char state = 0;
+    int64_t num_threads = 0;
+  };
+
+  bool EnsureRoot();
+  // Reads the stat line at path (relative to the root) and parses it. Returns the errno of a
+  // failed read, EINVAL for a line that does not parse, 0 on success.
+  int ReadStat(const char* path, StatFields* fields);
+  // Sets name_ to the name of process pid whose command name is comm. False when the process has
+  // no executable any more (it is ending).
+  bool TakeName(uint32_t pid, std::string_view comm);
+  // The state of thread tid, 0 when it cannot be read.
+  char ThreadState(uint32_t tid);
+
+  // "<id>/<leaf>" and "<pid>/task/<tid>/stat" in path_.
+  const char* IdPath(uint32_t id, std::string_view leaf);
+  const char* TaskStatPath(uint32_t pid, uint32_t tid);
+
+  std::string root_;
+  int root_fd_ = -1;
+  SteadyClock steady_;
+  HangTracker tracker_;
+
+  NumericDir proc_dir_;
+  NumericDir task_dir_;
+  std::vector<char> stat_buf_;
+  std::vector<char> link_buf_;
+  std::string name_;
+  char path_[64] = {};
+
+  ProcessStat last_;
+  ThreadMode thread_mode_ = ThreadMode::kClosed;
+  uint32_t thread_pid_ = 0;
+  bool single_pending_ = false;
+  // The state of the single thread of the probed process, read with its process's stat line.
+  uint32_t known_tid_ = 0;
+  char known_state_ = 0;
+  bool known_valid_ = false;
+
+  ProcessList processes_;
+  ThreadList threads_;
+  HangTest hung_;
+};
+
+}  // namespace tolvane::platform::linux_os

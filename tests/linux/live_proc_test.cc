@@ -1,0 +1,131 @@
+// ProcFs over the real /proc: a program started under a unique name is listed until it ends.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "linux/temp_dir.h"
+#include "platform/linux/proc_fs.h"
+
+extern char** environ;
+
+namespace tolvane::linux_test {
+namespace {
+
+using platform::NextEntry;
+using platform::ProcessEntry;
+using platform::ThreadEntry;
+using platform::linux_os::ProcFs;
+
+// The name that one snapshot gives process pid; empty when it is not listed.
+std::string NameOf(ProcFs& fs, pid_t pid, NextEntry* end) {
+  std::string name;
+  if (!fs.Processes().Open()) return name;
+  ProcessEntry entry;
+  NextEntry step;
+  while ((step = fs.Processes().Next(&entry)) == NextEntry::kEntry) {
+    if (entry.pid == static_cast<uint32_t>(pid)) name = entry.exe_name;
+  }
+  fs.Processes().Close();
+  *end = step;
+  return name;
+}
+
+std::vector<uint32_t> ThreadIds(ProcFs& fs, pid_t pid) {
+  std::vector<uint32_t> tids;
+  if (!fs.Threads().Open(static_cast<uint32_t>(pid))) return tids;
+  ThreadEntry entry;
+  while (fs.Threads().Next(&entry) == NextEntry::kEntry) {
+    if (entry.owner_pid == static_cast<uint32_t>(pid)) tids.push_back(entry.tid);
+  }
+  fs.Threads().Close();
+  std::sort(tids.begin(), tids.end());
+  return tids;
+}
+
+std::string UniqueName() {
+  std::random_device random;
+  return "tolvane-live-" + std::to_string(getpid()) + "-" + std::to_string(random() % 1000000);
+}
+
+TEST(LiveProcTest, CopiedProgramIsListedUnderItsNameUntilItEnds) {
+  TempDir dir;
+  const std::string name = UniqueName();
+  const std::string path = dir.File(name);
+  std::filesystem::copy_file("/bin/sleep", path);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+
+  pid_t child = 0;
+  std::string arg0 = name;
+  std::string seconds = "30";
+  char* argv[] = {arg0.data(), seconds.data(), nullptr};
+  ASSERT_EQ(posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ), 0);
+
+  ProcFs fs;
+  NextEntry end = NextEntry::kEntry;
+  std::string listed;
+  // Until the child has run its exec it still shows under this test's own name.
+  for (int i = 0; i < 250 && listed != name; ++i) {
+    listed = NameOf(fs, child, &end);
+    if (listed != name) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(listed, name);
+  EXPECT_EQ(end, NextEntry::kEnd);
+  EXPECT_EQ(ThreadIds(fs, child), std::vector<uint32_t>{static_cast<uint32_t>(child)});
+
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+  EXPECT_EQ(NameOf(fs, child, &end), "") << "a zombie is not listed";
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  EXPECT_EQ(NameOf(fs, child, &end), "");
+  EXPECT_EQ(end, NextEntry::kEnd);
+}
+
+TEST(LiveProcTest, OwnProcessAndItsThreads) {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool done = false;
+  pid_t worker_tid = 0;
+  std::thread worker([&] {
+    std::unique_lock lock(mutex);
+    worker_tid = gettid();
+    cv.notify_all();
+    cv.wait(lock, [&] { return done; });
+  });
+  {
+    std::unique_lock lock(mutex);
+    cv.wait(lock, [&] { return worker_tid != 0; });
+  }
+
+  ProcFs fs;
+  NextEntry end = NextEntry::kEntry;
+  EXPECT_EQ(NameOf(fs, getpid(), &end),
+            std::filesystem::read_symlink("/proc/self/exe").filename().string());
+  std::vector<uint32_t> tids = ThreadIds(fs, getpid());
+  EXPECT_NE(std::find(tids.begin(), tids.end(), static_cast<uint32_t>(getpid())), tids.end());
+  EXPECT_NE(std::find(tids.begin(), tids.end(), static_cast<uint32_t>(worker_tid)), tids.end());
+  EXPECT_FALSE(fs.Hung().IsHungThread(static_cast<uint32_t>(worker_tid)));
+
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  cv.notify_all();
+  worker.join();
+}
+
+}  // namespace
+}  // namespace tolvane::linux_test
