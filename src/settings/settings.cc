@@ -1,0 +1,72 @@
+// Load_Setting and Save_Setting: the four check boxes from and to the settings file.
+#include "settings/settings.h"
+
+#include <array>
+#include <exception>
+
+#include "settings/ini.h"
+#include "settings/state_text.h"
+
+namespace tolvane::settings {
+namespace {
+
+using platform::Check_State;
+using platform::Option;
+
+constexpr const char* kFileName = "Tolvane.ini";
+constexpr const char* kSection = "Section";
+
+// One key of the settings file, in the order the file is read and written.
+struct SettingKey {
+  Option option;
+  const char* name;
+  Check_State default_state;  // for a missing key or an empty value
+};
+
+constexpr std::array<SettingKey, 4> kKeys = {{
+    {Option::kStart, "Start", platform::kChecked},
+    {Option::kStop, "Stop", platform::kChecked},
+    {Option::kBeep, "Beep", platform::kUnchecked},
+    {Option::kLog, "Log", platform::kChecked},
+}};
+
+// Runs one step; a step that fails is abandoned and the caller goes on with the next one.
+template <typename Step>
+void SkipOnError(Step&& step) noexcept {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+void LoadKey(platform::Profile& profile, platform::CheckBoxes& boxes, const std::string& path,
+             const SettingKey& key) {
+  const std::string text = Ini_Read(profile, kSection, key.name, path);
+  if (text.empty()) {
+    boxes.SetState(key.option, key.default_state);
+    return;
+  }
+  // A text that is no number, or a state the box refuses, leaves the box as it was.
+  if (const auto number = FloorOfNumber(text)) boxes.SetState(key.option, *number);
+}
+
+}  // namespace
+
+std::string Settings_Path(platform::ProgramFolder& folder) { return folder.FilePath(kFileName); }
+
+void Load_Setting(platform::Profile& profile, platform::CheckBoxes& boxes,
+                  const std::string& path) {
+  for (const SettingKey& key : kKeys) {
+    SkipOnError([&] { LoadKey(profile, boxes, path, key); });
+  }
+}
+
+void Save_Setting(platform::Profile& profile, const platform::CheckBoxes& boxes,
+                  const std::string& path) {
+  for (const SettingKey& key : kKeys) {
+    SkipOnError(
+        [&] { Ini_Write(profile, kSection, key.name, StateText(boxes.State(key.option)), path); });
+  }
+}
+
+}  // namespace tolvane::settings

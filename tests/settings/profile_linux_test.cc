@@ -1,0 +1,284 @@
+// LinuxProfile against real files in a temporary folder: the INI text it reads and writes.
+#include "platform/linux/profile_linux.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ini_files.h"
+
+namespace tolvane::platform {
+namespace {
+
+using settings_test::ModeOf;
+using settings_test::ReadFile;
+using settings_test::TempFolder;
+using settings_test::WriteFile;
+
+constexpr const char* kDefault = "(default)";
+
+class ProfileFileTest : public ::testing::Test {
+ protected:
+  std::string Read(const std::string& section, const std::string& key) {
+    std::array<char, 256> buffer{};
+    profile_.GetPrivateProfileString(section, key, kDefault, buffer, path_);
+    return buffer.data();
+  }
+  bool Write(const std::string& section, const std::string& key, const std::string& value) {
+    return profile_.WritePrivateProfileString(section, key, value, path_);
+  }
+  // Nothing but the settings file is left in the folder: no temporary file remains.
+  void ExpectOnlyTheFile() { EXPECT_EQ(folder_.Entries(), std::set<std::string>{"Tolvane.ini"}); }
+
+  TempFolder folder_;
+  std::string path_ = folder_.File("Tolvane.ini");
+  LinuxProfile profile_;
+};
+
+struct ReadCase {
+  std::string name;
+  std::optional<std::string> file;  // nothing: no file
+  std::string section;
+  std::string key;
+  std::string expected;
+};
+
+class ReadTest : public ProfileFileTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadTest, GivesTheValue) {
+  if (GetParam().file) WriteFile(path_, *GetParam().file);
+  EXPECT_EQ(Read(GetParam().section, GetParam().key), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadTest,
+    ::testing::ValuesIn(std::vector<ReadCase>{
+        {"NoFileGivesTheDefault", std::nullopt, "Section", "Start", kDefault},
+        {"PlainKey", "[Section]\r\nStart=1\r\n", "Section", "Start", "1"},
+        {"NamesMatchRegardlessOfCase", "[SECTION]\r\nsTaRt=1\r\n", "Section", "Start", "1"},
+        {"BlanksAroundNamesAndValueDropped", "[ Section ]\r\n \tStart  = \t1 2  \r\n", "Section",
+         "Start", "1 2"},
+        {"QuotedValueLosesItsQuotes", "[Section]\r\nStart=\" 1 \"\r\n", "Section", "Start", " 1 "},
+        {"EmptyValueIsNotTheDefault", "[Section]\r\nStart=\r\n", "Section", "Start", ""},
+        {"SemicolonCommentIsNoKey", "[Section]\r\n;Start=1\r\n", "Section", "Start", kDefault},
+        {"HashCommentIsNoKey", "[Section]\r\n#Start=1\r\n", "Section", "Start", kDefault},
+        {"LineWithoutEqualsIsNoKey", "[Section]\r\nStart\r\n", "Section", "Start", kDefault},
+        {"KeyOfAnotherSectionIsNotSeen", "[Other]\r\nStart=1\r\n[Section]\r\nStop=1\r\n", "Section",
+         "Start", kDefault},
+        {"KeyBeforeAnySectionIsNotSeen", "Start=1\r\n[Section]\r\n", "Section", "Start", kDefault},
+        {"FirstOfTwoEqualKeysCounts", "[Section]\r\nStart=1\r\nstart=2\r\n", "Section", "Start",
+         "1"},
+        {"ValueMayHoldEquals", "[Section]\r\nStart=a=b\r\n", "Section", "Start", "a=b"},
+        {"LineFeedOnlyLineEnds", "[Section]\nStart=1\nStop=0\n", "Section", "Stop", "0"},
+        {"LastLineWithoutLineEnd", "[Section]\r\nStart=1", "Section", "Start", "1"},
+        {"ByteOrderMarkBeforeTheFirstSection", "\xEF\xBB\xBF[Section]\r\nStart=1\r\n", "Section",
+         "Start", "1"},
+        {"JapaneseCodePageBytesKept", "[Section]\r\nName=\x83\x65\x83\x58\x83\x67\r\n", "Section",
+         "Name", "\x83\x65\x83\x58\x83\x67"},
+        {"Utf8BytesKept", "[\xE8\xA8\xAD\xE5\xAE\x9A]\r\nName=\xE3\x83\x86\r\n",
+         "\xE8\xA8\xAD\xE5\xAE\x9A", "Name", "\xE3\x83\x86"},
+    }),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+TEST_F(ProfileFileTest, LongValueIsCutToTheBufferLessOne) {
+  const std::string value = "1" + std::string(298, ' ') + "x";
+  WriteFile(path_, "[Section]\r\nStart=" + value + "\r\n");
+  std::array<char, 256> buffer;
+  buffer.fill('#');
+  EXPECT_EQ(profile_.GetPrivateProfileString("Section", "Start", "", buffer, path_), 255u);
+  EXPECT_EQ(std::string(buffer.data()), value.substr(0, 255));
+
+  char one = '#';
+  EXPECT_EQ(profile_.GetPrivateProfileString("Section", "Start", "", {&one, 1}, path_), 0u);
+  EXPECT_EQ(one, '\0');
+  EXPECT_EQ(profile_.GetPrivateProfileString("Section", "Start", "", {}, path_), 0u);
+}
+
+TEST_F(ProfileFileTest, FolderInPlaceOfTheFileReadsAsMissingAndIsNotWritten) {
+  ASSERT_EQ(::mkdir(path_.c_str(), 0700), 0);
+  EXPECT_EQ(Read("Section", "Start"), kDefault);
+  EXPECT_FALSE(Write("Section", "Start", " 1"));
+}
+
+struct WriteCase {
+  std::string name;
+  std::optional<std::string> before;  // nothing: no file
+  std::string section;
+  std::string key;
+  std::string value;
+  bool stored;
+  std::string after;
+};
+
+class WriteTest : public ProfileFileTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteTest, GivesTheFile) {
+  if (GetParam().before) WriteFile(path_, *GetParam().before);
+  EXPECT_EQ(Write(GetParam().section, GetParam().key, GetParam().value), GetParam().stored);
+  EXPECT_EQ(ReadFile(path_).value_or("(no file)"), GetParam().after);
+  if (GetParam().stored) {
+    EXPECT_EQ(Read(GetParam().section, GetParam().key), "1");
+  }
+  if (GetParam().before || GetParam().stored) ExpectOnlyTheFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WriteTest,
+    ::testing::ValuesIn(std::vector<WriteCase>{
+        {"NoFileIsCreated", std::nullopt, "Section", "Start", " 1", true,
+         "[Section]\r\nStart= 1\r\n"},
+        {"ValueReplacedKeepingTheKeysSpelling",
+         "; note\r\n[other]\r\nStart=9\r\n[SECTION]\r\n  sTART = 0 \r\nStop=0\r\n", "Section",
+         "Start", " 1", true,
+         "; note\r\n[other]\r\nStart=9\r\n[SECTION]\r\n  sTART= 1\r\nStop=0\r\n"},
+        {"MissingKeyAfterTheLastLineOfItsSection",
+         "[Section]\r\nStart=0\r\n;end\r\n\r\n[Other]\r\nx=1\r\n", "Section", "Stop", "1", true,
+         "[Section]\r\nStart=0\r\n;end\r\nStop=1\r\n\r\n[Other]\r\nx=1\r\n"},
+        {"MissingKeyInASectionWithOnlyItsHeader", "[Section]\r\n[Other]\r\n", "Section", "Stop",
+         "1", true, "[Section]\r\nStop=1\r\n[Other]\r\n"},
+        {"MissingSectionAtTheEnd", ";c\r\n[Other]\r\nx=1\r\n", "Section", "Start", "1", true,
+         ";c\r\n[Other]\r\nx=1\r\n[Section]\r\nStart=1\r\n"},
+        {"LastLineWithoutLineEndIsEndedFirst", "[Section]\r\nStart=0", "Section", "Stop", "1", true,
+         "[Section]\r\nStart=0\r\nStop=1\r\n"},
+        {"LineFeedOnlyFileKeepsItsLineEnds", "[Section]\nStart=0\n", "Section", "Stop", "1", true,
+         "[Section]\nStart=0\nStop=1\n"},
+        {"ByteOrderMarkKept", "\xEF\xBB\xBF[Section]\r\nStart=0\r\n", "Section", "Start", "1", true,
+         "\xEF\xBB\xBF[Section]\r\nStart=1\r\n"},
+        {"ValueWithALineBreakIsRefused", "[Section]\r\nStart=0\r\n", "Section", "Start", "1\r\nx",
+         false, "[Section]\r\nStart=0\r\n"},
+        {"KeyWithEqualsIsRefused", "[Section]\r\n", "Section", "a=b", "1", false, "[Section]\r\n"},
+        {"SectionWithBracketIsRefused", std::nullopt, "a]b", "Start", "1", false, "(no file)"},
+    }),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+
+TEST_F(ProfileFileTest, ValueBytesAreWrittenAsTheyAre) {
+  const std::string value = "\x83\x65\x83\x58\x83\x67 \xE3\x83\x86\xFF";
+  ASSERT_TRUE(Write("Section", "Name", value));
+  EXPECT_EQ(ReadFile(path_), "[Section]\r\nName=" + value + "\r\n");
+  EXPECT_EQ(Read("Section", "Name"), value);
+}
+
+TEST_F(ProfileFileTest, WriteThatChangesNothingLeavesTheFileUntouched) {
+  WriteFile(path_, "[Section]\r\nStart= 1\r\n");
+  const timespec old_times[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+  ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), old_times, 0), 0);
+  struct stat before {};
+  ::stat(path_.c_str(), &before);
+
+  EXPECT_TRUE(Write("section", "START", " 1"));
+
+  struct stat after {};
+  ::stat(path_.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, 946684800);
+}
+
+// Runs as root as well: the file's missing write bits are the user's decision and are respected.
+TEST_F(ProfileFileTest, ReadOnlyFileKeepsItsContent) {
+  const std::string content = "[Section]\r\nStart=0\r\n";
+  WriteFile(path_, content);
+  ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+  EXPECT_FALSE(Write("Section", "Start", " 1"));
+  EXPECT_FALSE(Write("Section", "Stop", " 1"));
+  EXPECT_EQ(ReadFile(path_), content);
+  EXPECT_EQ(ModeOf(path_), 0444u);
+  ExpectOnlyTheFile();
+}
+
+TEST_F(ProfileFileTest, ReadOnlyFolderGetsNoFile) {
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0555), 0);
+  EXPECT_FALSE(Write("Section", "Start", " 1"));
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0700), 0);
+  EXPECT_TRUE(folder_.Entries().empty());
+}
+
+TEST_F(ProfileFileTest, MissingFolderGetsNoFile) {
+  path_ = folder_.File("gone/Tolvane.ini");
+  EXPECT_FALSE(Write("Section", "Start", " 1"));
+  EXPECT_TRUE(folder_.Entries().empty());
+}
+
+TEST_F(ProfileFileTest, PermissionBitsOfTheFileAreKept) {
+  WriteFile(path_, "[Section]\r\nStart=0\r\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
+  ASSERT_TRUE(Write("Section", "Start", "1"));
+  EXPECT_EQ(ModeOf(path_), 0640u);
+}
+
+TEST_F(ProfileFileTest, NewFileGetsTheUmasksBits) {
+  const mode_t old_mask = ::umask(027);
+  const bool stored = Write("Section", "Start", "1");
+  ::umask(old_mask);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(ModeOf(path_), 0640u);
+}
+
+TEST_F(ProfileFileTest, RootKeepsTheFilesOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  WriteFile(path_, "[Section]\r\nStart=0\r\n");
+  ASSERT_EQ(::chown(path_.c_str(), 4321, 4321), 0);
+  ASSERT_TRUE(Write("Section", "Start", "1"));
+  struct stat st {};
+  ::stat(path_.c_str(), &st);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4321u);
+}
+
+TEST_F(ProfileFileTest, UnreadableFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  WriteFile(path_, "[Section]\r\nStart=0\r\n");
+  ASSERT_EQ(::chmod(path_.c_str(), 0200), 0);
+  EXPECT_FALSE(Write("Section", "Start", "1"));
+  ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
+  EXPECT_EQ(ReadFile(path_), "[Section]\r\nStart=0\r\n");
+}
+
+// A write that breaks off half-way, as on a full disk: the file size limit stops it.
+TEST_F(ProfileFileTest, FailedWriteKeepsTheOldFileWholeAndRemovesTheTemporaryFile) {
+  const std::string content = "[Section]\r\nStart=0\r\n" + std::string(100, ';') + "\r\n";
+  WriteFile(path_, content);
+  rlimit old_limit{};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool stored = Write("Section", "Start", std::string(200, '1'));
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(ReadFile(path_), content);
+  ExpectOnlyTheFile();
+}
+
+TEST_F(ProfileFileTest, LinkedFileIsWrittenAndTheLinkStays) {
+  TempFolder elsewhere;
+  const std::string real = elsewhere.File("real.ini");
+  WriteFile(real, "[Section]\r\nStart=0\r\n");
+  ASSERT_EQ(::symlink(real.c_str(), path_.c_str()), 0);
+  ASSERT_TRUE(Write("Section", "Start", "1"));
+  struct stat st {};
+  ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFile(real), "[Section]\r\nStart=1\r\n");
+  EXPECT_EQ(elsewhere.Entries(), std::set<std::string>{"real.ini"});
+}
+
+TEST_F(ProfileFileTest, ZeroByteEndsEveryText) {
+  ASSERT_TRUE(profile_.WritePrivateProfileString(std::string_view("Section\0x", 9),
+                                                 std::string_view("Start\0y", 7),
+                                                 std::string_view("1\0z", 3), path_));
+  EXPECT_EQ(ReadFile(path_), "[Section]\r\nStart=1\r\n");
+}
+
+}  // namespace
+}  // namespace tolvane::platform
