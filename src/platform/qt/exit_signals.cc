@@ -1,0 +1,61 @@
+// The self-pipe: the signal handler writes the signal's number, the event loop reads it.
+#include "platform/qt/exit_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace tolvane::qt {
+
+namespace {
+
+constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
+
+// The pipe's writing end for the handler; a handler can reach nothing but such a plain number.
+volatile sig_atomic_t signal_pipe = -1;
+
+extern "C" void On_Exit_Signal(int number) {
+  const int saved = errno;
+  const auto byte = static_cast<unsigned char>(number);
+  if (signal_pipe >= 0) (void)!write(signal_pipe, &byte, 1);
+  errno = saved;
+}
+
+void Set_Handler(int number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(number, &action, nullptr);
+}
+
+}  // namespace
+
+Exit_Signals::Exit_Signals() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  read_fd_ = fds[0];
+  write_fd_ = fds[1];
+  signal_pipe = write_fd_;
+  notifier_ = std::make_unique<QSocketNotifier>(read_fd_, QSocketNotifier::Read);
+  connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
+  for (int number : kSignals) Set_Handler(number, On_Exit_Signal);
+}
+
+Exit_Signals::~Exit_Signals() {
+  for (int number : kSignals) Set_Handler(number, SIG_DFL);
+  signal_pipe = -1;
+  notifier_.reset();
+  if (read_fd_ >= 0) close(read_fd_);
+  if (write_fd_ >= 0) close(write_fd_);
+}
+
+void Exit_Signals::Drain() {
+  unsigned char byte = 0;
+  while (read(read_fd_, &byte, 1) == 1) emit received(byte);
+}
+
+}  // namespace tolvane::qt

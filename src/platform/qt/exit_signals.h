@@ -1,0 +1,38 @@
+// SIGTERM, SIGINT and SIGHUP brought into the event loop, so that they run the exit sequence.
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <memory>
+
+namespace tolvane::qt {
+
+// While it lives, the three signals no longer end the process at once: each is written to a
+// pipe whose reading end the event loop watches, and reported there by received(). One at a
+// time per process.
+class Exit_Signals : public QObject {
+  Q_OBJECT
+
+ public:
+  Exit_Signals();
+  ~Exit_Signals() override;
+  Exit_Signals(const Exit_Signals&) = delete;
+  Exit_Signals& operator=(const Exit_Signals&) = delete;
+
+  // Whether the pipe and the handlers are in place.
+  bool Active() const { return notifier_ != nullptr; }
+
+ signals:
+  // One of the signals arrived (number), delivered on the window's thread.
+  void received(int number);
+
+ private:
+  void Drain();
+
+  int read_fd_ = -1;
+  int write_fd_ = -1;
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace tolvane::qt

@@ -1,0 +1,21 @@
+// The program's own pictures: the window icon and the hand cursor, built in as resources.
+#pragma once
+
+#include <QCursor>
+#include <QIcon>
+
+#include <cstdint>
+
+namespace tolvane::qt {
+
+// The 32 x 32 window icon: a green computer monitor with a blue screen.
+QIcon Window_Icon();
+
+// The hand cursor: a white hand pointing up with a blue cuff, hot spot at the index finger's tip.
+QCursor Hand_Cursor();
+
+// A 32-bit number that names icon for as long as it lives, as the icon record carries it;
+// 0 for a null icon.
+uint32_t Icon_Handle(const QIcon& icon);
+
+}  // namespace tolvane::qt

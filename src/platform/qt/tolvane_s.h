@@ -1,0 +1,58 @@
+// The main window Tolvane_S with its panel, event list, options, buttons, labels and timer.
+#pragma once
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/qt/link_label.h"
+#include "platform/qt/option_check_box.h"
+
+namespace tolvane::qt {
+
+// Twips per pixel of the window's lengths: Qt's device-independent pixels are 1/96 inch.
+inline constexpr int kTwipsPerPixel = 15;
+
+// A rectangle given in twips (left, top, width, height) in pixels.
+QRect Twips_Rect(int left, int top, int width, int height);
+
+class Tolvane_S : public QWidget {
+  Q_OBJECT
+
+ public:
+  // url is the text of lbl_URL, credit the text of the credit line lbl.
+  Tolvane_S(const QString& url, const QString& credit);
+
+  // With a taskbar entry (a normal window) or without one (a tool window). A shown window is
+  // shown again after the change.
+  void Set_Taskbar_Entry(bool entry);
+  bool Has_Taskbar_Entry() const;
+
+  QWidget* const Pic_B;
+  QListWidget* const List_Process;
+  Option_Check_Box* const Chk_Start;
+  Option_Check_Box* const Chk_Stop;
+  Option_Check_Box* const Chk_Beep;
+  Option_Check_Box* const Chk_Log;
+  QPushButton* const Cmd_Hide;
+  QPushButton* const Cmd_End;
+  QLabel* const lbl;
+  Link_Label* const lbl_URL;
+  QTimer* const Timer1;
+
+ signals:
+  // The close box (or the window manager's close command) was used.
+  void closeRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Lay_Out();
+  void Set_Looks();
+  void Set_Tab_Order();
+};
+
+}  // namespace tolvane::qt
