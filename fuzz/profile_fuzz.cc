@@ -1,8 +1,6 @@
 // Fuzz target: any INI text, any section, key and value; a stored value must read back as stored.
-#include <dirent.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -61,17 +59,17 @@ bool SameName(std::string_view a, std::string_view b) {
 
 std::string_view UpToZero(std::string_view s) { return s.substr(0, s.find('\0')); }
 
-// A folder of the fuzz run's own, on a RAM disk where there is one, removed at exit.
+// The folder for the settings file: $TOLVANE_FUZZ_DIR (made and removed by scripts/fuzz.sh, as
+// libFuzzer may end the process without running exit handlers), or a new one on a RAM disk.
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
+    if (const char* given = std::getenv("TOLVANE_FUZZ_DIR"); given != nullptr && *given != '\0') {
+      return std::filesystem::path(given);
+    }
     const std::filesystem::path base =
         std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     std::string pattern = (base / "tolvane-fuzz-XXXXXX").string();
     Check(::mkdtemp(pattern.data()) != nullptr, "no temporary folder");
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
     return std::filesystem::path(pattern);
   }();
   return folder;

@@ -14,5 +14,10 @@ cmake --build "$build" --target profile_fuzz
 
 corpus="$build/corpus"
 mkdir -p "$corpus"
+shm=/dev/shm
+[[ -d $shm && -w $shm ]] || shm="${TMPDIR:-/tmp}"
+TOLVANE_FUZZ_DIR="$(mktemp -d "$shm/tolvane-fuzz-XXXXXX")"
+export TOLVANE_FUZZ_DIR
+trap 'rm -rf "$TOLVANE_FUZZ_DIR"' EXIT
 "$build/profile_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$build/" "$corpus" "$root/fuzz/seeds"
