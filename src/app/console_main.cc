@@ -12,9 +12,11 @@
 #include "platform/linux/file_appender.h"
 #include "platform/linux/local_clock.h"
 #include "platform/linux/proc_fs.h"
+#include "platform/linux/profile_linux.h"
 #include "platform/linux/program_folder.h"
 #include "platform/linux/stderr_diagnostics.h"
 #include "platform/linux/terminal_beeper.h"
+#include "settings/settings.h"
 
 namespace tolvane::app {
 
@@ -32,12 +34,15 @@ int RunConsole() {
   linux_os::StderrDiagnostics diagnostics;
   console::OptionHolder options;
   console::StdoutEventList list;
+  LinuxProfile profile;
+  settings::Load_Setting(profile, options, settings::Settings_Path(folder));
 
   monitor::Monitor monitor(
       {proc.Processes(), proc.Threads(), proc.Hung(), clock, beeper, files, folder, diagnostics},
       options, list);
   monitor.Reset();
   while (timer.Wait()) monitor.Tick();
+  settings::Save_Setting(profile, options, settings::Settings_Path(folder));
   return 0;
 }
 
