@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/console_main.h"
+#include "app/window_main.h"
 
 namespace {
 
@@ -51,8 +52,14 @@ int main(int argc, char** argv) {
     case Mode::kError:
       return 2;
     case Mode::kWindow:
-      std::fputs("tolvane: this build has no window yet; watching in the terminal\n", stderr);
-      return tolvane::app::RunConsole();
+      if (!tolvane::app::DisplayAvailable()) {
+        std::fputs(
+            "tolvane: no display (DISPLAY and WAYLAND_DISPLAY are unset); watching in the "
+            "terminal\n",
+            stderr);
+        return tolvane::app::RunConsole();
+      }
+      return tolvane::app::RunWindow(argc, argv);
     case Mode::kConsole:
       return tolvane::app::RunConsole();
   }
