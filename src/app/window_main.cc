@@ -1,0 +1,107 @@
+// RunWindow: the Qt window, the icon and the menu wired to the window's handlers and the core.
+#include "app/window_main.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QSystemTrayIcon>
+
+#include <cstdlib>
+#include <memory>
+
+#include "monitor/monitor.h"
+#include "platform/linux/file_appender.h"
+#include "platform/linux/local_clock.h"
+#include "platform/linux/proc_fs.h"
+#include "platform/linux/profile_linux.h"
+#include "platform/linux/program_folder.h"
+#include "platform/linux/stderr_diagnostics.h"
+#include "platform/qt/exit_signals.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/form_controls.h"
+#include "platform/qt/qt_beeper.h"
+#include "platform/qt/qt_shell.h"
+#include "platform/qt/qt_window.h"
+#include "platform/qt/tolvane_s.h"
+#include "platform/qt/tray_icon.h"
+#include "ui/core_steps.h"
+#include "ui/text.h"
+#include "ui/tolvane_s_events.h"
+#include "ui/tolvane_try.h"
+
+namespace tolvane::app {
+
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// The handlers of the window, the icon, the menu, the timer and every way out.
+void Connect(ui::Tolvane_S_Events& events, qt::Tolvane_S& form, qt::Tray_Icon& icon,
+             qt::Exit_Signals& exit_signals, QApplication& app) {
+  QObject::connect(form.Timer1, &QTimer::timeout, [&events] { events.Timer1_Timer(); });
+  QObject::connect(form.Cmd_Hide, &QPushButton::clicked, [&events] { events.Cmd_Hide_Click(); });
+  QObject::connect(form.Cmd_End, &QPushButton::clicked, [&events] { events.Cmd_End_Click(); });
+  QObject::connect(form.lbl_URL, &qt::Link_Label::clicked, [&events] { events.lbl_URL_Click(); });
+  QObject::connect(icon.mnushow, &QAction::triggered, [&events] { events.mnushow_Click(); });
+  QObject::connect(icon.mnuexit, &QAction::triggered, [&events] { events.mnuexit_Click(); });
+  QObject::connect(&icon, &qt::Tray_Icon::mouseMessage, [&events](int number) {
+    // The number reaches the handler as X in twips, as the icon's notifications always have.
+    events.Form_MouseDown(0, 0, static_cast<float>(number * qt::kTwipsPerPixel), 0);
+  });
+  const auto unload = [&events] { events.Form_QueryUnload(); };
+  QObject::connect(&form, &qt::Tolvane_S::closeRequested, unload);
+  QObject::connect(&exit_signals, &qt::Exit_Signals::received, unload);
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, unload);
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, unload);
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+  return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
+}
+
+int RunWindow(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);  // the window is hidden most of the time
+  QApplication::setApplicationName(QStringLiteral("tolvane"));
+  QApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
+  QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
+  qt::Exit_Signals exit_signals;
+  qt::Install_Font_Substitutes();
+
+  platform::linux_os::ProcFs proc;
+  platform::linux_os::LocalClock clock;
+  qt::Qt_Beeper beeper;
+  platform::linux_os::PosixFileAppender files;
+  platform::linux_os::ExeProgramFolder folder;
+  platform::linux_os::StderrDiagnostics diagnostics;
+  platform::LinuxProfile profile;
+
+  qt::Tolvane_S form(QStringLiteral(TOLVANE_URL), QStringLiteral("トルヴァン " TOLVANE_VERSION));
+  qt::Form_Check_Boxes boxes(form);
+  qt::Form_Event_List list(form);
+  monitor::Monitor monitor(
+      {proc.Processes(), proc.Threads(), proc.Hung(), clock, beeper, files, folder, diagnostics},
+      boxes, list);
+  ui::Core_Steps core(profile, folder, boxes, monitor);
+  QApplication::setWindowIcon(form.windowIcon());
+
+  // Deleted before the application object, whatever way the run ends.
+  auto icon = std::make_unique<qt::Tray_Icon>(form.windowIcon());
+  qt::Qt_Window window(form, [] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+  qt::Qt_Shell shell;
+  ui::Tolvane_Try tray(*icon, &ui::Encode_Utf8);
+  ui::Tolvane_S_Events events({window, window, *icon, shell, tray, core});
+  Connect(events, form, *icon, exit_signals, app);
+
+  events.Form_Load();
+  const int status = events.Ended() ? 0 : QApplication::exec();
+  events.Form_QueryUnload();  // for a loop that ended some other way
+  icon.reset();
+  return status;
+}
+
+}  // namespace tolvane::app
