@@ -25,6 +25,7 @@ struct FakeProcess {
   Exe exe = Exe::kLink;
   std::string exe_target;
   int threads = 1;
+  bool has_stat = true;  // false: gone between the listing and the reading of its stat line
 };
 
 class FakeProc {
@@ -35,7 +36,7 @@ class FakeProc {
   void Add(const FakeProcess& p) {
     auto folder = dir_.Path() / std::to_string(p.pid);
     std::filesystem::create_directories(folder);
-    WriteStat(folder / "stat", p.pid, p.comm, p.state, p.flags, p.threads);
+    if (p.has_stat) WriteStat(folder / "stat", p.pid, p.comm, p.state, p.flags, p.threads);
     if (p.exe == Exe::kLink) std::filesystem::create_symlink(p.exe_target, folder / "exe");
     if (p.exe == Exe::kUnreadable) std::ofstream(folder / "exe") << "not a link";
   }

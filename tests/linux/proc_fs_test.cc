@@ -96,6 +96,8 @@ std::vector<ListCase> ListCases() {
   kernel_thread.flags = 0x00208040;
   FakeProcess zombie = Ordinary(101, "/usr/bin/gone");
   zombie.state = 'Z';
+  FakeProcess vanished = Ordinary(300, "/usr/bin/vanished");
+  vanished.has_stat = false;
   return {
       {"ExecutableFileName", {Ordinary(100, "/usr/bin/bash")}, {}, {{100, "bash"}}},
       {"DeletedSuffixRemoved", {Ordinary(100, "/opt/app/tool (deleted)")}, {}, {{100, "tool"}}},
@@ -111,7 +113,10 @@ std::vector<ListCase> ListCases() {
        {WithComm(100, "ending", Exe::kMissing), Ordinary(200, "/bin/sh")},
        {},
        {{200, "sh"}}},
-      {"VanishedBetweenListingAndReading", {Ordinary(100, "/bin/sh")}, {"300"}, {{100, "sh"}}},
+      {"VanishedBetweenListingAndReading",
+       {Ordinary(100, "/bin/sh"), vanished},
+       {"301"},
+       {{100, "sh"}}},
       {"NonNumericEntriesIgnored",
        {Ordinary(100, "/bin/sh")},
        {"self", "sys", "12a", "-1", "4294967296"},
@@ -130,10 +135,18 @@ TEST_P(ProcFsListTest, ListsUserProcessesByExecutableName) {
   FakeProc proc;
   for (const FakeProcess& p : GetParam().processes) proc.Add(p);
   for (const std::string& folder : GetParam().other_folders) proc.AddFolder(folder);
-  ProcFs fs(proc.Root());
-  NextEntry end = NextEntry::kEntry;
-  EXPECT_EQ(ListAll(fs, &end), GetParam().expected);
-  EXPECT_EQ(end, NextEntry::kEnd);
+  FakeClock clock;
+  for (size_t kept_files : {size_t{0}, size_t{64}}) {
+    ProcFs fs(proc.Root(), clock, kept_files);
+    // The second snapshot reads the stat files that the first one kept open.
+    for (int snapshot = 1; snapshot <= 2; ++snapshot) {
+      SCOPED_TRACE("kept files " + std::to_string(kept_files) + ", snapshot " +
+                   std::to_string(snapshot));
+      NextEntry end = NextEntry::kEntry;
+      EXPECT_EQ(ListAll(fs, &end), GetParam().expected);
+      EXPECT_EQ(end, NextEntry::kEnd);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProcFsListTest, testing::ValuesIn(ListCases()),

@@ -40,9 +40,10 @@ char* AppendText(char* out, std::string_view text) {
 
 ProcFs::ProcFs(std::string root) : ProcFs(std::move(root), steady_) {}
 
-ProcFs::ProcFs(std::string root, MonotonicClock& clock)
+ProcFs::ProcFs(std::string root, MonotonicClock& clock, size_t max_kept_files)
     : root_(std::move(root)),
       tracker_(clock),
+      stat_files_(max_kept_files),
       stat_buf_(kStatBytes),
       link_buf_(kLinkBytes),
       processes_(*this),
@@ -54,6 +55,7 @@ ProcFs::ProcFs(std::string root, MonotonicClock& clock)
 ProcFs::~ProcFs() {
   proc_dir_.Close();
   task_dir_.Close();
+  stat_files_.CloseAll();
   if (root_fd_ >= 0) close(root_fd_);
 }
 
@@ -81,32 +83,20 @@ const char* ProcFs::TaskStatPath(uint32_t pid, uint32_t tid) {
   return path_;
 }
 
-int ProcFs::ReadStat(const char* path, StatFields* fields) {
-  int fd = openat(root_fd_, path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  ssize_t n;
-  do {
-    n = read(fd, stat_buf_.data(), stat_buf_.size());
-  } while (n < 0 && errno == EINTR);
-  int error = n < 0 ? errno : 0;
-  close(fd);
-  if (error != 0) return error;
+int ProcFs::ReadStat(uint64_t key, const char* path, StatFields* fields) {
+  ssize_t n = stat_files_.Read(key, root_fd_, path, stat_buf_.data(), stat_buf_.size());
+  if (n < 0) return static_cast<int>(-n);
   auto parsed = ParseStat(std::string_view(stat_buf_.data(), static_cast<size_t>(n)));
   if (!parsed) return EINVAL;
   *fields = *parsed;
   return 0;
 }
 
-bool ProcFs::TakeName(uint32_t pid, std::string_view comm) {
+ssize_t ProcFs::ReadExeLink(uint32_t pid) {
   ssize_t n = readlinkat(root_fd_, IdPath(pid, "exe"), link_buf_.data(), link_buf_.size());
-  if (n >= 0 && static_cast<size_t>(n) < link_buf_.size()) {
-    name_.assign(ExeFileName(std::string_view(link_buf_.data(), static_cast<size_t>(n))));
-    return true;
-  }
-  // Gone means it is ending (no executable left); otherwise the link is not ours to read.
-  if (n < 0 && IsGone(errno)) return false;
-  name_.assign(comm);
-  return true;
+  if (n < 0) return -errno;
+  // A target that fills the buffer may have been cut: not a name to trust.
+  return static_cast<size_t>(n) < link_buf_.size() ? n : -ENAMETOOLONG;
 }
 
 char ProcFs::ThreadState(uint32_t tid) {
@@ -115,7 +105,9 @@ char ProcFs::ThreadState(uint32_t tid) {
   const char* path =
       thread_mode_ == ThreadMode::kTaskDir ? TaskStatPath(thread_pid_, tid) : IdPath(tid, "stat");
   StatFields fields;
-  return ReadStat(path, &fields) == 0 ? fields.state : 0;
+  uint64_t key = thread_mode_ == ThreadMode::kTaskDir ? StatFileCache::ThreadKey(thread_pid_, tid)
+                                                      : StatFileCache::ProcessKey(tid);
+  return ReadStat(key, path, &fields) == 0 ? fields.state : 0;
 }
 
 // --- process snapshot -------------------------------------------------------------------------
@@ -125,6 +117,7 @@ bool ProcFs::ProcessList::Open() {
   if (fs_.proc_dir_.Open(fs_.root_fd_, ".") != 0) return false;
   fs_.last_.valid = false;
   fs_.tracker_.BeginRound();
+  fs_.stat_files_.BeginRound();
   return true;
 }
 
@@ -140,10 +133,21 @@ NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {
       case NumericDir::Step::kEntry:
         break;
     }
+    // Kernel threads and zombies have no executable: the link tells them apart from programs
+    // without reading anything more. Where the link is not ours to read, the stat line tells.
+    ssize_t link = fs_.ReadExeLink(pid);
+    if (link < 0 && IsGone(static_cast<int>(-link))) continue;
     StatFields stat;
-    if (fs_.ReadStat(fs_.IdPath(pid, "stat"), &stat) != 0) continue;  // gone since the listing
+    if (fs_.ReadStat(StatFileCache::ProcessKey(pid), fs_.IdPath(pid, "stat"), &stat) != 0) {
+      continue;  // gone since the listing
+    }
     if (stat.IsKernelThread() || stat.IsZombie()) continue;
-    if (!fs_.TakeName(pid, stat.comm)) continue;
+    if (link >= 0) {
+      fs_.name_.assign(
+          ExeFileName(std::string_view(fs_.link_buf_.data(), static_cast<size_t>(link))));
+    } else {
+      fs_.name_.assign(stat.comm);
+    }
     fs_.last_ = ProcessStat{true, pid, stat.state, stat.num_threads};
     entry->pid = pid;
     entry->exe_name = fs_.name_;
@@ -164,7 +168,7 @@ bool ProcFs::ThreadList::Open(uint32_t pid) {
   ProcessStat stat = fs_.last_;
   if (!stat.valid || stat.pid != pid) {
     StatFields fields;
-    int error = fs_.ReadStat(fs_.IdPath(pid, "stat"), &fields);
+    int error = fs_.ReadStat(StatFileCache::ProcessKey(pid), fs_.IdPath(pid, "stat"), &fields);
     if (error != 0) {
       if (!IsGone(error)) return false;
       fs_.thread_mode_ = ThreadMode::kEmpty;  // ended since it was listed: no threads
@@ -173,13 +177,14 @@ bool ProcFs::ThreadList::Open(uint32_t pid) {
     stat = ProcessStat{true, pid, fields.state, fields.num_threads};
   }
   fs_.thread_pid_ = pid;
+  // The process's own stat line tells the state of its first thread: nothing more to read for it,
+  // and for a single-threaded process nothing at all.
+  fs_.known_tid_ = pid;
+  fs_.known_state_ = stat.state;
+  fs_.known_valid_ = true;
   if (stat.num_threads <= 1) {
-    // The process's own stat line is its only thread's: nothing more to read.
     fs_.thread_mode_ = ThreadMode::kSingle;
     fs_.single_pending_ = true;
-    fs_.known_tid_ = pid;
-    fs_.known_state_ = stat.state;
-    fs_.known_valid_ = true;
     return true;
   }
   int error = fs_.task_dir_.Open(fs_.root_fd_, fs_.IdPath(pid, "task"));

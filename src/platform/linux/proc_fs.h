@@ -10,6 +10,7 @@
 #include "platform/linux/monotonic_clock.h"
 #include "platform/linux/numeric_dir.h"
 #include "platform/linux/proc_stat.h"
+#include "platform/linux/stat_file_cache.h"
 #include "platform/process_list.h"
 
 namespace tolvane::platform::linux_os {
@@ -20,13 +21,15 @@ namespace tolvane::platform::linux_os {
 // executable cannot be read. A process that ends while the list is read is simply not listed.
 //
 // The three interfaces share one reader: the scan asks for a process, then probes that process's
-// threads, so the stat line read for the process also answers the thread probe. Buffers are kept
-// between calls; the steady state allocates nothing per process. Not thread-safe.
+// threads, so the stat line read for the process also answers the thread probe. Stat files stay
+// open from one scan to the next (up to a budget of descriptors), buffers are kept between
+// calls, and the steady state allocates nothing per process. Not thread-safe.
 class ProcFs {
  public:
   explicit ProcFs(std::string root = "/proc");
-  // clock times how long a thread has been stuck; it must outlive this object.
-  ProcFs(std::string root, MonotonicClock& clock);
+  // clock times how long a thread has been stuck; it must outlive this object. At most
+  // max_kept_files stat files stay open between scans (0: every read opens its file anew).
+  ProcFs(std::string root, MonotonicClock& clock, size_t max_kept_files = DefaultKeptFiles());
   ~ProcFs();
   ProcFs(const ProcFs&) = delete;
   ProcFs& operator=(const ProcFs&) = delete;
@@ -80,12 +83,11 @@ class ProcFs {
   };
 
   bool EnsureRoot();
-  // Reads the stat line at path (relative to the root) and parses it. Returns the errno of a
-  // failed read, EINVAL for a line that does not parse, 0 on success.
-  int ReadStat(const char* path, StatFields* fields);
-  // Sets name_ to the name of process pid whose command name is comm. False when the process has
-  // no executable any more (it is ending).
-  bool TakeName(uint32_t pid, std::string_view comm);
+  // Reads the stat line at path (relative to the root; key names it in the cache) and parses it.
+  // Returns the errno of a failed read, EINVAL for a line that does not parse, 0 on success.
+  int ReadStat(uint64_t key, const char* path, StatFields* fields);
+  // Reads the target of process pid's exe link into link_buf_: its length, or -errno.
+  ssize_t ReadExeLink(uint32_t pid);
   // The state of thread tid, 0 when it cannot be read.
   char ThreadState(uint32_t tid);
 
@@ -97,6 +99,7 @@ class ProcFs {
   int root_fd_ = -1;
   SteadyClock steady_;
   HangTracker tracker_;
+  StatFileCache stat_files_;
 
   NumericDir proc_dir_;
   NumericDir task_dir_;

@@ -1,0 +1,51 @@
+// Keeps /proc stat files open from one scan to the next, so each later read is a single pread.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+namespace tolvane::platform::linux_os {
+
+// A kept descriptor stays bound to the task it was opened for: once that task has ended, reading
+// it fails (ESRCH), even when a new process got the same identifier. Such a file is then closed
+// and the path opened anew. Files that a whole round of reads did not touch are closed.
+class StatFileCache {
+ public:
+  // Keeps at most max_open descriptors; reads beyond that open and close the file each time.
+  explicit StatFileCache(size_t max_open) : max_open_(max_open) {}
+  ~StatFileCache() { CloseAll(); }
+  StatFileCache(const StatFileCache&) = delete;
+  StatFileCache& operator=(const StatFileCache&) = delete;
+
+  // Reads the file that key stands for (path, relative to dir_fd) from its first byte into
+  // buffer. Returns the number of bytes read (0 for an empty file), or -errno.
+  ssize_t Read(uint64_t key, int dir_fd, const char* path, char* buffer, size_t size);
+
+  // Starts a new round of reads: closes the files that the round before did not read.
+  void BeginRound();
+
+  void CloseAll();
+  size_t OpenFiles() const { return files_.size(); }
+
+  // The key of the stat line of process pid, and of thread tid of process pid.
+  static uint64_t ProcessKey(uint32_t pid) { return uint64_t{pid} << 32; }
+  static uint64_t ThreadKey(uint32_t pid, uint32_t tid) { return (uint64_t{pid} << 32) | tid; }
+
+ private:
+  struct Kept {
+    int fd;
+    uint32_t round;  // the last round that read it
+  };
+
+  size_t max_open_;
+  std::unordered_map<uint64_t, Kept> files_;
+  uint32_t round_ = 0;
+};
+
+// Half of this process's limit of open files: what the scan may keep open.
+size_t DefaultKeptFiles();
+
+}  // namespace tolvane::platform::linux_os
