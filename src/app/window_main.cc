@@ -2,7 +2,6 @@
 #include "app/window_main.h"
 
 #include <QApplication>
-#include <QSessionManager>
 #include <QSystemTrayIcon>
 
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "platform/qt/exit_signals.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/form_controls.h"
+#include "platform/qt/handler_wiring.h"
 #include "platform/qt/qt_beeper.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_window.h"
@@ -35,26 +35,6 @@ namespace {
 bool Set(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
-}
-
-// The handlers of the window, the icon, the menu, the timer and every way out.
-void Connect(ui::Tolvane_S_Events& events, qt::Tolvane_S& form, qt::Tray_Icon& icon,
-             qt::Exit_Signals& exit_signals, QApplication& app) {
-  QObject::connect(form.Timer1, &QTimer::timeout, [&events] { events.Timer1_Timer(); });
-  QObject::connect(form.Cmd_Hide, &QPushButton::clicked, [&events] { events.Cmd_Hide_Click(); });
-  QObject::connect(form.Cmd_End, &QPushButton::clicked, [&events] { events.Cmd_End_Click(); });
-  QObject::connect(form.lbl_URL, &qt::Link_Label::clicked, [&events] { events.lbl_URL_Click(); });
-  QObject::connect(icon.mnushow, &QAction::triggered, [&events] { events.mnushow_Click(); });
-  QObject::connect(icon.mnuexit, &QAction::triggered, [&events] { events.mnuexit_Click(); });
-  QObject::connect(&icon, &qt::Tray_Icon::mouseMessage, [&events](int number) {
-    // The number reaches the handler as X in twips, as the icon's notifications always have.
-    events.Form_MouseDown(0, 0, static_cast<float>(number * qt::kTwipsPerPixel), 0);
-  });
-  const auto unload = [&events] { events.Form_QueryUnload(); };
-  QObject::connect(&form, &qt::Tolvane_S::closeRequested, unload);
-  QObject::connect(&exit_signals, &qt::Exit_Signals::received, unload);
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, unload);
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, unload);
 }
 
 }  // namespace
@@ -95,7 +75,7 @@ int RunWindow(int argc, char** argv) {
   qt::Qt_Shell shell;
   ui::Tolvane_Try tray(*icon, &ui::Encode_Utf8);
   ui::Tolvane_S_Events events({window, window, *icon, shell, tray, core});
-  Connect(events, form, *icon, exit_signals, app);
+  qt::Connect_Handlers(events, form, *icon, exit_signals, app);
 
   events.Form_Load();
   const int status = events.Ended() ? 0 : QApplication::exec();

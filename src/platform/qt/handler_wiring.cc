@@ -1,0 +1,28 @@
+// Connect_Handlers: each Qt signal to the one handler of the window that it stands for.
+#include "platform/qt/handler_wiring.h"
+
+#include <QSessionManager>
+
+namespace tolvane::qt {
+
+void Connect_Handlers(ui::Tolvane_S_Events& events, Tolvane_S& form, Tray_Icon& icon,
+                      Exit_Signals& exit_signals, QGuiApplication& app) {
+  QObject::connect(form.Timer1, &QTimer::timeout, [&events] { events.Timer1_Timer(); });
+  QObject::connect(form.Cmd_Hide, &QPushButton::clicked, [&events] { events.Cmd_Hide_Click(); });
+  QObject::connect(form.Cmd_End, &QPushButton::clicked, [&events] { events.Cmd_End_Click(); });
+  QObject::connect(form.lbl_URL, &Link_Label::clicked, [&events] { events.lbl_URL_Click(); });
+  QObject::connect(icon.mnushow, &QAction::triggered, [&events] { events.mnushow_Click(); });
+  QObject::connect(icon.mnuexit, &QAction::triggered, [&events] { events.mnuexit_Click(); });
+  QObject::connect(&icon, &Tray_Icon::mouseMessage, [&events](int number) {
+    // The number reaches the handler as X in twips, as the icon's notifications always have.
+    events.Form_MouseDown(0, 0, static_cast<float>(number * kTwipsPerPixel), 0);
+  });
+  // The application's signals go with the window, so no connection outlives the handlers.
+  const auto unload = [&events] { events.Form_QueryUnload(); };
+  QObject::connect(&form, &Tolvane_S::closeRequested, unload);
+  QObject::connect(&exit_signals, &Exit_Signals::received, &form, unload);
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, unload);
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, unload);
+}
+
+}  // namespace tolvane::qt

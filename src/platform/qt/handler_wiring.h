@@ -1,0 +1,19 @@
+// The window's, the icon's and the menu's Qt signals connected to the window's handlers.
+#pragma once
+
+#include <QGuiApplication>
+
+#include "platform/qt/exit_signals.h"
+#include "platform/qt/tolvane_s.h"
+#include "platform/qt/tray_icon.h"
+#include "ui/tolvane_s_events.h"
+
+namespace tolvane::qt {
+
+// Connects the timer, the buttons, the address label, the menu items and the icon's mouse
+// messages to their handlers, and every way out (the close box, the exit signals, the session's
+// logout and the application's quitting) to the exit sequence. All must outlive the connections.
+void Connect_Handlers(ui::Tolvane_S_Events& events, Tolvane_S& form, Tray_Icon& icon,
+                      Exit_Signals& exit_signals, QGuiApplication& app);
+
+}  // namespace tolvane::qt

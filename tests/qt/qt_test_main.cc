@@ -1,0 +1,14 @@
+// The widget tests' main: a QApplication on the offscreen platform, then every test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/qt/fonts.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  tolvane::qt::Install_Font_Substitutes();
+  return RUN_ALL_TESTS();
+}

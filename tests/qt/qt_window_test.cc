@@ -1,0 +1,135 @@
+// The window's sequences carried out on the real widgets: with a tray, without one, and the ends.
+#include "platform/qt/qt_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+
+#include <csignal>
+
+#include "platform/qt/exit_signals.h"
+#include "platform/qt/handler_wiring.h"
+#include "platform/qt/pictures.h"
+#include "platform/qt/tray_icon.h"
+#include "ui/centring.h"
+#include "ui/fake_toolkit.h"
+#include "ui/text.h"
+#include "ui/tolvane_s_events.h"
+
+namespace tolvane::qt {
+namespace {
+
+using ui::test::Call_Log;
+
+class WindowSequences : public testing::Test {
+ protected:
+  Call_Log log;
+  bool tray = true;
+  Tolvane_S form{QStringLiteral("https://example.net/"), QStringLiteral("トルヴァン 0")};
+  Qt_Window window{form, [this] { return tray; }};
+  Tray_Icon icon{form.windowIcon()};
+  ui::test::Fake_Shell shell{log};
+  ui::test::Fake_Core core{log};
+  ui::Tolvane_Try try_{icon, &ui::Encode_Utf8};
+  ui::Tolvane_S_Events events{{window, window, icon, shell, try_, core}};
+  Exit_Signals exits;
+  void SetUp() override { Connect_Handlers(events, form, icon, exits, *qApp); }
+};
+
+TEST_F(WindowSequences, StartUpLeavesTheWindowHiddenCentredWithItsIconAndTimer) {
+  events.Form_Load();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(form.Timer1->isActive());
+  EXPECT_TRUE(icon.Icon_Added());
+  EXPECT_EQ(icon.Tip(), QStringLiteral("トルヴァン"));
+  EXPECT_EQ(form.size(), QSize(649, 289));
+  // The outer size 9845 x 4715 twips centred on the screen, then put in whole pixels.
+  const QRect screen = form.screen()->geometry();
+  const int left = *ui::Centre_Offset(screen.width() * 15.0 - 9845);
+  const int top = *ui::Centre_Offset(screen.height() * 15.0 - 4715);
+  EXPECT_EQ(form.pos(), QPoint(qRound(left / 15.0), qRound(top / 15.0)));
+}
+
+TEST_F(WindowSequences, WithoutATrayTheWindowStaysReachable) {
+  tray = false;
+  events.Form_Load();
+  EXPECT_TRUE(form.isVisible());  // shown at start, with a taskbar entry
+  EXPECT_TRUE(form.Has_Taskbar_Entry());
+  events.Cmd_Hide_Click();
+  EXPECT_TRUE(form.isMinimized());
+  tray = true;  // a notification area appears
+  events.mnushow_Click();
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_FALSE(form.Has_Taskbar_Entry());
+  events.Cmd_Hide_Click();
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(WindowSequences, ShowAndHideWithATray) {
+  events.Form_Load();
+  events.mnushow_Click();
+  events.mnushow_Click();
+  EXPECT_TRUE(form.isVisible());
+  events.Cmd_Hide_Click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(form.Timer1->isActive());
+}
+
+TEST_F(WindowSequences, TheCloseBoxEndsTheProgramOnce) {
+  events.Form_Load();
+  events.mnushow_Click();
+  log.calls.clear();
+  form.close();
+  EXPECT_TRUE(events.Ended());
+  EXPECT_EQ(log.Count("save settings"), 1);
+  EXPECT_FALSE(icon.Icon_Added());
+  EXPECT_FALSE(form.Timer1->isActive());
+  form.close();
+  EXPECT_EQ(log.Count("save settings"), 1);
+}
+
+TEST_F(WindowSequences, MenuItemsAndButtonsReachTheirHandlers) {
+  events.Form_Load();
+  icon.mnushow->trigger();
+  EXPECT_TRUE(form.isVisible());
+  form.Cmd_Hide->click();
+  EXPECT_FALSE(form.isVisible());
+  icon.mnuexit->trigger();
+  EXPECT_TRUE(events.Ended());
+  EXPECT_EQ(log.Count("save settings"), 1);
+  form.Cmd_End->click();
+  EXPECT_EQ(log.Count("save settings"), 1);
+}
+
+TEST_F(WindowSequences, ASignalRunsTheExitSequence) {
+  events.Form_Load();
+  std::raise(SIGTERM);
+  QElapsedTimer clock;
+  clock.start();
+  while (!events.Ended() && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  EXPECT_TRUE(events.Ended());
+  EXPECT_FALSE(icon.Icon_Added());
+}
+
+TEST(ExitSignals, BringEachSignalIntoTheEventLoop) {
+  Exit_Signals exits;
+  ASSERT_TRUE(exits.Active());
+  std::vector<int> received;
+  QObject::connect(&exits, &Exit_Signals::received,
+                   [&](int number) { received.push_back(number); });
+  std::raise(SIGHUP);
+  std::raise(SIGTERM);
+  QElapsedTimer clock;
+  clock.start();
+  while (received.size() < 2 && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  EXPECT_EQ(received, (std::vector<int>{SIGHUP, SIGTERM}));
+}
+
+}  // namespace
+}  // namespace tolvane::qt
