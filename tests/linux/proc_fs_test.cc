@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +157,17 @@ TEST(ProcFsTest, MissingRootIsRefused) {
   ProcFs fs("/nonexistent/tolvane-proc");
   EXPECT_FALSE(fs.Processes().Open());
   EXPECT_FALSE(fs.Threads().Open(1));
+}
+
+TEST(ProcFsTest, ListingThatBreaksOffFails) {
+  FakeProc proc;
+  proc.Add(Ordinary(100, "/bin/sh"));
+  ProcFs fs(proc.Root());
+  ASSERT_TRUE(fs.Processes().Open());
+  std::filesystem::remove_all(proc.Root());  // the directory being listed is gone
+  ProcessEntry entry;
+  EXPECT_EQ(fs.Processes().Next(&entry), NextEntry::kFailed);
+  fs.Processes().Close();
 }
 
 TEST(ProcFsTest, EachSnapshotSeesTheTreeAnew) {
