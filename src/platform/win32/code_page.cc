@@ -1,0 +1,54 @@
+// MultiByteToWideChar and WideCharToMultiByte with CP_UTF8 and CP_ACP.
+#include "platform/win32/code_page.h"
+
+#include "platform/win32/win_api.h"
+
+#include <climits>
+
+namespace tolvane::platform::win32 {
+
+namespace {
+
+std::wstring To_Wide(UINT code_page, std::string_view text) {
+  if (text.empty() || text.size() > INT_MAX) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(code_page, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
+
+}  // namespace
+
+std::wstring Utf8_To_Wide(std::string_view utf8) { return To_Wide(CP_UTF8, utf8); }
+
+std::wstring Ansi_To_Wide(std::string_view ansi) { return To_Wide(CP_ACP, ansi); }
+
+std::string Wide_To_Ansi(std::wstring_view wide) {
+  if (wide.empty() || wide.size() > INT_MAX) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string ansi(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), length, nullptr, nullptr);
+  return ansi;
+}
+
+std::string Utf8_To_Ansi(std::string_view utf8) { return Wide_To_Ansi(Utf8_To_Wide(utf8)); }
+
+std::string Ansi_Char(char32_t c) {
+  wchar_t units[2];
+  size_t count = 1;
+  if (c >= 0x10000 && c <= 0x10FFFF) {
+    units[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+    units[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    count = 2;
+  } else {
+    units[0] = c < 0x10000 ? static_cast<wchar_t>(c) : L'\xFFFD';
+  }
+  return Wide_To_Ansi(std::wstring_view(units, count));
+}
+
+}  // namespace tolvane::platform::win32

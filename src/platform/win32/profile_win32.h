@@ -1,0 +1,19 @@
+// The profile interface on the Windows profile functions themselves (ANSI forms).
+#pragma once
+
+#include "platform/profile.h"
+
+namespace tolvane::platform::win32 {
+
+// GetPrivateProfileStringA and WritePrivateProfileStringA. Texts and path are passed in the
+// system's ANSI code page, each cut at its first zero byte.
+class Win32Profile final : public Profile {
+ public:
+  std::size_t GetPrivateProfileString(std::string_view section, std::string_view key,
+                                      std::string_view default_text, std::span<char> buffer,
+                                      std::string_view path) override;
+  bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                                 std::string_view value, std::string_view path) override;
+};
+
+}  // namespace tolvane::platform::win32
