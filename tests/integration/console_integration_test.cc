@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -85,7 +85,29 @@ class ConsoleTest : public ::testing::Test {
   pid_t tolvane_ = -1;
 };
 
-const char kStamp[] = R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2})";
+// Whether text holds a line made of head, a "yyyy/mm/dd hh:mm:ss" time stamp and tail, ended
+// by line_end.
+bool HasLine(const std::string& text, const std::string& head, const std::string& tail,
+             const std::string& line_end) {
+  static constexpr std::string_view kShape = "0000/00/00 00:00:00";
+  const std::string end = tail + line_end;
+  for (size_t at = 0; at < text.size();) {
+    const size_t next = text.find('\n', at);
+    const std::string line = text.substr(at, next == std::string::npos ? next : next + 1 - at);
+    at = next == std::string::npos ? text.size() : next + 1;
+    if (line.size() != head.size() + kShape.size() + end.size() || line.rfind(head, 0) != 0 ||
+        line.compare(head.size() + kShape.size(), end.size(), end) != 0) {
+      continue;
+    }
+    bool stamp = true;
+    for (size_t i = 0; i < kShape.size(); ++i) {
+      const char c = line[head.size() + i];
+      stamp = stamp && (kShape[i] == '0' ? c >= '0' && c <= '9' : c == kShape[i]);
+    }
+    if (stamp) return true;
+  }
+  return false;
+}
 
 TEST_F(ConsoleTest, ReportsStartAndStopOfAUniquelyNamedProgram) {
   // A copy of sleep under a name no other process has; started once the first scan has passed
@@ -96,16 +118,15 @@ TEST_F(ConsoleTest, ReportsStartAndStopOfAUniquelyNamedProgram) {
   const pid_t probe = Spawn({(dir_ / name).string(), "60"}, {});
   ASSERT_GT(probe, 0);
 
-  const std::regex start_line(std::string("(^|\n)<Start> \\[") + kStamp + "\\] " + name + "\n");
-  const std::regex start_record(std::string("(^|\n)Start, \\[") + kStamp + "\\] ," + name + "\r\n");
-  EXPECT_TRUE(Eventually([&] { return std::regex_search(Output(), start_line); })) << Output();
-  EXPECT_TRUE(Eventually([&] { return std::regex_search(Log(), start_record); })) << Log();
+  EXPECT_TRUE(Eventually([&] { return HasLine(Output(), "<Start> [", "] " + name, "\n"); }))
+      << Output();
+  EXPECT_TRUE(Eventually([&] { return HasLine(Log(), "Start, [", "] ," + name, "\r\n"); }))
+      << Log();
 
   EndAndWait(probe, SIGKILL);
-  const std::regex stop_line(std::string("(^|\n)<Stop>  \\[") + kStamp + "\\] " + name + "\n");
-  const std::regex stop_record(std::string("(^|\n)Stop, \\[") + kStamp + "\\] ," + name + "\r\n");
-  EXPECT_TRUE(Eventually([&] { return std::regex_search(Output(), stop_line); })) << Output();
-  EXPECT_TRUE(Eventually([&] { return std::regex_search(Log(), stop_record); })) << Log();
+  EXPECT_TRUE(Eventually([&] { return HasLine(Output(), "<Stop>  [", "] " + name, "\n"); }))
+      << Output();
+  EXPECT_TRUE(Eventually([&] { return HasLine(Log(), "Stop, [", "] ," + name, "\r\n"); })) << Log();
 
   const int status = EndAndWait(tolvane_, SIGTERM);
   tolvane_ = -1;

@@ -18,8 +18,9 @@ class OptionHolder final : public CheckBoxes {
 
  private:
   static size_t Index(Option option) { return static_cast<size_t>(option); }
-  // Start, Stop, Beep, Log: the states the boxes have before any settings are read.
-  std::array<Check_State, 4> states_{kChecked, kChecked, kUnchecked, kChecked};
+  // Start, Stop, Beep, Log: clear until the settings file gives them their states, as the
+  // window's boxes are.
+  std::array<Check_State, 4> states_{kUnchecked, kUnchecked, kUnchecked, kUnchecked};
 };
 
 }  // namespace tolvane::platform::console
