@@ -19,22 +19,26 @@ std::wstring To_Wide(UINT code_page, std::string_view text) {
   return wide;
 }
 
+std::string From_Wide(UINT code_page, std::wstring_view wide) {
+  if (wide.empty() || wide.size() > INT_MAX) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(code_page, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(code_page, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+  return text;
+}
+
 }  // namespace
 
 std::wstring Utf8_To_Wide(std::string_view utf8) { return To_Wide(CP_UTF8, utf8); }
 
 std::wstring Ansi_To_Wide(std::string_view ansi) { return To_Wide(CP_ACP, ansi); }
 
-std::string Wide_To_Ansi(std::wstring_view wide) {
-  if (wide.empty() || wide.size() > INT_MAX) return {};
-  const int size = static_cast<int>(wide.size());
-  const int length =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string ansi(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), length, nullptr, nullptr);
-  return ansi;
-}
+std::string Wide_To_Ansi(std::wstring_view wide) { return From_Wide(CP_ACP, wide); }
+
+std::string Wide_To_Utf8(std::wstring_view wide) { return From_Wide(CP_UTF8, wide); }
 
 std::string Utf8_To_Ansi(std::string_view utf8) { return Wide_To_Ansi(Utf8_To_Wide(utf8)); }
 

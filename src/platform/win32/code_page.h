@@ -10,6 +10,9 @@ namespace tolvane::platform::win32 {
 std::wstring Utf8_To_Wide(std::string_view utf8);
 std::wstring Ansi_To_Wide(std::string_view ansi);
 
+// UTF-16 text as UTF-8.
+std::string Wide_To_Utf8(std::wstring_view wide);
+
 // UTF-16 or UTF-8 text in the ANSI code page; characters it lacks become its default character.
 std::string Wide_To_Ansi(std::wstring_view wide);
 std::string Utf8_To_Ansi(std::string_view utf8);

@@ -1,0 +1,30 @@
+// BM_GETCHECK, BM_SETCHECK and LB_ADDSTRING on the window's controls.
+#include "platform/win32/form_controls.h"
+
+#include <string>
+
+#include "platform/win32/code_page.h"
+
+namespace tolvane::platform::win32 {
+
+Check_State Form_Check_Boxes::State(Option option) const {
+  HWND box = form_.Check_Box(option);
+  if (box == nullptr) return kUnchecked;
+  return static_cast<Check_State>(SendMessageW(box, BM_GETCHECK, 0, 0));
+}
+
+bool Form_Check_Boxes::SetState(Option option, int state) {
+  HWND box = form_.Check_Box(option);
+  if (box == nullptr || state < kUnchecked || state > kGrayed) return false;
+  SendMessageW(box, BM_SETCHECK, static_cast<WPARAM>(state), 0);
+  return true;
+}
+
+void Form_Event_List::AppendLine(std::string_view line) {
+  HWND list = form_.List_Process();
+  if (list == nullptr) return;
+  const std::wstring text = Ansi_To_Wide(line);
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+}  // namespace tolvane::platform::win32

@@ -1,0 +1,33 @@
+// The window's check boxes and list box as the monitoring and the settings file use them.
+#pragma once
+
+#include <string_view>
+
+#include "platform/check_boxes.h"
+#include "platform/event_list.h"
+#include "platform/win32/tolvane_s.h"
+
+namespace tolvane::platform::win32 {
+
+// The states are those of the three-state buttons: 0 unchecked, 1 checked, 2 grayed.
+class Form_Check_Boxes final : public CheckBoxes {
+ public:
+  explicit Form_Check_Boxes(Tolvane_S& form) : form_(form) {}
+  Check_State State(Option option) const override;
+  bool SetState(Option option, int state) override;
+
+ private:
+  Tolvane_S& form_;
+};
+
+// Lines in the ANSI code page, added at the end of List_Process.
+class Form_Event_List final : public EventList {
+ public:
+  explicit Form_Event_List(Tolvane_S& form) : form_(form) {}
+  void AppendLine(std::string_view line) override;
+
+ private:
+  Tolvane_S& form_;
+};
+
+}  // namespace tolvane::platform::win32

@@ -1,0 +1,341 @@
+// Tolvane_S: window class, layout in twips, fonts of character set 128, grey background, tab
+// order, hand cursor, and the messages that become the window's events.
+#include "platform/win32/tolvane_s.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "platform/win32/code_page.h"
+#include "platform/win32/resource_ids.h"
+#include "ui/tolvane_s_events.h"
+
+namespace tolvane::platform::win32 {
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"Tolvane_S";
+constexpr wchar_t kPanelClass[] = L"Tolvane_Pic_B";
+constexpr wchar_t kOwnerClass[] = L"Tolvane_Owner";
+constexpr UINT_PTR kTimer1 = 1;
+constexpr COLORREF kBackground = RGB(192, 192, 192);
+constexpr wchar_t kProportional[] = L"ＭＳ Ｐゴシック";
+constexpr wchar_t kFixed[] = L"ＭＳ ゴシック";
+// Fixed single border, title bar with icon, title and close box; no minimize or maximize box.
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+
+// Design sizes and places in twips.
+constexpr int kDesignClientWidth = 10065, kDesignClientHeight = 4860;
+
+HFONT Make_Font(const wchar_t* face, double points, bool underline) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const int height = -static_cast<int>(std::lround(points * dpi / 72.0));
+  return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, underline ? TRUE : FALSE, FALSE,
+                     SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+void Set_Font(HWND control, HFONT font) {
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+bool Register_Class(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon,
+                    HBRUSH background) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = proc;
+  window_class.hInstance = instance;
+  window_class.hIcon = icon;
+  window_class.hIconSm = icon;
+  window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  window_class.hbrBackground = background;
+  window_class.lpszClassName = name;
+  return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+int Twips_Per_Pixel() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 && dpi <= 1440 ? 1440 / dpi : 15;
+}
+
+int Twips_To_Pixels(double twips) {
+  return static_cast<int>(std::lround(twips / Twips_Per_Pixel()));
+}
+
+std::unique_ptr<Tolvane_S> Tolvane_S::Create(HINSTANCE instance, const std::string& url,
+                                             const std::string& credit) {
+  std::unique_ptr<Tolvane_S> form(new Tolvane_S(instance));
+  if (!form->Make_Windows(url, credit)) return nullptr;
+  return form;
+}
+
+Tolvane_S::~Tolvane_S() {
+  End();
+  if (menu_ != nullptr) DestroyMenu(menu_);
+  for (HFONT font : {form_font_, panel_font_, list_font_, url_font_}) {
+    if (font != nullptr) DeleteObject(font);
+  }
+  if (background_ != nullptr) DeleteObject(background_);
+}
+
+bool Tolvane_S::Make_Windows(const std::string& url, const std::string& credit) {
+  icon_ = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_TOLVANE));
+  hand_ = LoadCursorW(instance_, MAKEINTRESOURCEW(IDC_HAND_CURSOR));
+  background_ = CreateSolidBrush(kBackground);
+  if (!Register_Class(instance_, kFormClass, Form_Proc, icon_, background_) ||
+      !Register_Class(instance_, kPanelClass, Panel_Proc, nullptr, background_) ||
+      !Register_Class(instance_, kOwnerClass, DefWindowProcW, icon_, nullptr)) {
+    return false;
+  }
+  owner_ = CreateWindowExW(0, kOwnerClass, L"トルヴァン", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                           instance_, nullptr);
+  RECT outer{0, 0, Twips_To_Pixels(kDesignClientWidth), Twips_To_Pixels(kDesignClientHeight)};
+  AdjustWindowRectEx(&outer, kFormStyle, FALSE, WS_EX_CONTROLPARENT);
+  form_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, L"トルヴァン", kFormStyle, CW_USEDEFAULT,
+                          CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, owner_,
+                          nullptr, instance_, this);
+  if (form_ == nullptr) return false;
+  panel_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"",
+                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, Twips_To_Pixels(9735),
+                           Twips_To_Pixels(4335), form_, nullptr, instance_, this);
+  if (panel_ == nullptr) return false;
+
+  // Made in the order of the window's tab indexes, which Windows takes as the tab order.
+  list_ = Make_Control(L"LISTBOX", L"",
+                       WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                       ID_LIST_PROCESS, 180, 180, 9315, 2985);
+  constexpr DWORD kCheck = WS_TABSTOP | BS_3STATE;
+  chk_log_ = Make_Control(L"BUTTON", L"ﾛｸﾞﾌｧｲﾙに記録する (CSV)", kCheck, ID_CHK_LOG, 2940, 3540,
+                          2595, 195);
+  chk_start_ =
+      Make_Control(L"BUTTON", L"開始したﾌﾟﾛｸﾞﾗﾑを監視", kCheck, ID_CHK_START, 180, 3300, 2295, 195);
+  chk_stop_ =
+      Make_Control(L"BUTTON", L"終了したﾌﾟﾛｸﾞﾗﾑを監視", kCheck, ID_CHK_STOP, 180, 3540, 2295, 195);
+  constexpr DWORD kButton = WS_TABSTOP | BS_PUSHBUTTON;
+  cmd_hide_ = Make_Control(L"BUTTON", L"非表示", kButton, ID_CMD_HIDE, 6840, 3360, 1275, 375);
+  cmd_end_ = Make_Control(L"BUTTON", L"終了", kButton, ID_CMD_END, 8160, 3360, 1275, 375);
+  lbl_ =
+      Make_Control(L"STATIC", Utf8_To_Wide(credit), SS_LEFT | SS_NOPREFIX, ID_LBL, 180, 3900, 0, 0);
+  url_ = Make_Control(L"STATIC", Utf8_To_Wide(url), SS_LEFT | SS_NOPREFIX | SS_NOTIFY, ID_LBL_URL,
+                      2880, 3900, 0, 0);
+  chk_beep_ = Make_Control(L"BUTTON", L"ﾌﾟﾛｸﾞﾗﾑ開始時は音で知らせる", kCheck, ID_CHK_BEEP, 2940,
+                           3300, 2895, 195);
+
+  menu_ = CreatePopupMenu();
+  AppendMenuW(menu_, MF_STRING, ID_MNUSHOW, L"表示");
+  AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu_, MF_STRING, ID_MNUEXIT, L"終了");
+  Make_Looks();
+  return true;
+}
+
+HWND Tolvane_S::Make_Control(const wchar_t* window_class, const std::wstring& text, DWORD style,
+                             int id, int left, int top, int width, int height) {
+  return CreateWindowExW(0, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+                         Twips_To_Pixels(left), Twips_To_Pixels(top), Twips_To_Pixels(width),
+                         Twips_To_Pixels(height), panel_,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+}
+
+void Tolvane_S::Make_Looks() {
+  form_font_ = Make_Font(kProportional, 9.75, false);
+  panel_font_ = Make_Font(kProportional, 9, false);
+  list_font_ = Make_Font(kFixed, 9.75, false);
+  url_font_ = Make_Font(kProportional, 9.75, true);
+  Set_Font(form_, form_font_);
+  Set_Font(panel_, panel_font_);
+  Set_Font(list_, list_font_);
+  for (HWND control : {chk_start_, chk_stop_, chk_beep_, chk_log_, cmd_hide_, cmd_end_, lbl_}) {
+    Set_Font(control, form_font_);
+  }
+  Set_Font(url_, url_font_);
+  Size_Label(lbl_);
+  Size_Label(url_);
+}
+
+void Tolvane_S::Size_Label(HWND label) {
+  const int length = GetWindowTextLengthW(label);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  GetWindowTextW(label, text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), length, &size);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND Tolvane_S::Check_Box(Option option) const {
+  switch (option) {
+    case Option::kStart:
+      return chk_start_;
+    case Option::kStop:
+      return chk_stop_;
+    case Option::kBeep:
+      return chk_beep_;
+    case Option::kLog:
+      return chk_log_;
+  }
+  return nullptr;
+}
+
+void Tolvane_S::Menu_Command(int id) {
+  if (events_ == nullptr || ended_) return;
+  if (id == ID_MNUSHOW) events_->mnushow_Click();
+  if (id == ID_MNUEXIT) events_->mnuexit_Click();
+}
+
+void Tolvane_S::End() {
+  if (ended_) return;
+  ended_ = true;
+  if (form_ != nullptr) {
+    KillTimer(form_, kTimer1);
+    DestroyWindow(form_);
+  }
+  if (owner_ != nullptr) DestroyWindow(owner_);
+  form_ = panel_ = owner_ = nullptr;
+  PostQuitMessage(0);
+}
+
+int Tolvane_S::Run() {
+  MSG message;
+  while (!ended_ && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (form_ != nullptr && IsDialogMessageW(form_, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
+LRESULT CALLBACK Tolvane_S::Form_Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Tolvane_S*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->ended_ || self->form_ != window) {
+    return DefWindowProcW(window, message, w, l);
+  }
+  return self->On_Form(message, w, l);
+}
+
+LRESULT CALLBACK Tolvane_S::Panel_Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Tolvane_S*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->ended_ || self->panel_ != window) {
+    return DefWindowProcW(window, message, w, l);
+  }
+  return self->On_Panel(message, w, l);
+}
+
+LRESULT Tolvane_S::On_Form(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_TIMER:
+      if (w == kTimer1 && events_ != nullptr) events_->Timer1_Timer();
+      return 0;
+    case WM_LBUTTONDOWN:
+      // Also the message of the notification-area icon, with the mouse message in lParam.
+      if (events_ != nullptr) {
+        const float x = static_cast<float>(static_cast<short>(LOWORD(l))) *
+                        static_cast<float>(Twips_Per_Pixel());
+        const float y = static_cast<float>(static_cast<short>(HIWORD(l))) *
+                        static_cast<float>(Twips_Per_Pixel());
+        events_->Form_MouseDown(1, static_cast<int>(w & (MK_SHIFT | MK_CONTROL)), x, y);
+      }
+      return 0;
+    case WM_COMMAND:
+      Menu_Command(LOWORD(w));
+      return 0;
+    case WM_SETFOCUS:
+      SetFocus(list_);
+      return 0;
+    case WM_CLOSE:
+      if (events_ != nullptr) events_->Form_QueryUnload();
+      return 0;
+    case WM_QUERYENDSESSION:
+      // Logging off or shutting down: the options are saved and the icon removed now.
+      if (events_ != nullptr) events_->Form_QueryUnload();
+      return TRUE;
+    case WM_ENDSESSION:
+      if (w != FALSE && events_ != nullptr) events_->Form_QueryUnload();
+      return 0;
+    default:
+      return DefWindowProcW(form_, message, w, l);
+  }
+}
+
+LRESULT Tolvane_S::On_Panel(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_COMMAND:
+      On_Command(LOWORD(w), HIWORD(w));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      // Labels and check boxes show the panel's grey through their background.
+      HDC dc = reinterpret_cast<HDC>(w);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(0, 0, 0));
+      return reinterpret_cast<LRESULT>(background_);
+    }
+    case WM_SETCURSOR:
+      if (hand_ != nullptr && Has_Hand_Cursor(reinterpret_cast<HWND>(w))) {
+        SetCursor(hand_);
+        return TRUE;
+      }
+      return DefWindowProcW(panel_, message, w, l);
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      return 0;  // the panel keeps its own mouse presses
+    default:
+      return DefWindowProcW(panel_, message, w, l);
+  }
+}
+
+bool Tolvane_S::Has_Hand_Cursor(HWND control) const {
+  for (HWND hand : {chk_start_, chk_stop_, chk_beep_, chk_log_, cmd_hide_, cmd_end_, url_}) {
+    if (control == hand) return true;
+  }
+  return false;
+}
+
+void Tolvane_S::Toggle(HWND check_box) {
+  // A click checks a box that is not checked (also a grayed one) and clears a checked one.
+  const LRESULT state = SendMessageW(check_box, BM_GETCHECK, 0, 0);
+  SendMessageW(check_box, BM_SETCHECK, state == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+}
+
+void Tolvane_S::On_Command(int id, int code) {
+  if (events_ == nullptr) return;
+  switch (id) {
+    case ID_CHK_START:
+    case ID_CHK_STOP:
+    case ID_CHK_BEEP:
+    case ID_CHK_LOG:
+      if (code == BN_CLICKED) Toggle(GetDlgItem(panel_, id));
+      break;
+    case ID_CMD_HIDE:
+      if (code == BN_CLICKED) events_->Cmd_Hide_Click();
+      break;
+    case ID_CMD_END:
+      if (code == BN_CLICKED) events_->Cmd_End_Click();
+      break;
+    case ID_LBL_URL:
+      if (code == STN_CLICKED) events_->lbl_URL_Click();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace tolvane::platform::win32

@@ -1,0 +1,85 @@
+// The main window Tolvane_S in plain Win32: its panel, controls, fonts, colours and menu.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/check_boxes.h"
+#include "platform/win32/win_api.h"
+
+namespace tolvane::ui {
+class Tolvane_S_Events;
+}
+
+namespace tolvane::platform::win32 {
+
+// The window's lengths: twips per pixel as the screen's whole number (15 at 96 dots per inch).
+int Twips_Per_Pixel();
+int Twips_To_Pixels(double twips);
+
+class Tolvane_S {
+ public:
+  // Creates the window hidden at its design size, with its controls laid out on the panel, the
+  // web address url and the credit line credit (both UTF-8). nullptr when Windows refuses.
+  static std::unique_ptr<Tolvane_S> Create(HINSTANCE instance, const std::string& url,
+                                           const std::string& credit);
+  ~Tolvane_S();
+  Tolvane_S(const Tolvane_S&) = delete;
+  Tolvane_S& operator=(const Tolvane_S&) = delete;
+
+  // From now on the window's events go to events' handlers; it must outlive the window.
+  void Connect(ui::Tolvane_S_Events* events) { events_ = events; }
+
+  HWND Form() const { return form_; }
+  HWND Pic_B() const { return panel_; }
+  HWND List_Process() const { return list_; }
+  HWND lbl_URL() const { return url_; }
+  HWND Check_Box(Option option) const;
+  HICON Icon() const { return icon_; }
+  HMENU mnupop() const { return menu_; }
+
+  // Runs the handler of the menu item with command id (ID_MNUSHOW or ID_MNUEXIT).
+  void Menu_Command(int id);
+
+  // Ends the program: the timer stops, the windows go, the message loop ends. Idempotent.
+  void End();
+  bool Ended() const { return ended_; }
+
+  // The message loop, with tab and arrow keys moving between the controls. Returns when End
+  // has run.
+  int Run();
+
+ private:
+  explicit Tolvane_S(HINSTANCE instance) : instance_(instance) {}
+  bool Make_Windows(const std::string& url, const std::string& credit);
+  void Make_Looks();
+  HWND Make_Control(const wchar_t* window_class, const std::wstring& text, DWORD style, int id,
+                    int left, int top, int width, int height);
+  void Size_Label(HWND label);
+
+  static LRESULT CALLBACK Form_Proc(HWND window, UINT message, WPARAM w, LPARAM l);
+  static LRESULT CALLBACK Panel_Proc(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT On_Form(UINT message, WPARAM w, LPARAM l);
+  LRESULT On_Panel(UINT message, WPARAM w, LPARAM l);
+  void On_Command(int id, int code);
+  void Toggle(HWND check_box);
+  bool Has_Hand_Cursor(HWND control) const;
+
+  HINSTANCE instance_;
+  ui::Tolvane_S_Events* events_ = nullptr;
+  bool ended_ = false;
+  HWND owner_ = nullptr;  // hidden; owning the window keeps it off the taskbar
+  HWND form_ = nullptr;
+  HWND panel_ = nullptr;
+  HWND list_ = nullptr;
+  HWND chk_start_ = nullptr, chk_stop_ = nullptr, chk_beep_ = nullptr, chk_log_ = nullptr;
+  HWND cmd_hide_ = nullptr, cmd_end_ = nullptr;
+  HWND lbl_ = nullptr, url_ = nullptr;
+  HMENU menu_ = nullptr;
+  HICON icon_ = nullptr;
+  HCURSOR hand_ = nullptr;
+  HBRUSH background_ = nullptr;
+  HFONT form_font_ = nullptr, panel_font_ = nullptr, list_font_ = nullptr, url_font_ = nullptr;
+};
+
+}  // namespace tolvane::platform::win32

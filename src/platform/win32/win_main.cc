@@ -1,0 +1,55 @@
+// tolvane.exe: the window Tolvane_S, its icon and menu, wired to the monitoring and the settings.
+#include <cstdint>
+
+#include "monitor/monitor.h"
+#include "platform/win32/code_page.h"
+#include "platform/win32/file_appender.h"
+#include "platform/win32/form_controls.h"
+#include "platform/win32/notify_area.h"
+#include "platform/win32/profile_win32.h"
+#include "platform/win32/program_folder.h"
+#include "platform/win32/small_services.h"
+#include "platform/win32/tolvane_s.h"
+#include "platform/win32/toolhelp.h"
+#include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_window.h"
+#include "ui/core_steps.h"
+#include "ui/tolvane_s_events.h"
+#include "ui/tolvane_try.h"
+
+namespace w = tolvane::platform::win32;
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  uint64_t scans = 0;
+  w::ToolhelpProcesses processes(scans);
+  w::ToolhelpThreads threads(scans);
+  w::User32HungTest hung;
+  w::LocalClock clock;
+  w::DefaultBeeper beeper;
+  w::Win32FileAppender files;
+  w::ModuleProgramFolder folder;
+  w::DebugDiagnostics diagnostics;
+  w::Win32Profile profile;
+
+  auto form = w::Tolvane_S::Create(instance, TOLVANE_URL, "トルヴァン " TOLVANE_VERSION);
+  if (!form) {
+    diagnostics.Warn("the window cannot be made");
+    return 1;
+  }
+  w::Form_Check_Boxes boxes(*form);
+  w::Form_Event_List list(*form);
+  tolvane::monitor::Monitor monitor(
+      {processes, threads, hung, clock, beeper, files, folder, diagnostics}, boxes, list);
+  tolvane::ui::Core_Steps core(profile, folder, boxes, monitor);
+
+  w::Win32_Window window(*form);
+  w::Win32_Notify_Area area;
+  w::Win32_Popup_Menu menu(*form);
+  w::Win32_Shell shell;
+  tolvane::ui::Tolvane_Try tray(area, &w::Ansi_Char);
+  tolvane::ui::Tolvane_S_Events events({window, window, menu, shell, tray, core});
+  form->Connect(&events);
+
+  events.Form_Load();
+  return form->Run();
+}
