@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The Windows build under Wine: installs the cross compiler, Wine and Xvfb (as root; otherwise
+# prints the apt-get line), builds build-win, runs its unit tests under Wine, then the
+# end-to-end test: tolvane.exe on an Xvfb display sees a uniquely named program start and end,
+# logs both to Tolvane.csv, ends on WM_CLOSE and leaves Tolvane.ini. Every process it starts is
+# ended before it returns. KEEP_WORK=1 keeps its scratch folder for a look afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+build_dir="${BUILD_DIR:-build-win}"
+
+packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xvfb locales
+  fonts-ipafont-gothic)
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  install_line="apt-get install -y --no-install-recommends ${missing[*]}"
+  if [[ "$(id -u)" -ne 0 ]]; then
+    echo "The Windows tests need these Debian packages. Install them as root with:" >&2
+    echo "  $install_line" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  $install_line </dev/null >/dev/null
+fi
+
+BUILD_DIR="$build_dir" bash scripts/build-windows.sh
+
+work="$(mktemp -d /tmp/tolvane-wine.XXXXXX)"
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d"  # no Mono or Gecko set-up dialogs
+xvfb_pid=""
+app_pid=""
+sleeper_pid=""
+
+cleanup() {
+  local status=$?
+  for pid in "$sleeper_pid" "$app_pid"; do
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+  done
+  timeout 60 wineserver -k >/dev/null 2>&1 || true
+  timeout 60 wineserver -w >/dev/null 2>&1 || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  if [[ "${KEEP_WORK:-0}" == 1 ]]; then
+    echo "Scratch folder kept: $work" >&2
+  else
+    rm -rf "$work"
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "test-windows: FAILED: $*" >&2
+  exit 1
+}
+
+# Root writes read-only files regardless of their attributes, also under Wine; the tests run
+# without that override so that a read-only file is one for them too.
+no_override() {
+  if [[ "$(id -u)" -eq 0 ]]; then
+    local caps="-dac_override,-dac_read_search,-fowner"
+    setpriv --inh-caps="$caps" --bounding-set="$caps" -- "$@"
+  else
+    "$@"
+  fi
+}
+
+# Polls command every 0.2 s until it succeeds or seconds have passed.
+wait_for() {
+  local seconds="$1"
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+# The code page 932 of a Japanese system: Wine takes it from a ja_JP.UTF-8 locale that exists.
+mkdir -p "$work/locale"
+if localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1; then
+  export LOCPATH="$work/locale" LANG=ja_JP.UTF-8
+  unset LC_ALL LC_CTYPE LANGUAGE
+else
+  echo "test-windows: no ja_JP.UTF-8 locale; the Japanese code page tests will be skipped" >&2
+fi
+
+# A display of its own for every Wine program from here on (user32 waits long without one).
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+wait_for 60 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# A fresh prefix. The first call starts Wine's background services, which keep the streams they
+# are given: none of ours, or ctest and every pipe would wait for them.
+echo "Creating the Wine prefix $WINEPREFIX" >&2
+no_override timeout -k 10 600 wine wineboot --init </dev/null >/dev/null 2>&1 ||
+  fail "the Wine prefix could not be made"
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+# The window's fonts are Japanese system fonts; on Linux the IPA fonts stand in for them.
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"ＭＳ Ｐゴシック"="IPAPGothic"\r\n"ＭＳ ゴシック"="IPAGothic"\r\n' |
+  iconv -f UTF-8 -t UTF-16 >"$work/fonts.reg"
+no_override timeout -k 10 120 wine regedit /S "$(winepath -w "$work/fonts.reg" 2>/dev/null)" \
+  </dev/null >/dev/null 2>&1 || fail "the font replacements could not be registered"
+
+echo "Unit tests under Wine" >&2
+no_override ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j"$(nproc)" </dev/null
+
+echo "End-to-end test of tolvane.exe" >&2
+app="$work/app"
+mkdir -p "$app"
+cp "$build_dir/tolvane.exe" "$build_dir/tolvane_post.exe" "$app/"
+csv="$app/Tolvane.csv"
+ini="$app/Tolvane.ini"
+no_override wine "$app/tolvane.exe" </dev/null >"$work/tolvane.log" 2>&1 &
+app_pid=$!
+
+# Once the window is up and its first tick has taken a baseline, the helper's own runs show as
+# Start records; from then on a new program is sure to be seen.
+posted() { no_override timeout -k 5 90 wine "$app/tolvane_post.exe" "$1" </dev/null >/dev/null 2>&1; }
+some_start_logged() {
+  posted find || return 1
+  grep -qa '^Start, \[' "$csv" 2>/dev/null
+}
+wait_for 120 some_start_logged || fail "tolvane.exe logged no start (see $csv)"
+
+name="tolvane-e2e-$$-$RANDOM.exe"
+cp "$build_dir/tolvane_sleeper.exe" "$app/$name"
+stop_file="$work/stop-$name"
+no_override wine "$app/$name" "$(winepath -w "$stop_file" 2>/dev/null)" </dev/null >/dev/null 2>&1 &
+sleeper_pid=$!
+stamp='\[[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\]'
+record() { grep -qaE "^$1, $stamp ,${name//./\\.}"$'\r'"\$" "$csv"; }
+wait_for 60 record Start || fail "no Start record of $name in $csv"
+touch "$stop_file"
+wait_for 60 record Stop || fail "no Stop record of $name in $csv"
+wait "$sleeper_pid" || true
+sleeper_pid=""
+
+posted close || fail "the window Tolvane_S was not found for WM_CLOSE"
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for 60 app_ended || fail "tolvane.exe did not end on WM_CLOSE"
+wait "$app_pid" || true
+app_pid=""
+
+# The four keys with their defaults, in this order; the profile writer may drop the blank that
+# stands in the sign position of each value.
+[[ -f "$ini" ]] || fail "no Tolvane.ini after the exit"
+ini_text="$(tr -d ' ' <"$ini"; echo x)"
+[[ "$ini_text" == $'[Section]\r\nStart=1\r\nStop=1\r\nBeep=0\r\nLog=1\r\nx' ]] ||
+  fail "Tolvane.ini is not as expected: $(od -c "$ini" | head -n 20)"
+echo "Tolvane.csv:" >&2
+cat -v "$csv" >&2
+echo "End-to-end test passed: Start and Stop of $name logged, Tolvane.ini written" >&2
