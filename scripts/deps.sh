@@ -11,7 +11,7 @@ build_packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth trayer xdotool x11-utils imagemagick
+  xvfb xauth trayer xdotool x11-utils xclip imagemagick
 )
 
 wanted=("${build_packages[@]}")
