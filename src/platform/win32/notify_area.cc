@@ -15,7 +15,7 @@ constexpr size_t kTipOffset = 24;
 
 }  // namespace
 
-bool Win32_Notify_Area::Shell_NotifyIcon(Notify_Command command, const Notify_Icon_Bytes& record) {
+NOTIFYICONDATAA Notify_Icon_Data(const Notify_Icon_Bytes& record) {
   const ui::Notify_Icon_Fields fields = ui::Read_Notify_Icon_Bytes(record);
   NOTIFYICONDATAA data{};
   data.cbSize = NOTIFYICONDATAA_V1_SIZE;
@@ -27,6 +27,11 @@ bool Win32_Notify_Area::Shell_NotifyIcon(Notify_Command command, const Notify_Ic
   // The tip's 64 bytes as they are; the field behind them keeps a NUL after a tip without one.
   static_assert(sizeof(data.szTip) > ui::kTipChars);
   std::memcpy(data.szTip, record.data() + kTipOffset, ui::kTipChars);
+  return data;
+}
+
+bool Win32_Notify_Area::Shell_NotifyIcon(Notify_Command command, const Notify_Icon_Bytes& record) {
+  NOTIFYICONDATAA data = Notify_Icon_Data(record);
   // The commands carry the numbers of Shell_NotifyIconA's own messages.
   return Shell_NotifyIconA(static_cast<DWORD>(command), &data) != FALSE;
 }

@@ -3,11 +3,15 @@
 
 #include "platform/tray.h"
 #include "platform/win32/tolvane_s.h"
+#include "platform/win32/win_api.h"
 
 namespace tolvane::platform::win32 {
 
-// Hands the 88-byte record to Shell_NotifyIconA in the first form of this system's
-// NOTIFYICONDATAA, whose handles are pointer-sized in 64-bit programs.
+// The 88-byte record as this system's NOTIFYICONDATAA in its first form (NOTIFYICONDATAA_V1_SIZE
+// bytes, handles pointer-sized in 64-bit programs), the tip's 64 bytes as they are.
+NOTIFYICONDATAA Notify_Icon_Data(const Notify_Icon_Bytes& record);
+
+// Hands the 88-byte record to Shell_NotifyIconA as Notify_Icon_Data.
 class Win32_Notify_Area final : public Notify_Area {
  public:
   bool Shell_NotifyIcon(Notify_Command command, const Notify_Icon_Bytes& record) override;

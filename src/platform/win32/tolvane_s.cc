@@ -316,14 +316,18 @@ void Tolvane_S::Toggle(HWND check_box) {
 }
 
 void Tolvane_S::On_Command(int id, int code) {
-  if (events_ == nullptr) return;
   switch (id) {
     case ID_CHK_START:
     case ID_CHK_STOP:
     case ID_CHK_BEEP:
     case ID_CHK_LOG:
       if (code == BN_CLICKED) Toggle(GetDlgItem(panel_, id));
+      return;
+    default:
       break;
+  }
+  if (events_ == nullptr) return;
+  switch (id) {
     case ID_CMD_HIDE:
       if (code == BN_CLICKED) events_->Cmd_Hide_Click();
       break;

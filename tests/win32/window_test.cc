@@ -1,0 +1,248 @@
+// The Win32 window on a real (Wine) desktop: layout, looks, tab order, check-box clicks, the
+// messages that reach the window's handlers, and the icon record handed to the shell.
+// The fakes come before the Win32 headers, whose macros share names with the record's fields.
+#include "ui/fake_toolkit.h"
+// The Win32 layer after them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/form_controls.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/notify_area.h"
+#include "platform/win32/resource_ids.h"
+#include "platform/win32/tolvane_s.h"
+#include "platform/win32/win32_window.h"
+#include "ui/notify_icon_data.h"
+#include "ui/tolvane_s_events.h"
+#include "ui/tolvane_try.h"
+
+namespace tolvane::platform::win32 {
+namespace {
+
+using ui::test::Call_Log;
+
+RECT Rect_In_Panel(HWND panel, HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+LOGFONTW Font_Of(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+  return font;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = Tolvane_S::Create(GetModuleHandleW(nullptr), "https://example.org/", "トルヴァン");
+    if (!form_) GTEST_SKIP() << "no desktop to make windows on";
+  }
+
+  std::unique_ptr<Tolvane_S> form_;
+};
+
+TEST_F(WindowTest, ControlsStandWhereTheirTwipsSay) {
+  struct Place {
+    int id, left, top, width, height;
+  };
+  const Place places[] = {
+      {ID_LIST_PROCESS, 180, 180, 9315, 2985}, {ID_CHK_START, 180, 3300, 2295, 195},
+      {ID_CHK_STOP, 180, 3540, 2295, 195},     {ID_CHK_BEEP, 2940, 3300, 2895, 195},
+      {ID_CHK_LOG, 2940, 3540, 2595, 195},     {ID_CMD_HIDE, 6840, 3360, 1275, 375},
+      {ID_CMD_END, 8160, 3360, 1275, 375},
+  };
+  HWND panel = form_->Pic_B();
+  for (const Place& p : places) {
+    const RECT rect = Rect_In_Panel(panel, GetDlgItem(panel, p.id));
+    EXPECT_EQ(rect.left, Twips_To_Pixels(p.left)) << p.id;
+    EXPECT_EQ(rect.top, Twips_To_Pixels(p.top)) << p.id;
+    EXPECT_EQ(rect.right - rect.left, Twips_To_Pixels(p.width)) << p.id;
+    EXPECT_EQ(rect.bottom - rect.top, Twips_To_Pixels(p.height)) << p.id;
+  }
+  RECT panel_rect{};
+  GetClientRect(panel, &panel_rect);
+  EXPECT_EQ(panel_rect.right, Twips_To_Pixels(9735));
+  EXPECT_EQ(panel_rect.bottom, Twips_To_Pixels(4335));
+  const RECT url = Rect_In_Panel(panel, form_->lbl_URL());
+  EXPECT_EQ(url.left, Twips_To_Pixels(2880));
+  EXPECT_GT(url.right - url.left, 0);  // sized to its text
+}
+
+TEST_F(WindowTest, FrameFontsAndListAreThoseOfTheWindow) {
+  HWND form = form_->Form();
+  wchar_t class_name[32] = {};
+  GetClassNameW(form, class_name, 32);
+  EXPECT_STREQ(class_name, L"Tolvane_S");
+  const LONG style = GetWindowLongW(form, GWL_STYLE);
+  EXPECT_TRUE(style & WS_CAPTION);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+  EXPECT_FALSE(IsWindowVisible(form));
+  // An owned window without WS_EX_APPWINDOW gets no taskbar button.
+  EXPECT_NE(GetWindow(form, GW_OWNER), nullptr);
+  EXPECT_FALSE(GetWindowLongW(form, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+
+  const LOGFONTW check = Font_Of(form_->Check_Box(Option::kStart));
+  EXPECT_STREQ(check.lfFaceName, L"ＭＳ Ｐゴシック");
+  EXPECT_EQ(check.lfCharSet, SHIFTJIS_CHARSET);
+  EXPECT_EQ(check.lfWeight, FW_NORMAL);
+  const LOGFONTW list = Font_Of(form_->List_Process());
+  EXPECT_STREQ(list.lfFaceName, L"ＭＳ ゴシック");
+  EXPECT_EQ(list.lfCharSet, SHIFTJIS_CHARSET);
+  EXPECT_TRUE(Font_Of(form_->lbl_URL()).lfUnderline);
+  EXPECT_FALSE(GetWindowLongW(form_->List_Process(), GWL_STYLE) & LBS_SORT);
+}
+
+TEST_F(WindowTest, TabGoesThroughTheControlsInTheWindowsOrder) {
+  const int order[] = {ID_LIST_PROCESS, ID_CHK_LOG, ID_CHK_START, ID_CHK_STOP,
+                       ID_CMD_HIDE,     ID_CMD_END, ID_CHK_BEEP,  ID_LIST_PROCESS};
+  HWND control = form_->List_Process();
+  for (size_t i = 1; i < std::size(order); ++i) {
+    control = GetNextDlgTabItem(form_->Form(), control, FALSE);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(control), order[i]) << "after tab " << i;
+  }
+}
+
+TEST_F(WindowTest, ClicksToggleCheckedAndUncheckedAndGrayedIsSetOnly) {
+  Form_Check_Boxes boxes(*form_);
+  HWND beep = form_->Check_Box(Option::kBeep);
+  ASSERT_TRUE(boxes.SetState(Option::kBeep, kGrayed));
+  EXPECT_EQ(boxes.State(Option::kBeep), kGrayed);
+  SendMessageW(beep, BM_CLICK, 0, 0);
+  EXPECT_EQ(boxes.State(Option::kBeep), kChecked);
+  SendMessageW(beep, BM_CLICK, 0, 0);
+  EXPECT_EQ(boxes.State(Option::kBeep), kUnchecked);
+  SendMessageW(beep, BM_CLICK, 0, 0);
+  EXPECT_EQ(boxes.State(Option::kBeep), kChecked);
+  EXPECT_FALSE(boxes.SetState(Option::kBeep, 3));
+  EXPECT_EQ(boxes.State(Option::kBeep), kChecked);
+}
+
+TEST_F(WindowTest, ListLinesComeFromTheAnsiCodePageInTheirOrder) {
+  Form_Event_List list(*form_);
+  list.AppendLine("<Stop>  [2024/01/02 03:04:05] b.exe");
+  list.AppendLine("<Start> [2024/01/02 03:04:05] a.exe");
+  HWND box = form_->List_Process();
+  ASSERT_EQ(SendMessageW(box, LB_GETCOUNT, 0, 0), 2);
+  wchar_t text[64] = {};
+  SendMessageW(box, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, L"<Start> [2024/01/02 03:04:05] a.exe");
+}
+
+// The window's sequences wired to the real window and fakes of the rest.
+struct Wired {
+  explicit Wired(Tolvane_S& form)
+      : window(form),
+        menu(log),
+        shell(log),
+        area(log),
+        core(log),
+        tray(area, &Fake_Encode),
+        events({window, window, menu, shell, tray, core}) {
+    form.Connect(&events);
+  }
+  static std::string Fake_Encode(char32_t c) { return c < 0x80 ? std::string(1, char(c)) : "?"; }
+
+  Call_Log log;
+  Win32_Window window;
+  ui::test::Fake_Menu menu;
+  ui::test::Fake_Shell shell;
+  ui::test::Fake_Notify_Area area;
+  ui::test::Fake_Core core;
+  ui::Tolvane_Try tray;
+  ui::Tolvane_S_Events events;
+};
+
+TEST_F(WindowTest, StartUpSizesHidesAddsTheIconAndStartsTheTimer) {
+  Wired wired(*form_);
+  wired.events.Form_Load();
+  RECT outer{};
+  GetWindowRect(form_->Form(), &outer);
+  EXPECT_EQ(outer.right - outer.left, Twips_To_Pixels(9735 + 110));
+  EXPECT_EQ(outer.bottom - outer.top, Twips_To_Pixels(4335 + 380));
+  EXPECT_FALSE(IsWindowVisible(form_->Form()));
+  ASSERT_EQ(wired.area.records.size(), 1u);
+  const ui::Notify_Icon_Fields fields = ui::Read_Notify_Icon_Bytes(wired.area.records[0]);
+  EXPECT_EQ(fields.hWnd, Handle_Number(form_->Form()));
+  EXPECT_EQ(fields.hIcon, Handle_Number(form_->Icon()));
+  EXPECT_NE(form_->Icon(), nullptr);
+  MSG message{};
+  const DWORD deadline = GetTickCount() + 10000;
+  bool ticked = false;
+  while (!ticked && GetTickCount() < deadline) {
+    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageW(&message);
+      ticked = wired.log.Count("tick") > 0;
+    } else {
+      Sleep(10);
+    }
+  }
+  EXPECT_TRUE(ticked);
+}
+
+TEST_F(WindowTest, OnlyTheIconsRightButtonReleaseOpensTheMenu) {
+  Wired wired(*form_);
+  for (LPARAM mouse : {512, 513, 514, 515, 516, 518, 519, 520, 521}) {
+    SendMessageW(form_->Form(), WM_LBUTTONDOWN, 1, mouse);
+  }
+  EXPECT_EQ(wired.log.Count("popup"), 0);
+  SendMessageW(form_->Form(), WM_LBUTTONDOWN, 1, WM_RBUTTONUP);
+  EXPECT_EQ(wired.log.Count("popup"), 1);
+}
+
+TEST_F(WindowTest, EveryWayOutRunsTheExitSequenceOnce) {
+  struct Way {
+    const char* name;
+    UINT message;
+    WPARAM w;
+  };
+  const Way ways[] = {{"close box", WM_CLOSE, 0},
+                      {"log off", WM_QUERYENDSESSION, 0},
+                      {"session end", WM_ENDSESSION, TRUE},
+                      {"exit button", WM_COMMAND, MAKEWPARAM(ID_CMD_END, BN_CLICKED)},
+                      {"menu item", WM_COMMAND, ID_MNUEXIT}};
+  for (const Way& way : ways) {
+    auto form = Tolvane_S::Create(GetModuleHandleW(nullptr), "https://example.org/", "c");
+    ASSERT_TRUE(form);
+    Wired wired(*form);
+    HWND target =
+        way.message == WM_COMMAND && LOWORD(way.w) == ID_CMD_END ? form->Pic_B() : form->Form();
+    SendMessageW(target, way.message, way.w, 0);
+    SendMessageW(target, way.message, way.w, 0);  // gone: nothing more happens
+    EXPECT_EQ(wired.log.Count("save settings"), 1) << way.name;
+    EXPECT_EQ(wired.log.Count("icon delete"), 1) << way.name;
+    EXPECT_TRUE(form->Ended()) << way.name;
+    EXPECT_FALSE(IsWindow(target)) << way.name;
+    MSG quit{};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << way.name;
+  }
+}
+
+TEST(NotifyIconDataTest, TheRecordBecomesTheFirstFormOfNotifyIconData) {
+  ui::NOTIFYICONDATAA record;
+  record.cbSize = 88;
+  record.hWnd = 0x80001234;  // a handle number with its top bit set is sign-extended
+  record.uID = 1;
+  record.uFlags = 7;
+  record.uCallbackMessage = 513;
+  record.hIcon = 0x00010002;
+  ASSERT_TRUE(ui::Set_Tip(record, "Tolvane"));
+  const NOTIFYICONDATAA data = Notify_Icon_Data(ui::Layout_Notify_Icon_Data(
+      record, [](char32_t c) { return std::string(1, static_cast<char>(c)); }));
+  EXPECT_EQ(data.cbSize, NOTIFYICONDATAA_V1_SIZE);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(data.hWnd), static_cast<intptr_t>(int32_t(0x80001234)));
+  EXPECT_EQ(data.uID, 1u);
+  EXPECT_EQ(data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+  EXPECT_EQ(data.uCallbackMessage, static_cast<UINT>(WM_LBUTTONDOWN));
+  EXPECT_EQ(reinterpret_cast<intptr_t>(data.hIcon), 0x00010002);
+  EXPECT_STREQ(data.szTip, "Tolvane");
+}
+
+}  // namespace
+}  // namespace tolvane::platform::win32
