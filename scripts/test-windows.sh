@@ -145,6 +145,8 @@ record() { grep -qaE "^$1, $stamp ,${name//./\\.}"$'\r'"\$" "$csv"; }
 wait_for 60 record Start || fail "no Start record of $name in $csv"
 touch "$stop_file"
 wait_for 60 record Stop || fail "no Stop record of $name in $csv"
+sleeper_ended() { ! kill -0 "$sleeper_pid" 2>/dev/null; }
+wait_for 60 sleeper_ended || fail "$name did not end"
 wait "$sleeper_pid" || true
 sleeper_pid=""
 
