@@ -87,7 +87,7 @@ wait_for() {
 # The code page 932 of a Japanese system: Wine takes it from a ja_JP.UTF-8 locale that exists.
 mkdir -p "$work/locale"
 if localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" >/dev/null 2>&1; then
-  export LOCPATH="$work/locale" LANG=ja_JP.UTF-8
+  export LOCPATH="$work/locale" LANG=ja_JP.UTF-8 TOLVANE_EXPECT_ACP=932
   unset LC_ALL LC_CTYPE LANGUAGE
 else
   echo "test-windows: no ja_JP.UTF-8 locale; the Japanese code page tests will be skipped" >&2

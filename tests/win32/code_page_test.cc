@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace tolvane::platform::win32 {
 namespace {
 
 TEST(CodePageTest, JapaneseTextGoesToCodePage932AsShiftJis) {
+  // A test run that set up a Japanese system says so, and then the code page must be 932.
+  const char* expected = std::getenv("TOLVANE_EXPECT_ACP");
+  if (expected != nullptr) {
+    ASSERT_EQ(std::to_string(GetACP()), expected);
+  }
   if (GetACP() != 932) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 932";
   EXPECT_EQ(Utf8_To_Ansi("トルヴァン"), "\x83\x67\x83\x8B\x83\x94\x83\x40\x83\x93");
   EXPECT_EQ(Utf8_To_Ansi("ﾛｸﾞ"), "\xDB\xB8\xDE");  // half-width katakana stay single bytes
