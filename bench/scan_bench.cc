@@ -99,7 +99,8 @@ void BM_ScanAndProbe(benchmark::State& state) {
   tolvane::platform::linux_os::SteadyClock clock;
   ProcFs fs("/proc", clock,
             state.range(2) != 0 ? tolvane::platform::linux_os::DefaultKeptFiles() : 0);
-  ScanAndProbe(fs);  // buffers and name capacity settle
+  // Buffers, name capacity and kept files settle once every process has had its threads listed.
+  for (uint32_t scan = 0; scan < ProcFs::kFullListingEvery; ++scan) ScanAndProbe(fs);
   long processes = 0;
   const long allocations_before = g_allocations.load();
   for (auto _ : state) processes += ScanAndProbe(fs);

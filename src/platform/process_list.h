@@ -48,7 +48,12 @@ class ThreadSnapshot {
  public:
   virtual ~ThreadSnapshot() = default;
 
-  // Takes a snapshot that holds every thread of process pid running at that moment. It may hold
+  // Takes a snapshot that holds every thread of process pid running at that moment, or, where
+  // an implementation lists all threads of pid only at some snapshots, at the others at least
+  // those that it found not answering at their last probe (it may add a few more). A thread that
+  // stops answering is then delivered from the next full listing on, at every snapshot for as
+  // long as it does not answer, so its hang is found and told once per episode as with full
+  // snapshots, only later by up to the time between two full listings. The snapshot may hold
   // threads of other processes too; the caller passes over those whose owner is not pid.
   // Returns false when the OS refuses; then nothing is open and Close must not be called.
   virtual bool Open(uint32_t pid) = 0;

@@ -111,13 +111,21 @@ TEST(LiveProcTest, OwnProcessAndItsThreads) {
   }
 
   ProcFs fs;
-  NextEntry end = NextEntry::kEntry;
-  EXPECT_EQ(NameOf(fs, getpid(), &end),
-            std::filesystem::read_symlink("/proc/self/exe").filename().string());
-  std::vector<uint32_t> tids = ThreadIds(fs, getpid());
-  EXPECT_NE(std::find(tids.begin(), tids.end(), static_cast<uint32_t>(getpid())), tids.end());
-  EXPECT_NE(std::find(tids.begin(), tids.end(), static_cast<uint32_t>(worker_tid)), tids.end());
-  EXPECT_FALSE(fs.Hung().IsHungThread(static_cast<uint32_t>(worker_tid)));
+  // Each scan delivers the first thread; one scan in kFullListingEvery lists the worker too.
+  int worker_listed = 0;
+  for (uint32_t scan = 0; scan < ProcFs::kFullListingEvery; ++scan) {
+    NextEntry end = NextEntry::kEntry;
+    EXPECT_EQ(NameOf(fs, getpid(), &end),
+              std::filesystem::read_symlink("/proc/self/exe").filename().string());
+    std::vector<uint32_t> tids = ThreadIds(fs, getpid());
+    EXPECT_NE(std::find(tids.begin(), tids.end(), static_cast<uint32_t>(getpid())), tids.end());
+    if (std::find(tids.begin(), tids.end(), static_cast<uint32_t>(worker_tid)) == tids.end()) {
+      continue;
+    }
+    ++worker_listed;
+    EXPECT_FALSE(fs.Hung().IsHungThread(static_cast<uint32_t>(worker_tid)));
+  }
+  EXPECT_EQ(worker_listed, 1);
 
   {
     std::lock_guard lock(mutex);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,23 +54,41 @@ std::vector<ThreadEntry> Threads(ProcFs& fs, uint32_t pid) {
   return threads;
 }
 
-// One tick's worth of probing: every thread of every listed process, the hung ones returned.
-std::vector<uint32_t> HungThreads(ProcFs& fs) {
-  std::vector<uint32_t> hung;
-  if (!fs.Processes().Open()) return hung;
+// What one tick's probe saw: the threads each process's snapshot delivered, and the hung ones.
+struct Probed {
+  std::map<uint32_t, std::vector<uint32_t>> delivered;  // pid -> tids, sorted
+  std::vector<uint32_t> hung;                           // sorted
+
+  bool Delivered(uint32_t pid, uint32_t tid) const {
+    auto it = delivered.find(pid);
+    return it != delivered.end() && std::ranges::binary_search(it->second, tid);
+  }
+  bool Hung(uint32_t tid) const { return std::ranges::binary_search(hung, tid); }
+};
+
+// One tick's worth of probing: every thread delivered for every listed process.
+Probed ProbeAll(ProcFs& fs) {
+  Probed probed;
+  if (!fs.Processes().Open()) return probed;
   ProcessEntry process;
   while (fs.Processes().Next(&process) == NextEntry::kEntry) {
     if (!fs.Threads().Open(process.pid)) continue;
+    std::vector<uint32_t>& delivered = probed.delivered[process.pid];
     ThreadEntry thread;
     while (fs.Threads().Next(&thread) == NextEntry::kEntry) {
-      if (fs.Hung().IsHungThread(thread.tid)) hung.push_back(thread.tid);
+      EXPECT_EQ(thread.owner_pid, process.pid);
+      delivered.push_back(thread.tid);
+      if (fs.Hung().IsHungThread(thread.tid)) probed.hung.push_back(thread.tid);
     }
     fs.Threads().Close();
+    std::sort(delivered.begin(), delivered.end());
   }
   fs.Processes().Close();
-  std::sort(hung.begin(), hung.end());
-  return hung;
+  std::sort(probed.hung.begin(), probed.hung.end());
+  return probed;
 }
+
+std::vector<uint32_t> HungThreads(ProcFs& fs) { return ProbeAll(fs).hung; }
 
 FakeProcess Ordinary(uint32_t pid, std::string exe_target) {
   FakeProcess p;
@@ -76,6 +96,44 @@ FakeProcess Ordinary(uint32_t pid, std::string exe_target) {
   p.comm = "comm" + std::to_string(pid);
   p.exe_target = std::move(exe_target);
   return p;
+}
+
+// The probe's timing in scans: all threads are listed at one scan in kEvery, and kHangScans
+// ticks of kTickMs make the 5 s after which a stuck thread is hung.
+constexpr int kEvery = static_cast<int>(ProcFs::kFullListingEvery);
+constexpr int64_t kTickMs = 500;
+constexpr int kHangScans = 10;
+
+// The threads of a multi-threaded fake process pid: pid itself and two workers.
+std::vector<uint32_t> ThreadsOf(uint32_t pid) { return {pid, pid * 10 + 1, pid * 10 + 2}; }
+
+// Adds process pid with the threads ThreadsOf(pid), all sleeping ('S').
+FakeProcess AddMultiThreaded(FakeProc& proc, uint32_t pid) {
+  FakeProcess p = Ordinary(pid, "/usr/bin/server");
+  p.threads = static_cast<int>(ThreadsOf(pid).size());
+  proc.Add(p);
+  for (uint32_t tid : ThreadsOf(pid)) proc.AddThread(pid, tid, 'S');
+  return p;
+}
+
+// Puts thread tid of p in the given state; the first thread's state shows in p's stat line too.
+void SetState(FakeProc& proc, FakeProcess& p, uint32_t tid, char state) {
+  if (tid == p.pid) {
+    p.state = state;
+    proc.Update(p);
+  }
+  proc.AddThread(p.pid, tid, state);
+}
+
+// Probes one tick at a time until thread tid is hung: the number of ticks before that one, or -1
+// when it is not hung within a minute.
+int ScansUntilHung(ProcFs& fs, FakeClock& clock, uint32_t tid) {
+  for (int scan = 0; scan < 120; ++scan) {
+    bool hung = ProbeAll(fs).Hung(tid);
+    clock.AdvanceMs(kTickMs);
+    if (hung) return scan;
+  }
+  return -1;
 }
 
 FakeProcess WithComm(uint32_t pid, std::string comm, Exe exe) {
@@ -190,21 +248,34 @@ TEST(ProcFsTest, SingleThreadedProcessIsItsOwnThread) {
   EXPECT_EQ(threads[0].owner_pid, 100u);
 }
 
-TEST(ProcFsTest, MultiThreadedProcessListsItsTasks) {
+TEST(ProcFsTest, MultiThreadedProcessesListAllTasksAtOneScanInFourInTurn) {
   FakeProc proc;
-  FakeProcess p = Ordinary(100, "/bin/server");
-  p.threads = 3;
-  proc.Add(p);
-  for (uint32_t tid : {100u, 101u, 105u}) proc.AddThread(100, tid, 'S');
+  const std::vector<uint32_t> pids{100, 101, 102, 103};
+  for (uint32_t pid : pids) AddMultiThreaded(proc, pid);
   proc.AddFolder("100/task/not-a-thread");
-  ProcFs fs(proc.Root());
-  std::vector<uint32_t> tids;
-  for (const ThreadEntry& t : Threads(fs, 100)) {
-    EXPECT_EQ(t.owner_pid, 100u);
-    tids.push_back(t.tid);
+  FakeClock clock;
+  ProcFs fs(proc.Root(), clock);
+  std::map<uint32_t, std::vector<int>> full_scans;  // pid -> the scans that listed all its threads
+  for (int scan = 0; scan < 3 * kEvery; ++scan) {
+    SCOPED_TRACE("scan " + std::to_string(scan));
+    Probed probed = ProbeAll(fs);
+    int full_now = 0;
+    for (uint32_t pid : pids) {
+      const std::vector<uint32_t>& tids = probed.delivered[pid];
+      if (tids == ThreadsOf(pid)) {
+        full_scans[pid].push_back(scan);
+        ++full_now;
+      } else {
+        EXPECT_EQ(tids, std::vector<uint32_t>{pid}) << "between its full listings, process " << pid;
+      }
+    }
+    EXPECT_EQ(full_now, 1) << "the full listings spread evenly over the scans";
   }
-  std::sort(tids.begin(), tids.end());
-  EXPECT_EQ(tids, (std::vector<uint32_t>{100, 101, 105}));
+  for (uint32_t pid : pids) {
+    ASSERT_EQ(full_scans[pid].size(), 3u) << "process " << pid;
+    EXPECT_EQ(full_scans[pid][1] - full_scans[pid][0], kEvery);
+    EXPECT_EQ(full_scans[pid][2] - full_scans[pid][1], kEvery);
+  }
 }
 
 TEST(ProcFsTest, EndedProcessHasNoThreads) {
@@ -232,20 +303,76 @@ TEST(ProcFsHangTest, SingleThreadStuckFiveSecondsIsHung) {
   EXPECT_EQ(HungThreads(fs), std::vector<uint32_t>{100});
 }
 
-TEST(ProcFsHangTest, OnlyTheStuckThreadOfAProcessIsHung) {
+struct StuckCase {
+  std::string name;
+  uint32_t tid;   // the thread of process 100 that gets stuck
+  int from_scan;  // the first scan that sees it in 'D'
+};
+
+class ProcFsStuckThreadTest : public testing::TestWithParam<StuckCase> {};
+
+// A stuck thread is found by the first full listing after it got stuck (at once for the first
+// thread, whose state the process's own stat line tells), probed at every scan from then on, and
+// hung from 5 s after it was found; the other threads of its process are never hung.
+TEST_P(ProcFsStuckThreadTest, FoundWithinFourScansAndHungFiveSecondsLater) {
+  const StuckCase& c = GetParam();
   FakeProc proc;
-  FakeProcess p = Ordinary(100, "/bin/server");
-  p.threads = 2;
-  proc.Add(p);
-  proc.AddThread(100, 100, 'S');
-  proc.AddThread(100, 102, 'D');
+  FakeProcess p = AddMultiThreaded(proc, 100);
   FakeClock clock;
   ProcFs fs(proc.Root(), clock);
-  for (int tick = 0; tick < 10; ++tick) {  // 0 to 4.5 s
-    EXPECT_TRUE(HungThreads(fs).empty()) << "tick " << tick;
-    clock.AdvanceMs(500);
+  std::optional<int> found;
+  for (int scan = 0; scan < c.from_scan + kEvery + 2 * kHangScans; ++scan) {
+    SCOPED_TRACE("scan " + std::to_string(scan));
+    if (scan == c.from_scan) SetState(proc, p, c.tid, 'D');
+    Probed probed = ProbeAll(fs);
+    if (!found && scan >= c.from_scan && probed.Delivered(100, c.tid)) found = scan;
+    if (!found) {
+      EXPECT_EQ(probed.hung, std::vector<uint32_t>{});
+    } else {
+      EXPECT_TRUE(probed.Delivered(100, c.tid)) << "a stuck thread is probed at every scan";
+      bool hung = scan - *found >= kHangScans;
+      EXPECT_EQ(probed.hung, hung ? std::vector<uint32_t>{c.tid} : std::vector<uint32_t>{});
+    }
+    clock.AdvanceMs(kTickMs);
   }
-  EXPECT_EQ(HungThreads(fs), std::vector<uint32_t>{102});
+  ASSERT_TRUE(found.has_value());
+  EXPECT_LT(*found - c.from_scan, kEvery);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProcFsStuckThreadTest,
+                         testing::Values(StuckCase{"WorkerFromScan0", 1002, 0},
+                                         StuckCase{"WorkerFromScan1", 1002, 1},
+                                         StuckCase{"WorkerFromScan2", 1002, 2},
+                                         StuckCase{"WorkerFromScan3", 1002, 3},
+                                         StuckCase{"FirstThreadFromScan1", 100, 1}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ProcFsHangTest, StuckWorkerThatAnswersAgainIsNoLongerHungNorProbedAtEveryScan) {
+  FakeProc proc;
+  FakeProcess p = AddMultiThreaded(proc, 100);
+  SetState(proc, p, 1002, 'D');
+  FakeClock clock;
+  ProcFs fs(proc.Root(), clock);
+  int scans = ScansUntilHung(fs, clock, 1002);
+  EXPECT_GE(scans, kHangScans);
+  EXPECT_LT(scans, kHangScans + kEvery);
+
+  SetState(proc, p, 1002, 'S');
+  EXPECT_FALSE(ProbeAll(fs).Hung(1002));
+  clock.AdvanceMs(kTickMs);
+  int delivered = 0;
+  for (int scan = 0; scan < 2 * kEvery; ++scan) {
+    Probed probed = ProbeAll(fs);
+    EXPECT_FALSE(probed.Hung(1002));
+    delivered += probed.Delivered(100, 1002) ? 1 : 0;
+    clock.AdvanceMs(kTickMs);
+  }
+  EXPECT_EQ(delivered, 2) << "only the full listings deliver a thread that answers";
+
+  SetState(proc, p, 1002, 'D');  // a new episode: its count starts anew
+  scans = ScansUntilHung(fs, clock, 1002);
+  EXPECT_GE(scans, kHangScans);
+  EXPECT_LT(scans, kHangScans + kEvery);
 }
 
 TEST(ProcFsHangTest, LeavingUninterruptibleSleepStartsTheCountAnew) {

@@ -75,6 +75,22 @@ TEST_F(StatFileCacheTest, FileNotReadForARoundIsClosed) {
   EXPECT_EQ(cache.OpenFiles(), 1u);
 }
 
+TEST_F(StatFileCacheTest, FileStaysOpenUntilIdleRoundsWithoutARead) {
+  StatFileCache cache(8, 3);
+  Write("a", "a");
+  cache.BeginRound();
+  Read(cache, 1, "a");
+  for (int idle = 0; idle < 3; ++idle) {
+    cache.BeginRound();
+    EXPECT_EQ(cache.OpenFiles(), 1u) << idle << " rounds without a read";
+  }
+  Read(cache, 1, "a");  // read again after two rounds without: kept on
+  for (int idle = 0; idle < 3; ++idle) cache.BeginRound();
+  EXPECT_EQ(cache.OpenFiles(), 1u);
+  cache.BeginRound();
+  EXPECT_EQ(cache.OpenFiles(), 0u) << "three rounds without a read";
+}
+
 // On the real /proc: a kept stat file of a process that has ended reads as an error, never as
 // the line of whatever has the identifier now.
 TEST(StatFileCacheLiveTest, EndedProcessReadsAsGone) {

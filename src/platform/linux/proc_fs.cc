@@ -43,7 +43,8 @@ ProcFs::ProcFs(std::string root) : ProcFs(std::move(root), steady_) {}
 ProcFs::ProcFs(std::string root, MonotonicClock& clock, size_t max_kept_files)
     : root_(std::move(root)),
       tracker_(clock),
-      stat_files_(max_kept_files),
+      // A thread's stat file is read at one scan in kFullListingEvery: it stays open that long.
+      stat_files_(max_kept_files, kFullListingEvery),
       stat_buf_(kStatBytes),
       link_buf_(kLinkBytes),
       processes_(*this),
@@ -102,12 +103,22 @@ ssize_t ProcFs::ReadExeLink(uint32_t pid) {
 char ProcFs::ThreadState(uint32_t tid) {
   if (known_valid_ && known_tid_ == tid) return known_state_;
   if (!EnsureRoot()) return 0;
-  const char* path =
-      thread_mode_ == ThreadMode::kTaskDir ? TaskStatPath(thread_pid_, tid) : IdPath(tid, "stat");
   StatFields fields;
-  uint64_t key = thread_mode_ == ThreadMode::kTaskDir ? StatFileCache::ThreadKey(thread_pid_, tid)
-                                                      : StatFileCache::ProcessKey(tid);
-  return ReadStat(key, path, &fields) == 0 ? fields.state : 0;
+  int error =
+      ReadStat(StatFileCache::ThreadKey(thread_pid_, tid), TaskStatPath(thread_pid_, tid), &fields);
+  return error == 0 ? fields.state : 0;
+}
+
+uint32_t ProcFs::NextFirstOrStuck() {
+  if (first_pending_) {
+    first_pending_ = false;
+    return thread_pid_;
+  }
+  uint32_t tid = tracker_.NextStuckThread(thread_pid_, last_stuck_tid_);
+  if (tid == thread_pid_) tid = tracker_.NextStuckThread(thread_pid_, tid);  // delivered first
+  last_stuck_tid_ = tid;
+  if (tid == kNoId) thread_mode_ = ThreadMode::kEnded;
+  return tid;
 }
 
 // --- process snapshot -------------------------------------------------------------------------
@@ -116,6 +127,7 @@ bool ProcFs::ProcessList::Open() {
   if (!fs_.EnsureRoot()) return false;
   if (fs_.proc_dir_.Open(fs_.root_fd_, ".") != 0) return false;
   fs_.last_.valid = false;
+  ++fs_.scan_;
   fs_.tracker_.BeginRound();
   fs_.stat_files_.BeginRound();
   return true;
@@ -171,7 +183,7 @@ bool ProcFs::ThreadList::Open(uint32_t pid) {
     int error = fs_.ReadStat(StatFileCache::ProcessKey(pid), fs_.IdPath(pid, "stat"), &fields);
     if (error != 0) {
       if (!IsGone(error)) return false;
-      fs_.thread_mode_ = ThreadMode::kEmpty;  // ended since it was listed: no threads
+      fs_.thread_mode_ = ThreadMode::kEnded;  // ended since it was listed: no threads
       return true;
     }
     stat = ProcessStat{true, pid, fields.state, fields.num_threads};
@@ -182,14 +194,17 @@ bool ProcFs::ThreadList::Open(uint32_t pid) {
   fs_.known_tid_ = pid;
   fs_.known_state_ = stat.state;
   fs_.known_valid_ = true;
-  if (stat.num_threads <= 1) {
-    fs_.thread_mode_ = ThreadMode::kSingle;
-    fs_.single_pending_ = true;
+  // Between full listings (and always for a single thread), the threads worth probing are the
+  // first one and those remembered as stuck; their task folder need not be read.
+  if (stat.num_threads <= 1 || !fs_.IsFullListing(pid)) {
+    fs_.thread_mode_ = ThreadMode::kFirstAndStuck;
+    fs_.first_pending_ = true;
+    fs_.last_stuck_tid_ = kNoId;
     return true;
   }
   int error = fs_.task_dir_.Open(fs_.root_fd_, fs_.IdPath(pid, "task"));
   if (error != 0 && !IsGone(error)) return false;
-  fs_.thread_mode_ = error == 0 ? ThreadMode::kTaskDir : ThreadMode::kEmpty;
+  fs_.thread_mode_ = error == 0 ? ThreadMode::kTaskDir : ThreadMode::kEnded;
   return true;
 }
 
@@ -197,13 +212,14 @@ NextEntry ProcFs::ThreadList::Next(ThreadEntry* entry) {
   switch (fs_.thread_mode_) {
     case ThreadMode::kClosed:
       return NextEntry::kFailed;
-    case ThreadMode::kEmpty:
+    case ThreadMode::kEnded:
       return NextEntry::kEnd;
-    case ThreadMode::kSingle:
-      if (!fs_.single_pending_) return NextEntry::kEnd;
-      fs_.single_pending_ = false;
-      *entry = ThreadEntry{fs_.thread_pid_, fs_.thread_pid_};
+    case ThreadMode::kFirstAndStuck: {
+      uint32_t tid = fs_.NextFirstOrStuck();
+      if (tid == kNoId) return NextEntry::kEnd;
+      *entry = ThreadEntry{tid, fs_.thread_pid_};
       return NextEntry::kEntry;
+    }
     case ThreadMode::kTaskDir:
       break;
   }
@@ -223,14 +239,14 @@ NextEntry ProcFs::ThreadList::Next(ThreadEntry* entry) {
 void ProcFs::ThreadList::Close() {
   fs_.task_dir_.Close();
   fs_.thread_mode_ = ThreadMode::kClosed;
-  fs_.single_pending_ = false;
+  fs_.first_pending_ = false;
   fs_.known_valid_ = false;
 }
 
 // --- hung-thread test -------------------------------------------------------------------------
 
 bool ProcFs::HangTest::IsHungThread(uint32_t tid) {
-  return fs_.tracker_.Probe(tid, fs_.ThreadState(tid) == 'D');
+  return fs_.tracker_.Probe(fs_.thread_pid_, tid, fs_.ThreadState(tid) == 'D');
 }
 
 }  // namespace tolvane::platform::linux_os

@@ -51,7 +51,7 @@ ssize_t StatFileCache::Read(uint64_t key, int dir_fd, const char* path, char* bu
 
 void StatFileCache::BeginRound() {
   for (auto it = files_.begin(); it != files_.end();) {
-    if (it->second.round != round_) {
+    if (round_ - it->second.round >= idle_rounds_) {
       close(it->second.fd);
       it = files_.erase(it);
     } else {

@@ -11,11 +11,14 @@ namespace tolvane::platform::linux_os {
 
 // A kept descriptor stays bound to the task it was opened for: once that task has ended, reading
 // it fails (ESRCH), even when a new process got the same identifier. Such a file is then closed
-// and the path opened anew. Files that a whole round of reads did not touch are closed.
+// and the path opened anew. Files that idle_rounds whole rounds of reads in a row did not read
+// are closed.
 class StatFileCache {
  public:
   // Keeps at most max_open descriptors; reads beyond that open and close the file each time.
-  explicit StatFileCache(size_t max_open) : max_open_(max_open) {}
+  // idle_rounds (at least 1): a file read at least once in that many rounds stays open.
+  explicit StatFileCache(size_t max_open, uint32_t idle_rounds = 1)
+      : max_open_(max_open), idle_rounds_(idle_rounds) {}
   ~StatFileCache() { CloseAll(); }
   StatFileCache(const StatFileCache&) = delete;
   StatFileCache& operator=(const StatFileCache&) = delete;
@@ -24,7 +27,7 @@ class StatFileCache {
   // buffer. Returns the number of bytes read (0 for an empty file), or -errno.
   ssize_t Read(uint64_t key, int dir_fd, const char* path, char* buffer, size_t size);
 
-  // Starts a new round of reads: closes the files that the round before did not read.
+  // Starts a new round of reads: closes the files that the last idle_rounds rounds did not read.
   void BeginRound();
 
   void CloseAll();
@@ -41,6 +44,7 @@ class StatFileCache {
   };
 
   size_t max_open_;
+  uint32_t idle_rounds_;
   std::unordered_map<uint64_t, Kept> files_;
   uint32_t round_ = 0;
 };
