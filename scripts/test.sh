@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds tolvane with its tests and benchmarks (installing missing Debian packages first) and runs
-# every test. SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer instead.
+# every test: the native suite, a bounded fuzz run of the settings file's reader and writer, and
+# the Windows build's tests under Wine. SANITIZE=1 runs the native suite alone, built with
+# AddressSanitizer and UndefinedBehaviorSanitizer. TOLVANE_SKIP_WINDOWS=1 leaves out Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -17,3 +19,9 @@ fi
 cmake -S . -B "$build_dir" -DTOLVANE_SANITIZE="$sanitize"
 cmake --build "$build_dir" -j"$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j"$(nproc)"
+
+[[ "$sanitize" == ON ]] && exit 0
+bash scripts/fuzz.sh "${TOLVANE_FUZZ_SECONDS:-60}"
+if [[ "${TOLVANE_SKIP_WINDOWS:-0}" != 1 ]]; then
+  timeout 2400 bash scripts/test-windows.sh
+fi

@@ -2,6 +2,7 @@
 #include "settings/state_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 
@@ -51,7 +52,10 @@ std::optional<std::int16_t> FloorOfNumber(std::string_view text) {
 }
 
 std::string StateText(int state) {
-  return state < 0 ? std::to_string(state) : " " + std::to_string(state);
+  // A blank stands where the minus sign of a negative number would be.
+  char text[16] = {' '};
+  const auto digits = std::to_chars(text + 1, text + sizeof text, state);
+  return std::string(state < 0 ? text + 1 : text, digits.ptr);
 }
 
 }  // namespace tolvane::settings
