@@ -6,30 +6,16 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 
-#include <atomic>
+#include <fcntl.h>
+#include "allocation_counter.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/linux/numeric_dir.h"
 #include "platform/linux/proc_fs.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -102,14 +88,14 @@ void BM_ScanAndProbe(benchmark::State& state) {
   // Buffers, name capacity and kept files settle once every process has had its threads listed.
   for (uint32_t scan = 0; scan < ProcFs::kFullListingEvery; ++scan) ScanAndProbe(fs);
   long processes = 0;
-  const long allocations_before = g_allocations.load();
+  const long allocations_before = tolvane::bench::Allocations();
   for (auto _ : state) processes += ScanAndProbe(fs);
   const double scans = static_cast<double>(state.iterations());
   state.counters["processes"] = static_cast<double>(processes) / scans;
   state.counters["per_process"] = benchmark::Counter(
       static_cast<double>(processes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs/scan"] =
-      static_cast<double>(g_allocations.load() - allocations_before) / scans;
+      static_cast<double>(tolvane::bench::Allocations() - allocations_before) / scans;
 }
 BENCHMARK(BM_ScanAndProbe)
     ->ArgNames({"extra", "threads", "kept"})

@@ -1,27 +1,12 @@
 // The cost of one tick of the monitoring over a scripted snapshot, and its heap allocations.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "allocation_counter.h"
+
 #include <string>
 #include <vector>
 
 #include "fakes/monitor_rig.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -41,10 +26,11 @@ void BM_QuietTick(benchmark::State& state) {
   rig.processes.PushNames(DesktopNames(static_cast<int>(state.range(0))));
   // The name slots settle after a few hundred ticks (a long name may land in a short slot).
   for (int i = 0; i < 500; ++i) rig.monitor.Tick();
-  const long before = g_allocations.load();
+  const long before = tolvane::bench::Allocations();
   for (auto _ : state) rig.monitor.Tick();
-  state.counters["allocs/tick"] = benchmark::Counter(
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs/tick"] =
+      benchmark::Counter(static_cast<double>(tolvane::bench::Allocations() - before) /
+                         static_cast<double>(state.iterations()));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_QuietTick)->RangeMultiplier(4)->Range(64, 4096)->Complexity();

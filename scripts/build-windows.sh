@@ -6,25 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make g++-mingw-w64-x86-64-posix googletest)
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  install_line="apt-get install -y --no-install-recommends ${missing[*]}"
-  if [[ "$(id -u)" -ne 0 ]]; then
-    echo "The Windows build needs these Debian packages. Install them as root with:" >&2
-    echo "  $install_line" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  # shellcheck disable=SC2086
-  $install_line </dev/null
-fi
+scripts/deps.sh windows
 
 build_dir="${BUILD_DIR:-build-win}"
 cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building tolvane needs ("build") or testing it too ("test").
-# As root it installs what is missing; otherwise it prints the apt-get line to run and fails.
+# Installs the Debian packages that tolvane needs for one purpose: "build" (the program), "test"
+# (the program and its native tests), "windows" (the cross build of tolvane.exe) or "wine" (the
+# cross build and its tests under Wine). As root it installs what is missing; otherwise it prints
+# the apt-get line to run and fails.
 set -euo pipefail
 
 build_packages=(
@@ -14,8 +16,19 @@ test_packages=(
   xvfb xauth trayer xdotool x11-utils xclip imagemagick
 )
 
-wanted=("${build_packages[@]}")
-if [[ "${1:-build}" == test ]]; then wanted+=("${test_packages[@]}"); fi
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest)
+wine_packages=(wine wine64 fonts-wine xvfb locales fonts-ipafont-gothic)
+
+case "${1:-build}" in
+  build) wanted=("${build_packages[@]}") ;;
+  test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+  windows) wanted=("${windows_packages[@]}") ;;
+  wine) wanted=("${windows_packages[@]}" "${wine_packages[@]}") ;;
+  *)
+    echo "usage: scripts/deps.sh build|test|windows|wine" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -9,27 +9,7 @@ cd "$(dirname "$0")/.."
 root="$PWD"
 build_dir="${BUILD_DIR:-build-win}"
 
-packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine xvfb locales
-  fonts-ipafont-gothic)
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-  install_line="apt-get install -y --no-install-recommends ${missing[*]}"
-  if [[ "$(id -u)" -ne 0 ]]; then
-    echo "The Windows tests need these Debian packages. Install them as root with:" >&2
-    echo "  $install_line" >&2
-    exit 1
-  fi
-  echo "Installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  # shellcheck disable=SC2086
-  $install_line </dev/null >/dev/null
-fi
+scripts/deps.sh wine
 
 BUILD_DIR="$build_dir" bash scripts/build-windows.sh
 

@@ -1,0 +1,22 @@
+// A counting operator new for the benchmarks: every allocation goes through malloc and is counted.
+#include "allocation_counter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+namespace tolvane::bench {
+long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+}  // namespace tolvane::bench
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
