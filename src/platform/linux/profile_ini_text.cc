@@ -2,6 +2,7 @@
 #include "platform/linux/profile_ini_text.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace tolvane::platform::ini {
 namespace {
@@ -119,17 +120,22 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
   return location;
 }
 
-// The line end of the text's first line that has one; CR LF when there is none.
-std::string_view LineEndOf(std::string_view text) {
-  const std::size_t feed = text.find('\n');
-  if (feed == std::string_view::npos || (feed > 0 && text[feed - 1] == '\r')) return "\r\n";
-  return "\n";
+// Ends the last line of out, if it has no line end yet.
+void FinishLastLine(std::string& out) {
+  if (out.empty() || out == kByteOrderMark || out.back() == '\n') return;
+  out += out.back() == '\r' ? "\n" : "\r\n";
 }
 
-// Ends the last line of out, if it has no line end yet, with line_end.
-void FinishLastLine(std::string& out, std::string_view line_end) {
-  if (out.empty() || out == kByteOrderMark || out.back() == '\n') return;
-  out += out.back() == '\r' ? "\n" : line_end;
+// The text with every line ended by CR LF: a written file has CR LF line ends throughout,
+// whatever ends its lines had, so it reads and writes the same on Windows.
+std::string WithCrLf(std::string text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16 + 2);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
+    out.push_back(text[i]);
+  }
+  return out;
 }
 
 }  // namespace
@@ -164,16 +170,16 @@ std::optional<std::string> WithValue(std::string_view text, std::string_view sec
     out.append(text.substr(0, location.key_line->key_end));
     out.append("=").append(value);
     out.append(text.substr(location.key_line->content_end));
-    return out;
+    return WithCrLf(std::move(out));
   }
-  const std::string_view line_end = LineEndOf(text);
+  constexpr std::string_view line_end = "\r\n";
   const std::size_t insert_at = location.section_found ? location.insert_at : text.size();
   out.append(text.substr(0, insert_at));
-  FinishLastLine(out, line_end);
+  FinishLastLine(out);
   if (!location.section_found) out.append("[").append(Trim(section)).append("]").append(line_end);
   out.append(Trim(key)).append("=").append(value).append(line_end);
   out.append(text.substr(insert_at));
-  return out;
+  return WithCrLf(std::move(out));
 }
 
 }  // namespace tolvane::platform::ini

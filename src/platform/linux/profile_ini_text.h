@@ -25,8 +25,8 @@ bool IsStorable(std::string_view section, std::string_view key, std::string_view
 // The INI text with key in section set to value, or nothing when IsStorable refuses. A key line
 // found by FindValue becomes its key, as spelled there, then "=" and the value; a missing key is
 // added after the last non-blank line of its section; a missing section goes at the end of the
-// text, then the key. Every other byte of text stays as it is. New lines end like the text's first
-// line, with CR LF when the text has no line end yet.
+// text, then the key. Every other byte of text stays as it is, but for the line ends: every line
+// of the result ends with CR LF.
 std::optional<std::string> WithValue(std::string_view text, std::string_view section,
                                      std::string_view key, std::string_view value);
 
