@@ -23,5 +23,6 @@ ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j"$(nproc)"
 [[ "$sanitize" == ON ]] && exit 0
 bash scripts/fuzz.sh "${TOLVANE_FUZZ_SECONDS:-60}"
 if [[ "${TOLVANE_SKIP_WINDOWS:-0}" != 1 ]]; then
-  timeout 2400 bash scripts/test-windows.sh
+  # The Windows build has folders of its own; the native BUILD_DIR is not for it.
+  BUILD_DIR= timeout 2400 bash scripts/test-windows.sh
 fi

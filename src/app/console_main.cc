@@ -22,9 +22,11 @@ namespace tolvane::app {
 
 int RunConsole() {
   using namespace platform;
-  // A reader that goes away (a closed pipe) must not end the monitoring: the write just fails.
-  signal(SIGPIPE, SIG_IGN);
   console::TickWaiter timer(std::chrono::milliseconds(500));
+  // A reader that goes away (a closed pipe) must not end the monitoring: the write just fails.
+  // Ignored only once the ending signals are taken by the timer, so that an ignored SIGPIPE tells
+  // an onlooker that the program is ready for them.
+  signal(SIGPIPE, SIG_IGN);
 
   linux_os::ProcFs proc;
   linux_os::LocalClock clock;

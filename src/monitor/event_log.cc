@@ -5,8 +5,32 @@
 
 namespace tolvane::monitor {
 
+Event_Log::~Event_Log() { Flush(); }
+
 void Event_Log::Append(std::string_view record) {
   const std::string path = folder_.FilePath("Tolvane.csv");
+  if (!Write(path, record)) {
+    Keep(record);
+    if (!failing_) {
+      failing_ = true;
+      diagnostics_.Warn("cannot write the log file " + path +
+                        "; its records are kept in memory until it can be written again");
+    }
+  }
+}
+
+void Event_Log::Flush() {
+  if (backlog_.empty()) return;
+  const std::string path = folder_.FilePath("Tolvane.csv");
+  if (Write(path, {})) return;
+  diagnostics_.Warn(std::to_string(backlog_.size() + dropped_) +
+                    " records could not be written to the log file " + path + " and are lost");
+  backlog_.clear();
+  backlog_bytes_ = 0;
+  dropped_ = 0;
+}
+
+bool Event_Log::Write(const std::string& path, std::string_view record) {
   bool written;
   if (backlog_.empty()) {
     written = files_.Append(path, record);
@@ -17,15 +41,7 @@ void Event_Log::Append(std::string_view record) {
     pending_.append(record);
     written = files_.Append(path, pending_);
   }
-  if (!written) {
-    Keep(record);
-    if (!failing_) {
-      failing_ = true;
-      diagnostics_.Warn("cannot write the log file " + path +
-                        "; its records are kept in memory until it can be written again");
-    }
-    return;
-  }
+  if (!written) return false;
   if (failing_) {
     diagnostics_.Warn("the log file " + path + " is written again; " +
                       std::to_string(backlog_.size()) + " waiting records were added" +
@@ -35,6 +51,7 @@ void Event_Log::Append(std::string_view record) {
   backlog_bytes_ = 0;
   dropped_ = 0;
   failing_ = false;
+  return true;
 }
 
 void Event_Log::Keep(std::string_view record) {

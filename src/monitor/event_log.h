@@ -19,15 +19,25 @@ class Event_Log {
   Event_Log(platform::FileAppender& files, platform::ProgramFolder& folder,
             platform::Diagnostics& diagnostics)
       : files_(files), folder_(folder), diagnostics_(diagnostics) {}
+  // The program's end: a last try to write the records that wait (see Flush).
+  ~Event_Log();
+  Event_Log(const Event_Log&) = delete;
+  Event_Log& operator=(const Event_Log&) = delete;
 
   // Appends one whole record (with its line end) to "Tolvane.csv" in the program folder, after
   // any records that earlier failures left waiting. A record that cannot be written waits in
   // memory for the next one; the user is told once per failure episode.
   void Append(std::string_view record);
 
+  // Tries once more to write the records that wait. When that fails too, tells the user how many
+  // records are lost and lets them go.
+  void Flush();
+
   size_t Waiting() const { return backlog_.size(); }
 
  private:
+  // Writes the waiting records and then record in one append; true when it all went in.
+  bool Write(const std::string& path, std::string_view record);
   void Keep(std::string_view record);
 
   platform::FileAppender& files_;

@@ -37,9 +37,14 @@ bool Process_Scan::Scan_Process(Name_List& proc_now, int32_t& proc_now_max) {
   os_.processes.Close();
 
   // Threads that were hung before and are not now have recovered or gone; a new hang of theirs
-  // is a new episode.
+  // is a new episode. A listing that broke off did not look at every process, so the hangs told
+  // of before are kept beside those it found.
+  if (next == platform::NextEntry::kFailed) {
+    hung_now_.insert(hung_now_.end(), hung_before_.begin(), hung_before_.end());
+  }
   hung_before_.swap(hung_now_);
   std::sort(hung_before_.begin(), hung_before_.end());
+  hung_before_.erase(std::unique(hung_before_.begin(), hung_before_.end()), hung_before_.end());
 
   // This program's own process is always running, so a snapshot without any process is a
   // failure of the OS, not a list in which every program has ended.

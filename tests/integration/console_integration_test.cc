@@ -63,6 +63,18 @@ int EndAndWait(pid_t pid, int sig) {
   return status;
 }
 
+// Whether process pid takes SIGINT, SIGTERM and SIGHUP as the request to end: the terminal mode
+// ignores SIGPIPE once it does.
+bool TakesEndingSignals(pid_t pid) {
+  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigIgn:", 0) == 0) {
+      return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
+    }
+  }
+  return false;
+}
+
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,15 +83,29 @@ class ConsoleTest : public ::testing::Test {
             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(dir_);
     fs::copy_file(TOLVANE_BINARY, dir_ / "tolvane");
-    tolvane_ = Spawn({(dir_ / "tolvane").string(), "--console"}, dir_ / "out.txt");
-    ASSERT_GT(tolvane_, 0);
   }
   void TearDown() override {
     if (tolvane_ > 0) EndAndWait(tolvane_, SIGKILL);
     fs::remove_all(dir_);
   }
+
+  // Starts the copy in the terminal mode and waits until it takes the ending signals (its first
+  // tick comes half a second later).
+  void Start() {
+    tolvane_ = Spawn({(dir_ / "tolvane").string(), "--console"}, dir_ / "out.txt");
+    ASSERT_GT(tolvane_, 0);
+    ASSERT_TRUE(Eventually([&] { return TakesEndingSignals(tolvane_); }));
+  }
+  // Ends the copy with sig and returns its wait status.
+  int End(int sig) {
+    const int status = EndAndWait(tolvane_, sig);
+    tolvane_ = -1;
+    return status;
+  }
+
   std::string Output() const { return ReadFile(dir_ / "out.txt"); }
   std::string Log() const { return ReadFile(dir_ / "Tolvane.csv"); }
+  std::string Settings() const { return ReadFile(dir_ / "Tolvane.ini"); }
 
   fs::path dir_;
   pid_t tolvane_ = -1;
@@ -110,11 +136,13 @@ bool HasLine(const std::string& text, const std::string& head, const std::string
 }
 
 TEST_F(ConsoleTest, ReportsStartAndStopOfAUniquelyNamedProgram) {
-  // A copy of sleep under a name no other process has; started once the first scan has passed
-  // (started earlier it would belong to the baseline and never be reported).
+  // A copy of sleep under a name no other process has, started once the first scan has passed
+  // (started earlier it would belong to the baseline and never be reported): the first tick
+  // comes half a second after it takes the ending signals.
   const std::string name = "tolvane-probe-" + std::to_string(getpid());
   fs::copy_file("/bin/sleep", dir_ / name);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   const pid_t probe = Spawn({(dir_ / name).string(), "60"}, {});
   ASSERT_GT(probe, 0);
 
@@ -128,17 +156,43 @@ TEST_F(ConsoleTest, ReportsStartAndStopOfAUniquelyNamedProgram) {
       << Output();
   EXPECT_TRUE(Eventually([&] { return HasLine(Log(), "Stop, [", "] ," + name, "\r\n"); })) << Log();
 
-  const int status = EndAndWait(tolvane_, SIGTERM);
-  tolvane_ = -1;
+  const int status = End(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-TEST_F(ConsoleTest, EndsCleanlyOnCtrlC) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  const int status = EndAndWait(tolvane_, SIGINT);
-  tolvane_ = -1;
+TEST_F(ConsoleTest, OptionsFromTheSettingsFileAreUsedAndWrittenBack) {
+  // Start off and Log grayed: a program that starts is not reported and nothing is logged.
+  std::ofstream(dir_ / "Tolvane.ini", std::ios::binary)
+      << "; mine\r\n[Section]\r\nStart=0\r\nLog=2\r\n";
+  const std::string name = "tolvane-quiet-" + std::to_string(getpid());
+  fs::copy_file("/bin/sleep", dir_ / name);
+  Start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const pid_t probe = Spawn({(dir_ / name).string(), "60"}, {});
+  ASSERT_GT(probe, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EndAndWait(probe, SIGKILL);
+  EXPECT_TRUE(Eventually([&] { return HasLine(Output(), "<Stop>  [", "] " + name, "\n"); }))
+      << Output();
+
+  const int status = End(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(HasLine(Output(), "<Start> [", "] " + name, "\n")) << Output();
+  EXPECT_FALSE(fs::exists(dir_ / "Tolvane.csv"));
+  EXPECT_EQ(Settings(), "; mine\r\n[Section]\r\nStart= 0\r\nLog= 2\r\nStop= 1\r\nBeep= 0\r\n");
 }
+
+class ConsoleSignalTest : public ConsoleTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ConsoleSignalTest, EndsCleanlyAndSavesTheOptions) {
+  Start();
+  const int status = End(GetParam());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Settings(), "[Section]\r\nStart= 1\r\nStop= 1\r\nBeep= 0\r\nLog= 1\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ConsoleSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 #include "platform/linux/proc_fs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -225,6 +227,28 @@ TEST(ProcFsTest, ListingThatBreaksOffFails) {
   std::filesystem::remove_all(proc.Root());  // the directory being listed is gone
   ProcessEntry entry;
   EXPECT_EQ(fs.Processes().Next(&entry), NextEntry::kFailed);
+  fs.Processes().Close();
+}
+
+TEST(ProcFsTest, ListingFailsWhenDescriptorsRunOut) {
+  // A process that cannot be read for want of descriptors has not ended: skipping it would
+  // report a false end, so the listing fails and the tick keeps its baseline.
+  FakeProc proc;
+  proc.Add(Ordinary(100, "/bin/sh"));
+  ProcFs fs(proc.Root());
+  ASSERT_TRUE(fs.Processes().Open());
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit lowered = saved;
+  lowered.rlim_cur = 64;
+  setrlimit(RLIMIT_NOFILE, &lowered);
+  std::vector<int> filler;
+  for (int fd; (fd = dup(0)) >= 0;) filler.push_back(fd);
+  ProcessEntry entry;
+  const NextEntry step = fs.Processes().Next(&entry);
+  for (int fd : filler) close(fd);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(step, NextEntry::kFailed);
   fs.Processes().Close();
 }
 

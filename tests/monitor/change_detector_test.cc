@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,50 @@ TEST(TickTest, ReadsStartAndStopOncePerTick) {
   rig.Tick({"c", "d"});  // four changes, no beep or log option in play for stops
   // Stop and Start once each, then Beep and Log once per report (two Stops: Log only).
   EXPECT_EQ(rig.options.reads - before, 2 + 2 * 1 + 2 * 2);
+}
+
+}  // namespace
+}  // namespace tolvane::monitor
+
+namespace tolvane::monitor {
+namespace {
+
+// What the detector must report for one pair of scans, by the plain definition: every entry of
+// the old list whose name the new one lacks, in ascending order, then the same the other way.
+Names Expected(Names old_names, Names new_names) {
+  std::sort(old_names.begin(), old_names.end());
+  std::sort(new_names.begin(), new_names.end());
+  auto lacks = [](const Names& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) == list.end();
+  };
+  Names events;
+  for (const auto& name : old_names) {
+    if (lacks(new_names, name)) events.push_back("Stop " + name);
+  }
+  for (const auto& name : new_names) {
+    if (lacks(old_names, name)) events.push_back("Start " + name);
+  }
+  return events;
+}
+
+TEST(TickTest, AgreesWithThePlainDefinitionOnRandomScans) {
+  // Few, similar names (a prefix, letter case, the empty name) so that duplicates and near
+  // misses are common.
+  const Names alphabet{"", "a", "ax", "A", "b", "ba"};
+  std::mt19937 random(20261220);
+  auto random_list = [&] {
+    Names list(1 + random() % 7);
+    for (auto& name : list) name = alphabet[random() % alphabet.size()];
+    return list;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    const Names old_names = random_list();
+    const Names new_names = random_list();
+    fakes::MonitorRig rig;
+    rig.Tick(old_names);
+    rig.Tick(new_names);
+    ASSERT_EQ(rig.Events(), Expected(old_names, new_names)) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -66,3 +66,39 @@ TEST_F(LogTest, BacklogIsBoundedAndSaysHowManyWereLost) {
 
 }  // namespace
 }  // namespace tolvane::monitor
+
+namespace tolvane::monitor {
+namespace {
+
+TEST(LogEndTest, WaitingRecordsAreWrittenWhenTheProgramEnds) {
+  fakes::FakeFiles files;
+  fakes::FakeFolder folder;
+  fakes::FakeDiagnostics diagnostics;
+  {
+    Event_Log log{files, folder, diagnostics};
+    files.unwritable.insert(kLog);
+    log.Append("1\r\n");
+    log.Append("2\r\n");
+    files.unwritable.clear();
+  }
+  EXPECT_EQ(files.files[kLog], "1\r\n2\r\n");
+}
+
+TEST(LogEndTest, RecordsThatStillCannotBeWrittenAreNamedAsLost) {
+  fakes::FakeFiles files;
+  fakes::FakeFolder folder;
+  fakes::FakeDiagnostics diagnostics;
+  files.unwritable.insert(kLog);
+  {
+    Event_Log log{files, folder, diagnostics};
+    log.Append("1\r\n");
+    log.Append("2\r\n");
+  }
+  ASSERT_EQ(diagnostics.warnings.size(), 2u);
+  EXPECT_EQ(
+      diagnostics.warnings[1],
+      std::string("2 records could not be written to the log file ") + kLog + " and are lost");
+}
+
+}  // namespace
+}  // namespace tolvane::monitor

@@ -133,6 +133,18 @@ TEST_F(ScanTest, HungThreadIsToldOncePerEpisode) {
   EXPECT_EQ(diagnostics.warnings.size(), 2u);
 }
 
+TEST_F(ScanTest, ListingThatBreaksOffDoesNotRetellHangsItDidNotReach) {
+  threads.threads = {{11, 10}, {21, 20}};
+  threads.hung = {21};
+  processes.Push(fakes::Listing({{10, "editor"}, {20, "shell"}}));
+  scan.Scan_Process(proc_now, proc_now_max);
+  processes.Push(fakes::FailingAt({{10, "editor"}, {20, "shell"}}, 1));  // shell not reached
+  scan.Scan_Process(proc_now, proc_now_max);
+  processes.Push(fakes::Listing({{10, "editor"}, {20, "shell"}}));
+  scan.Scan_Process(proc_now, proc_now_max);
+  EXPECT_EQ(diagnostics.warnings.size(), 1u);
+}
+
 TEST_F(ScanTest, RefusedThreadSnapshotDoesNotStopTheScan) {
   processes.PushNames({"b", "a"});
   threads.refused = true;

@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
          ";c\r\n[Other]\r\nx=1\r\n[Section]\r\nStart=1\r\n"},
         {"LastLineWithoutLineEndIsEndedFirst", "[Section]\r\nStart=0", "Section", "Stop", "1", true,
          "[Section]\r\nStart=0\r\nStop=1\r\n"},
+        {"SameValueLeavesLineFeedFileAsItIs", "[Section]\nStart= 1\n", "Section", "Start", " 1",
+         true, "[Section]\nStart= 1\n"},
         {"LineFeedOnlyFileIsWrittenWithCrLf", "[Section]\nStart=0\n", "Section", "Stop", "1", true,
          "[Section]\r\nStart=0\r\nStop=1\r\n"},
         {"ByteOrderMarkKept", "\xEF\xBB\xBF[Section]\r\nStart=0\r\n", "Section", "Start", "1", true,

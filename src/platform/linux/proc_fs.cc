@@ -21,6 +21,13 @@ constexpr uint32_t kNoId = 0;
 // Whether a failed read means the process (or thread) is gone rather than unreadable.
 bool IsGone(int error) { return error == ENOENT || error == ESRCH; }
 
+// Whether a failed read says nothing of the process but that the system ran short (descriptors,
+// memory) or was interrupted: a process skipped for that would show as a false end, so the
+// listing as a whole fails instead.
+bool IsShortage(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOMEM || error == EAGAIN || error == EINTR;
+}
+
 // The file name of an executable's path, without the kernel's mark of a deleted file.
 std::string_view ExeFileName(std::string_view target) {
   if (target.ends_with(kDeletedSuffix)) target.remove_suffix(kDeletedSuffix.size());
@@ -148,11 +155,12 @@ NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {
     // Kernel threads and zombies have no executable: the link tells them apart from programs
     // without reading anything more. Where the link is not ours to read, the stat line tells.
     ssize_t link = fs_.ReadExeLink(pid);
+    if (link < 0 && IsShortage(static_cast<int>(-link))) return NextEntry::kFailed;
     if (link < 0 && IsGone(static_cast<int>(-link))) continue;
     StatFields stat;
-    if (fs_.ReadStat(StatFileCache::ProcessKey(pid), fs_.IdPath(pid, "stat"), &stat) != 0) {
-      continue;  // gone since the listing
-    }
+    const int error = fs_.ReadStat(StatFileCache::ProcessKey(pid), fs_.IdPath(pid, "stat"), &stat);
+    if (IsShortage(error)) return NextEntry::kFailed;
+    if (error != 0) continue;  // gone since the listing, or not ours to read
     if (stat.IsKernelThread() || stat.IsZombie()) continue;
     if (link >= 0) {
       fs_.name_.assign(

@@ -167,6 +167,13 @@ std::optional<std::string> WithValue(std::string_view text, std::string_view sec
   std::string out;
   out.reserve(text.size() + section.size() + key.size() + value.size() + 8);
   if (location.key_line) {
+    const Line& line = *location.key_line;
+    const std::string_view current = text.substr(line.key_end, line.content_end - line.key_end);
+    // A key that already holds the value as it would be written changes nothing.
+    if (current.size() == value.size() + 1 && current.front() == '=' &&
+        current.substr(1) == value) {
+      return std::string(text);
+    }
     out.append(text.substr(0, location.key_line->key_end));
     out.append("=").append(value);
     out.append(text.substr(location.key_line->content_end));

@@ -26,7 +26,8 @@ bool IsStorable(std::string_view section, std::string_view key, std::string_view
 // found by FindValue becomes its key, as spelled there, then "=" and the value; a missing key is
 // added after the last non-blank line of its section; a missing section goes at the end of the
 // text, then the key. Every other byte of text stays as it is, but for the line ends: every line
-// of the result ends with CR LF.
+// of the result ends with CR LF. A key line that already reads key, "=", value gives text
+// unchanged.
 std::optional<std::string> WithValue(std::string_view text, std::string_view section,
                                      std::string_view key, std::string_view value);
 
