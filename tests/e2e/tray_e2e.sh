@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end under Xvfb with the trayer notification area, driven by xdotool like a user:
-# the program starts hidden with its icon in the tray, the icon's right click opens the menu,
-# "表示" shows the window, a program started under a unique name appears in the list, and
-# "終了" saves Tolvane.ini, takes the icon away and ends the process.
+# the program starts hidden with its icon in the tray, the icon's right button opens the menu
+# on its release, "表示" shows the window, a program started under a unique name appears in the
+# list, and "終了" saves Tolvane.ini, takes the icon away and ends the process.
 # Usage: tray_e2e.sh TOLVANE [SCREENSHOT.png]. Exits 77 (skipped) when a tool is missing.
 set -euo pipefail
 
@@ -80,11 +80,15 @@ visible_menu() {
 }
 menu_open() { [[ -n "$(visible_menu)" ]]; }
 menu_closed() { [[ -z "$(visible_menu)" ]]; }
-# Right-clicks the icon and waits for its menu.
+# Right-clicks the icon: no menu while the button is held, then its menu on the release.
+# The press is given time to arrive: the program's own menu window would show by then.
 open_menu() {
   eval "$(xdotool getwindowgeometry --shell "$icon")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-  wait_until 30 "the icon's menu opens on a right click" menu_open
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) mousedown 3
+  sleep 1
+  menu_closed || fail "the icon's menu opens while the right button is still down"
+  xdotool mouseup 3
+  wait_until 30 "the icon's menu opens on the right button's release" menu_open
 }
 
 menu_closed || fail "a menu is open before any click"

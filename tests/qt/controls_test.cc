@@ -1,9 +1,13 @@
 // The option boxes' states, the event list's lines, and the tray icon's record and messages.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSystemTrayIcon>
+#include <QTest>
+#include <QWidget>
 
 #include <string>
+#include <vector>
 
 #include "platform/qt/form_controls.h"
 #include "platform/qt/option_check_box.h"
@@ -122,6 +126,52 @@ TEST(TrayIcon, AddsTheIconThatTheRecordDescribesAndRemovesIt) {
   EXPECT_EQ(icon.Tip(), QStringLiteral("トルヴァン"));
   tray.Tray_Delete(7);
   EXPECT_FALSE(icon.Icon_Added());
+}
+
+// The icon's mouse messages, gathered as they come, with events handled until one is wanted.
+struct Message_Log {
+  explicit Message_Log(Tray_Icon& icon) {
+    QObject::connect(&icon, &Tray_Icon::mouseMessage,
+                     [this](int number) { got.push_back(number); });
+  }
+  // Handles events until the log holds count messages or ten seconds have passed.
+  void Wait_For(std::size_t count) {
+    QElapsedTimer timer;
+    timer.start();
+    while (got.size() < count && timer.elapsed() < 10000) QCoreApplication::processEvents();
+  }
+  std::vector<int> got;
+};
+
+TEST(TrayIcon, ContextWithTheRightButtonUpIsTheReleaseAtOnce) {
+  Tray_Icon icon(Window_Icon());
+  Message_Log log(icon);
+  ASSERT_FALSE(QGuiApplication::mouseButtons() & Qt::RightButton);
+  icon.Activate(QSystemTrayIcon::Context);
+  log.Wait_For(1);
+  EXPECT_EQ(log.got, std::vector<int>{517});
+}
+
+TEST(TrayIcon, ContextWhileTheRightButtonIsHeldIsThePressAndItsReleaseFollows) {
+  Tray_Icon icon(Window_Icon());
+  Message_Log log(icon);
+  QWidget elsewhere;
+  elsewhere.resize(40, 40);
+  elsewhere.show();
+  QTest::mousePress(elsewhere.windowHandle(), Qt::RightButton);
+  ASSERT_TRUE(QGuiApplication::mouseButtons() & Qt::RightButton);
+  icon.Activate(QSystemTrayIcon::Context);
+  icon.Activate(QSystemTrayIcon::Context);  // a second report of the same press
+  QTest::mousePress(elsewhere.windowHandle(), Qt::LeftButton);
+  QTest::mouseRelease(elsewhere.windowHandle(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(log.got, (std::vector<int>{516, 516}));  // no menu while the button is down
+  QTest::mouseRelease(elsewhere.windowHandle(), Qt::RightButton);
+  log.Wait_For(3);
+  EXPECT_EQ(log.got, (std::vector<int>{516, 516, 517}));
+  QTest::mouseClick(elsewhere.windowHandle(), Qt::RightButton);  // no longer watched
+  QCoreApplication::processEvents();
+  EXPECT_EQ(log.got.size(), 3u);
 }
 
 TEST(TrayIcon, MenuHoldsShowSeparatorExitInThisOrderAndNoMenuBar) {

@@ -1,7 +1,10 @@
 // Tray_Icon: the icon record turned into a QSystemTrayIcon, activations into mouse messages.
 #include "platform/qt/tray_icon.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
 
 #include "platform/qt/pictures.h"
 #include "ui/notify_icon_data.h"
@@ -48,14 +51,34 @@ bool Tray_Icon::Shell_NotifyIcon(platform::Notify_Command command,
   icon_->setToolTip(
       QString::fromUtf8(fields.tip.data(), static_cast<qsizetype>(fields.tip.size())));
   // Delivered after the activating press has been handled, so that the menu opens on its own.
-  connect(
-      icon_.get(), &QSystemTrayIcon::activated, this,
-      [this](QSystemTrayIcon::ActivationReason reason) {
-        if (const int number = Mouse_Message(reason)) emit mouseMessage(number);
-      },
-      Qt::QueuedConnection);
+  connect(icon_.get(), &QSystemTrayIcon::activated, this, &Tray_Icon::Activate,
+          Qt::QueuedConnection);
   icon_->show();
   return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void Tray_Icon::Activate(QSystemTrayIcon::ActivationReason reason) {
+  const int number = Mouse_Message(reason);
+  if (number != 517 || !(QGuiApplication::mouseButtons() & Qt::RightButton)) {
+    if (number) emit mouseMessage(number);
+    return;
+  }
+  emit mouseMessage(516);  // the right button went down; its release follows
+  if (awaiting_release_) return;
+  awaiting_release_ = true;
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool Tray_Icon::eventFilter(QObject* watched, QEvent* event) {
+  if (awaiting_release_ && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    awaiting_release_ = false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    // After the release has been handled, so that the menu opens on its own.
+    QMetaObject::invokeMethod(
+        this, [this] { emit mouseMessage(517); }, Qt::QueuedConnection);
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void Tray_Icon::Popup() { mnupop.exec(QCursor::pos()); }

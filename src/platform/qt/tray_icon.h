@@ -14,7 +14,8 @@
 namespace tolvane::qt {
 
 // The mouse message over the icon that an activation stands for: the context request 517
-// (right button released), a click 514, a double click 515, the middle button 520; 0 for none.
+// (right button released; see Tray_Icon::Activate for a button still held), a click 514, a double
+// click 515, the middle button 520; 0 for none.
 int Mouse_Message(QSystemTrayIcon::ActivationReason reason);
 
 class Tray_Icon : public QObject, public platform::Notify_Area, public platform::Popup_Menu {
@@ -31,6 +32,11 @@ class Tray_Icon : public QObject, public platform::Notify_Area, public platform:
                         const platform::Notify_Icon_Bytes& record) override;
   void Popup() override;
 
+  // An activation of the icon: its mouse message at once, except for a context request while
+  // the right button is still held (as X11 trays report the press), which delivers 516 now and
+  // 517 at the right button's next release anywhere in the application.
+  void Activate(QSystemTrayIcon::ActivationReason reason);
+
   // Whether the icon has been added and not removed.
   bool Icon_Added() const { return icon_ != nullptr; }
   QString Tip() const;
@@ -45,7 +51,11 @@ class Tray_Icon : public QObject, public platform::Notify_Area, public platform:
   void mouseMessage(int number);
 
  private:
+  // Watches the application's events for the right button's release while one is awaited.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
   QIcon picture_;
+  bool awaiting_release_ = false;
   // Made by NIM_ADD, gone with NIM_DELETE; never the application's child, so it cannot outlive
   // the application object.
   std::unique_ptr<QSystemTrayIcon> icon_;
