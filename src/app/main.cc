@@ -1,4 +1,5 @@
 // tolvane's entry point: picks the window or the terminal mode from the command line.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -16,16 +17,44 @@ constexpr char kUsage[] =
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
+    "The window mode also takes Qt's standard options, such as -display and -session.\n"
     "Events are appended to Tolvane.csv and the options kept in Tolvane.ini,\n"
     "both in the folder that holds the program.\n";
 
 enum class Mode { kWindow, kConsole, kHelp, kVersion, kError };
 
+// Qt's standard options, which the window mode leaves to QApplication: the session manager
+// restarts the program with "-session ID", and a user may name the display or the platform.
+constexpr std::string_view kQtOptionsWithValue[] = {
+    "-session",       "-name",   "-display",         "-platform",    "-platformpluginpath",
+    "-platformtheme", "-plugin", "-qwindowgeometry", "-qwindowicon", "-qwindowtitle",
+    "-geometry",      "-title",  "-style",           "-stylesheet",  "-screen",
+};
+constexpr std::string_view kQtFlags[] = {"-reverse", "-nograb", "-dograb", "-sync", "-widgetcount"};
+
+template <std::size_t N>
+bool OneOf(std::string_view arg, const std::string_view (&names)[N]) {
+  for (const std::string_view name : names) {
+    if (arg == name) return true;
+  }
+  return false;
+}
+
+// The mode that the arguments ask for; Qt's own options, with their values, are let through.
+// Reports a mistake on stderr and answers kError.
 Mode ParseArguments(int argc, char** argv) {
   Mode mode = Mode::kWindow;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--console") {
+    if (OneOf(arg, kQtOptionsWithValue)) {
+      if (++i == argc) {
+        std::fprintf(stderr, "tolvane: option '%s' needs a value\nTry 'tolvane --help'.\n",
+                     argv[i - 1]);
+        return Mode::kError;
+      }
+    } else if (OneOf(arg, kQtFlags)) {
+      continue;
+    } else if (arg == "--console") {
       mode = Mode::kConsole;
     } else if (arg == "--help" || arg == "-h") {
       return Mode::kHelp;

@@ -226,6 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"Version", {"--version"}, 0, "tolvane 0."},
         {"UnknownOption", {"--frobnicate"}, 2, "unknown option '--frobnicate'"},
         {"StrayArgument", {"--console", "extra"}, 2, "unknown option 'extra'"},
+        {"SessionRestartIsLetThrough", {"-session", "1a2b_3c", "--help"}, 0, "Usage: tolvane"},
+        {"QtOptionsAreLetThrough",
+         {"-name", "x", "-platform", "xcb", "-reverse", "--version"},
+         0,
+         "tolvane 0."},
+        {"QtOptionWithoutItsValue", {"-session"}, 2, "option '-session' needs a value"},
     }),
     [](const auto& info) { return info.param.name; });
 
