@@ -1,8 +1,6 @@
 // Connect_Handlers: each Qt signal to the one handler of the window that it stands for.
 #include "platform/qt/handler_wiring.h"
 
-#include <QSessionManager>
-
 namespace tolvane::qt {
 
 void Connect_Handlers(ui::Tolvane_S_Events& events, Tolvane_S& form, Tray_Icon& icon,
@@ -17,11 +15,12 @@ void Connect_Handlers(ui::Tolvane_S_Events& events, Tolvane_S& form, Tray_Icon& 
     // The number reaches the handler as X in twips, as the icon's notifications always have.
     events.Form_MouseDown(0, 0, static_cast<float>(number * kTwipsPerPixel), 0);
   });
-  // The application's signals go with the window, so no connection outlives the handlers.
+  // The application's signals go with the window, so no connection outlives the handlers. A
+  // session's save request (at logout and at every checkpoint alike) ends nothing: a logout
+  // ends the program through the session manager's quitting the application.
   const auto unload = [&events] { events.Form_QueryUnload(); };
   QObject::connect(&form, &Tolvane_S::closeRequested, unload);
   QObject::connect(&exit_signals, &Exit_Signals::received, &form, unload);
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, unload);
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, unload);
 }
 

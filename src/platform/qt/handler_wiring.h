@@ -11,8 +11,9 @@
 namespace tolvane::qt {
 
 // Connects the timer, the buttons, the address label, the menu items and the icon's mouse
-// messages to their handlers, and every way out (the close box, the exit signals, the session's
-// logout and the application's quitting) to the exit sequence. All must outlive the connections.
+// messages to their handlers, and every way out (the close box, the exit signals and the
+// application's quitting, which a session's logout brings) to the exit sequence. All must outlive
+// the connections.
 void Connect_Handlers(ui::Tolvane_S_Events& events, Tolvane_S& form, Tray_Icon& icon,
                       Exit_Signals& exit_signals, QGuiApplication& app);
 
