@@ -7,7 +7,7 @@ set -euo pipefail
 
 build_packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev qt6-wayland
   fonts-ipafont-gothic fonts-noto-cjk
 )
 test_packages=(

@@ -2,9 +2,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "app/console_main.h"
+#include "app/display_probe.h"
 #include "app/window_main.h"
 
 namespace {
@@ -41,8 +43,9 @@ bool OneOf(std::string_view arg, const std::string_view (&names)[N]) {
 }
 
 // The mode that the arguments ask for; Qt's own options, with their values, are let through.
-// Reports a mistake on stderr and answers kError.
-Mode ParseArguments(int argc, char** argv) {
+// Reports a mistake on stderr and answers kError. What the options say about the display goes
+// into display.
+Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& display) {
   Mode mode = Mode::kWindow;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -52,6 +55,8 @@ Mode ParseArguments(int argc, char** argv) {
                      argv[i - 1]);
         return Mode::kError;
       }
+      if (arg == "-display") display.display = argv[i];
+      if (arg == "-platform") display.platform_named = true;
     } else if (OneOf(arg, kQtFlags)) {
       continue;
     } else if (arg == "--console") {
@@ -71,7 +76,8 @@ Mode ParseArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (ParseArguments(argc, argv)) {
+  tolvane::app::Display_Options display;
+  switch (ParseArguments(argc, argv, display)) {
     case Mode::kHelp:
       std::fputs(kUsage, stdout);
       return 0;
@@ -81,11 +87,9 @@ int main(int argc, char** argv) {
     case Mode::kError:
       return 2;
     case Mode::kWindow:
-      if (!tolvane::app::DisplayAvailable()) {
-        std::fputs(
-            "tolvane: no display (DISPLAY and WAYLAND_DISPLAY are unset); watching in the "
-            "terminal\n",
-            stderr);
+      // Qt aborts the process when it cannot open its display; the terminal mode serves instead.
+      if (const std::string problem = tolvane::app::Display_Problem(display); !problem.empty()) {
+        std::fprintf(stderr, "tolvane: %s; watching in the terminal\n", problem.c_str());
         return tolvane::app::RunConsole();
       }
       return tolvane::app::RunWindow(argc, argv);

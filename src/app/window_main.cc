@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 
-#include <cstdlib>
 #include <memory>
 
 #include "monitor/monitor.h"
@@ -29,19 +28,6 @@
 #include "ui/tolvane_try.h"
 
 namespace tolvane::app {
-
-namespace {
-
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
-}  // namespace
-
-bool DisplayAvailable() {
-  return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
-}
 
 int RunWindow(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -41,17 +41,23 @@ bool Eventually(const std::function<bool()>& done) {
   return done();
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const fs::path& out) {
+// Starts argv with standard output (and, when also_errors, standard error) into out, with the
+// environment env (this process's when null).
+pid_t Spawn(const std::vector<std::string>& argv, const fs::path& out, bool also_errors = false,
+            char* const* env = nullptr) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!out.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (also_errors) posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env ? env : environ) != 0) {
+    pid = -1;
+  }
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -193,6 +199,53 @@ TEST_P(ConsoleSignalTest, EndsCleanlyAndSavesTheOptions) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, ConsoleSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A display that the window mode cannot reach: it says so and watches in the terminal instead.
+struct Unreachable_Display {
+  std::string name;
+  std::vector<std::string> display_variables;  // the environment's display part
+};
+
+class UnreachableDisplayTest : public ConsoleTest,
+                               public ::testing::WithParamInterface<Unreachable_Display> {};
+
+TEST_P(UnreachableDisplayTest, FallsBackToTheTerminalMode) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string_view text = *variable;
+    const std::string_view name = text.substr(0, text.find('='));
+    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM") {
+      variables.emplace_back(text);
+    }
+  }
+  for (const auto& variable : GetParam().display_variables) variables.push_back(variable);
+  std::vector<char*> env;
+  for (auto& variable : variables) env.push_back(variable.data());
+  env.push_back(nullptr);
+  tolvane_ = Spawn({(dir_ / "tolvane").string()}, dir_ / "out.txt", true, env.data());
+  ASSERT_GT(tolvane_, 0);
+  ASSERT_TRUE(Eventually([&] { return TakesEndingSignals(tolvane_); })) << Output();
+  ASSERT_TRUE(
+      Eventually([&] { return Output().find("watching in the terminal") != std::string::npos; }));
+  const int status = End(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << Output();
+  EXPECT_NE(Output().find("cannot be reached; watching in the terminal\n"), std::string::npos)
+      << Output();
+}
+
+// An X display number without a server: the first from 77 on without a socket of its own.
+std::string Unused_X_Display() {
+  int number = 77;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  return "DISPLAY=:" + std::to_string(number);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, UnreachableDisplayTest,
+    ::testing::Values(Unreachable_Display{"StaleXDisplay", {Unused_X_Display()}},
+                      Unreachable_Display{"WaylandWithoutItsSocket",
+                                          {"WAYLAND_DISPLAY=/nonexistent/tolvane-wayland-0"}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 

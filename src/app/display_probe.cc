@@ -1,0 +1,63 @@
+// Display_Problem: a trial connection to the X display or to the Wayland display's socket.
+#include "app/display_probe.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tolvane::app {
+
+namespace {
+
+// The variable's value, or nullptr when it is unset or empty.
+const char* Value(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+bool X_Display_Answers(const char* name) {
+  xcb_connection_t* connection = xcb_connect(name, nullptr);
+  const bool answers = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);  // also frees a connection in error
+  return answers;
+}
+
+bool Socket_Answers(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket_fd < 0) return false;
+  const bool answers =
+      ::connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(socket_fd);
+  return answers;
+}
+
+}  // namespace
+
+std::string Display_Problem(const Display_Options& options) {
+  if (options.platform_named || Value("QT_QPA_PLATFORM")) return {};
+  const char* x_display = options.display ? options.display : Value("DISPLAY");
+  if (x_display) {
+    if (X_Display_Answers(x_display)) return {};
+    return std::string("the X display '") + x_display + "' cannot be reached";
+  }
+  const char* wayland = Value("WAYLAND_DISPLAY");
+  if (!wayland) return "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+  std::string path = wayland;
+  if (path.front() != '/') {
+    const char* runtime = Value("XDG_RUNTIME_DIR");
+    if (!runtime) return "no XDG_RUNTIME_DIR for the Wayland display '" + path + "'";
+    path = std::string(runtime) + "/" + path;
+  }
+  if (Socket_Answers(path)) return {};
+  return "the Wayland display '" + path + "' cannot be reached";
+}
+
+}  // namespace tolvane::app

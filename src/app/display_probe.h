@@ -1,0 +1,21 @@
+// Display_Problem: whether the window mode can reach a display before Qt is asked to open one.
+#pragma once
+
+#include <string>
+
+namespace tolvane::app {
+
+// What the command line says about the display: a -display option's name, or whether -platform
+// picks a platform itself. The pointers stay owned by argv.
+struct Display_Options {
+  const char* display = nullptr;
+  bool platform_named = false;
+};
+
+// Empty when a window can be shown; otherwise why not, as the end of a sentence. A platform
+// named by QT_QPA_PLATFORM or -platform is trusted to Qt. An X display (the -display option or
+// DISPLAY) must accept a connection; failing that and without DISPLAY, the Wayland display named
+// by WAYLAND_DISPLAY (absolute, or in XDG_RUNTIME_DIR) must accept one on its socket.
+std::string Display_Problem(const Display_Options& options);
+
+}  // namespace tolvane::app
