@@ -8,7 +8,7 @@ set -euo pipefail
 
 program=$(realpath "$1")
 screenshot=${2:+$(realpath -m "$2")}
-for tool in Xvfb trayer xdotool xwininfo xclip; do
+for tool in Xvfb trayer xdotool xwininfo xprop xclip; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 if [[ -n "$screenshot" ]] && ! command -v import >/dev/null; then
@@ -95,6 +95,10 @@ menu_closed || fail "a menu is open before any click"
 open_menu
 xdotool key Down Return  # the first item, "表示"
 wait_until 30 "\"表示\" shows the window" viewable
+# With its icon in the tray the window stays off the taskbar and the pager.
+window_state=$(xprop -id "$window" _NET_WM_STATE)
+[[ $window_state == *_NET_WM_STATE_SKIP_TASKBAR* && $window_state == *_NET_WM_STATE_SKIP_PAGER* ]] ||
+  fail "the shown window asks to be left off the taskbar and the pager: $window_state"
 wait_until 10 "the menu closes" menu_closed
 
 # A started program shows as a line of the list; the list copies its current line on Ctrl+C.

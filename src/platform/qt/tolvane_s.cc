@@ -3,9 +3,11 @@
 
 #include <QCloseEvent>
 #include <QPalette>
+#include <QShowEvent>
 
 #include "platform/qt/fonts.h"
 #include "platform/qt/pictures.h"
+#include "platform/qt/x11_taskbar.h"
 
 namespace tolvane::qt {
 
@@ -112,6 +114,12 @@ void Tolvane_S::Set_Taskbar_Entry(bool entry) {
 }
 
 bool Tolvane_S::Has_Taskbar_Entry() const { return windowType() == Qt::Window; }
+
+void Tolvane_S::showEvent(QShowEvent* event) {
+  // A tool window's type alone leaves it to the window manager whether a taskbar lists it.
+  if (!event->spontaneous()) Set_X11_Taskbar_Skip(*this, !Has_Taskbar_Entry());
+  QWidget::showEvent(event);
+}
 
 void Tolvane_S::closeEvent(QCloseEvent* event) {
   // Closing the window ends the program: the exit sequence runs and the window goes with it.

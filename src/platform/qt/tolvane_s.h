@@ -48,6 +48,8 @@ class Tolvane_S : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Keeps a window without a taskbar entry off the X11 taskbar and pager too, before it is mapped.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Lay_Out();

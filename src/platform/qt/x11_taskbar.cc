@@ -1,0 +1,59 @@
+// Set_X11_Taskbar_Skip: the skip states merged into the window's _NET_WM_STATE property.
+#include "platform/qt/x11_taskbar.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace tolvane::qt {
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  if (!reply) return XCB_ATOM_NONE;
+  const xcb_atom_t atom = reply->atom;
+  std::free(reply);
+  return atom;
+}
+
+}  // namespace
+
+void Set_X11_Taskbar_Skip(QWidget& window, bool skip) {
+  const auto* x11 =
+      qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return;
+  const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+  const xcb_atom_t skips[] = {Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                              Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+  if (state == XCB_ATOM_NONE || skips[0] == XCB_ATOM_NONE || skips[1] == XCB_ATOM_NONE) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+
+  // The states already there (Qt's own among them) stay; only the two skip states change.
+  std::vector<xcb_atom_t> atoms;
+  const xcb_get_property_cookie_t cookie =
+      xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024);
+  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+    if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+      const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+      atoms.assign(values, values + xcb_get_property_value_length(reply) / sizeof(xcb_atom_t));
+    }
+    std::free(reply);
+  }
+  for (const xcb_atom_t atom : skips) {
+    std::erase(atoms, atom);
+    if (skip) atoms.push_back(atom);
+  }
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(atoms.size()), atoms.data());
+  xcb_flush(connection);
+}
+
+}  // namespace tolvane::qt
