@@ -17,7 +17,7 @@ test_packages=(
 )
 
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest)
-wine_packages=(wine wine64 fonts-wine xvfb locales fonts-ipafont-gothic)
+wine_packages=(wine wine64 fonts-wine xvfb xdotool locales fonts-ipafont-gothic)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;

@@ -2,8 +2,9 @@
 # The Windows build under Wine: installs the cross compiler, Wine and Xvfb (as root; otherwise
 # prints the apt-get line), builds build-win, runs its unit tests under Wine, then the
 # end-to-end test: tolvane.exe on an Xvfb display sees a uniquely named program start and end,
-# logs both to Tolvane.csv, ends on WM_CLOSE and leaves Tolvane.ini. Every process it starts is
-# ended before it returns. KEEP_WORK=1 keeps its scratch folder for a look afterwards.
+# logs both to Tolvane.csv, ends through the icon's popup menu ("終了" clicked with xdotool) and
+# leaves Tolvane.ini; a second, short run ends on WM_CLOSE and leaves it too. Every process it
+# starts is ended before it returns. KEEP_WORK=1 keeps its scratch folder for a look afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -130,18 +131,55 @@ wait_for 60 sleeper_ended || fail "$name did not end"
 wait "$sleeper_pid" || true
 sleeper_pid=""
 
-posted close || fail "the window Tolvane_S was not found for WM_CLOSE"
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+# The four keys with their defaults, in this order; the profile writer may drop the blank that
+# stands in the sign position of each value.
+check_ini() {
+  [[ -f "$ini" ]] || fail "no Tolvane.ini after the exit $1"
+  local ini_text
+  ini_text="$(tr -d ' ' <"$ini"; echo x)"
+  [[ "$ini_text" == $'[Section]\r\nStart=1\r\nStop=1\r\nBeep=0\r\nLog=1\r\nx' ]] ||
+    fail "Tolvane.ini is not as expected after the exit $1: $(od -c "$ini" | head -n 20)"
+}
+
+# The icon's right-button release opens the popup menu at the mouse pointer; once a window other
+# than the root lies under the pointer, that is the menu, and its last item "終了" is clicked.
+xdotool mousemove 200 200
+root_window="$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')"
+[[ -n "$root_window" ]] || fail "xdotool found no window under the mouse pointer"
+menu_window=""
+menu_open() {
+  local X="" Y="" SCREEN="" WINDOW=""
+  eval "$(xdotool getmouselocation --shell 2>/dev/null)" || return 1
+  [[ -n "$WINDOW" && "$WINDOW" != "$root_window" ]] || return 1
+  menu_window="$WINDOW"
+}
+click_last_menu_item() {
+  # shellcheck disable=SC2034  # all set by the eval
+  local X="" Y="" SCREEN="" WINDOW="" WIDTH="" HEIGHT=""
+  eval "$(xdotool getwindowgeometry --shell "$menu_window")"
+  [[ -n "$WIDTH" && -n "$HEIGHT" ]] || fail "the popup menu's size could not be read"
+  echo "Popup menu at ${X},${Y}, ${WIDTH}x${HEIGHT}: clicking its last item" >&2
+  # Below the separator, just above the menu's lower edge.
+  xdotool mousemove "$((X + WIDTH / 2))" "$((Y + HEIGHT - 10))" click 1
+}
+posted menu || fail "the window Tolvane_S was not found for the icon's notification"
+wait_for 60 menu_open || fail "no popup menu opened at the mouse pointer"
+click_last_menu_item
+wait_for 60 app_ended || fail "tolvane.exe did not end on the menu item 終了"
+wait "$app_pid" || true
+app_pid=""
+check_ini "through the menu"
+
+# A second run, ended by the close box's WM_CLOSE, writes the file afresh.
+rm -f "$ini"
+no_override wine "$app/tolvane.exe" </dev/null >"$work/tolvane-close.log" 2>&1 &
+app_pid=$!
+posted close || fail "the window Tolvane_S was not found for WM_CLOSE"
 wait_for 60 app_ended || fail "tolvane.exe did not end on WM_CLOSE"
 wait "$app_pid" || true
 app_pid=""
-
-# The four keys with their defaults, in this order; the profile writer may drop the blank that
-# stands in the sign position of each value.
-[[ -f "$ini" ]] || fail "no Tolvane.ini after the exit"
-ini_text="$(tr -d ' ' <"$ini"; echo x)"
-[[ "$ini_text" == $'[Section]\r\nStart=1\r\nStop=1\r\nBeep=0\r\nLog=1\r\nx' ]] ||
-  fail "Tolvane.ini is not as expected: $(od -c "$ini" | head -n 20)"
+check_ini "on WM_CLOSE"
 echo "Tolvane.csv:" >&2
 cat -v "$csv" >&2
-echo "End-to-end test passed: Start and Stop of $name logged, Tolvane.ini written" >&2
+echo "End-to-end test passed: Start and Stop of $name logged; Tolvane.ini written on the exit through the menu and on WM_CLOSE" >&2

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/win32/code_page.h"
 #include "platform/win32/form_controls.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/notify_area.h"
@@ -222,6 +224,30 @@ TEST_F(WindowTest, EveryWayOutRunsTheExitSequenceOnce) {
     MSG quit{};
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << way.name;
   }
+}
+
+// The shell's own answers to the record that Tray_Add and Tray_Delete lay out.
+class Answering_Notify_Area final : public Notify_Area {
+ public:
+  bool Shell_NotifyIcon(Notify_Command command, const Notify_Icon_Bytes& record) override {
+    const bool taken = real_.Shell_NotifyIcon(command, record);
+    answers.push_back({static_cast<DWORD>(command), taken});
+    return taken;
+  }
+  std::vector<std::pair<DWORD, bool>> answers;  // the shell's message and its answer
+
+ private:
+  Win32_Notify_Area real_;
+};
+
+TEST_F(WindowTest, TheShellTakesTheIconOfTheWindowAndGivesItBack) {
+  Answering_Notify_Area area;
+  ui::Tolvane_Try tray(area, &Ansi_Char);
+  const uint32_t hwnd = Handle_Number(form_->Form());
+  ASSERT_TRUE(tray.Tray_Add(hwnd, Handle_Number(form_->Icon()), "トルヴァン"));
+  tray.Tray_Delete(hwnd);
+  using Answer = std::pair<DWORD, bool>;
+  EXPECT_EQ(area.answers, (std::vector<Answer>{{NIM_ADD, true}, {NIM_DELETE, true}}));
 }
 
 TEST(NotifyIconDataTest, TheRecordBecomesTheFirstFormOfNotifyIconData) {
