@@ -45,11 +45,12 @@ TEST_F(WindowSequences, StartUpLeavesTheWindowHiddenCentredWithItsIconAndTimer) 
   EXPECT_TRUE(icon.Icon_Added());
   EXPECT_EQ(icon.Tip(), QStringLiteral("トルヴァン"));
   EXPECT_EQ(form.size(), QSize(649, 289));
-  // The outer size 9845 x 4715 twips centred on the screen, then put in whole pixels.
+  // The outer size 9845 x 4715 twips centred on the screen, then put in whole pixels from the
+  // screen's corner (not at the origin in the run with offset_screen.json).
   const QRect screen = form.screen()->geometry();
   const int left = *ui::Centre_Offset(screen.width() * 15.0 - 9845);
   const int top = *ui::Centre_Offset(screen.height() * 15.0 - 4715);
-  EXPECT_EQ(form.pos(), QPoint(qRound(left / 15.0), qRound(top / 15.0)));
+  EXPECT_EQ(form.pos(), screen.topLeft() + QPoint(qRound(left / 15.0), qRound(top / 15.0)));
 }
 
 TEST_F(WindowSequences, WithoutATrayTheWindowStaysReachable) {

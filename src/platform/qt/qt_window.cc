@@ -70,7 +70,11 @@ bool Qt_Window::Move(platform::Twips left, platform::Twips top) {
   const int x = Pixels(left);
   const int y = Pixels(top);
   if (x == -1 || y == -1) return false;
-  form_.move(x, y);  // a window's position is that of its frame
+  // The position counts from the corner of the window's screen, whose size Width and Height
+  // give; a screen other than the first sits elsewhere on the virtual desktop.
+  const QScreen* screen = form_.screen();
+  const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
+  form_.move(corner.x() + x, corner.y() + y);  // a window's position is that of its frame
   return true;
 }
 
