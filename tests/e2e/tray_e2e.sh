@@ -2,7 +2,7 @@
 # End to end under Xvfb with the trayer notification area, driven by xdotool like a user:
 # the program starts hidden with its icon in the tray, the icon's right button opens the menu
 # on its release, "表示" shows the window, a program started under a unique name appears in the
-# list, and "終了" saves Tolvane.ini, takes the icon away and ends the process.
+# list, and "終了" saves Tolvane.ini and ends the process, leaving no icon in the tray.
 # Usage: tray_e2e.sh TOLVANE [SCREENSHOT.png]. Exits 77 (skipped) when a tool is missing.
 set -euo pipefail
 
@@ -169,5 +169,7 @@ wait "$tolvane_pid" || status=$?
 ((status == 0)) || fail "the program ended with status $status"
 [[ -f "$work/Tolvane.ini" ]] || fail "Tolvane.ini was written"
 grep -q '^\[Section\]' "$work/Tolvane.ini" || fail "Tolvane.ini holds its section"
-icon_in_tray && fail "the icon is still in the tray"
+# The X server destroys the embedded icon window with the process, so this only shows that no
+# icon is left over; that the program removes its icon before it ends is for the unit tests.
+icon_in_tray && fail "an icon is left in the tray after the process ended"
 echo "e2e: icon, menu, window, list and exit all behave"
