@@ -3,12 +3,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -234,11 +238,34 @@ TEST_F(ProfileFileTest, RootKeepsTheFilesOwner) {
   EXPECT_EQ(st.st_gid, 4321u);
 }
 
+// Runs body in a child process that has given up the rights by which root reads and writes any
+// file, so that root too meets the permission bits; nothing when those rights cannot be dropped.
+std::optional<bool> WithoutOverrideRights(const std::function<bool()>& body) {
+  if (::geteuid() != 0) return body();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) ::_exit(2);
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+      data[cap / 32].effective &= ~(1u << (cap % 32));
+    }
+    if (::syscall(SYS_capset, &header, data) != 0) ::_exit(2);
+    ::_exit(body() ? 1 : 0);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) > 1) {
+    return std::nullopt;
+  }
+  return WEXITSTATUS(status) == 1;
+}
+
 TEST_F(ProfileFileTest, UnreadableFileIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   WriteFile(path_, "[Section]\r\nStart=0\r\n");
   ASSERT_EQ(::chmod(path_.c_str(), 0200), 0);
-  EXPECT_FALSE(Write("Section", "Start", "1"));
+  EXPECT_EQ(WithoutOverrideRights([&] { return Write("Section", "Start", "1"); }),
+            std::optional<bool>(false));
   ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
   EXPECT_EQ(ReadFile(path_), "[Section]\r\nStart=0\r\n");
 }
