@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "linux/temp_dir.h"
+#include "fakes/temp_folder.h"
 
 namespace tolvane::linux_test {
 
@@ -68,7 +68,7 @@ class FakeProc {
         << " 120 0 0 0 3 1 0 0 20 0 " << threads << " 0 4242 10000000 300\n";
   }
 
-  TempDir dir_;
+  fakes::TempFolder dir_;
 };
 
 }  // namespace tolvane::linux_test

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "linux/temp_dir.h"
+#include "fakes/temp_folder.h"
 
 namespace tolvane::linux_test {
 namespace {
@@ -30,7 +30,7 @@ void Write(const std::string& path, const std::string& bytes) {
 }
 
 TEST(FileAppenderTest, AppendsAfterTheLastByteWithoutAddingALineEnd) {
-  TempDir dir;
+  fakes::TempFolder dir;
   std::string path = dir.File("Tolvane.csv");
   Write(path, "Start, [2024/01/02 03:04:05] ,old");  // no line end
   PosixFileAppender files;
@@ -40,7 +40,7 @@ TEST(FileAppenderTest, AppendsAfterTheLastByteWithoutAddingALineEnd) {
 }
 
 TEST(FileAppenderTest, CreatesAMissingFile) {
-  TempDir dir;
+  fakes::TempFolder dir;
   std::string path = dir.File("new.csv");
   PosixFileAppender files;
   EXPECT_TRUE(files.Append(path, std::string("a\0b\r\n", 5)));
@@ -48,7 +48,7 @@ TEST(FileAppenderTest, CreatesAMissingFile) {
 }
 
 TEST(FileAppenderTest, UnwritablePlaceGivesFalse) {
-  TempDir dir;
+  fakes::TempFolder dir;
   std::filesystem::create_directory(dir.File("folder"));
   PosixFileAppender files;
   EXPECT_FALSE(files.Append(dir.File("missing-folder/Tolvane.csv"), "x"));
@@ -78,7 +78,7 @@ class FileSizeLimit {
 };
 
 TEST(FileAppenderTest, WriteCutShortLeavesTheFileAsItWas) {
-  TempDir dir;
+  fakes::TempFolder dir;
   std::string path = dir.File("Tolvane.csv");
   Write(path, "Start, [t] ,a\r\n");  // 15 bytes
   PosixFileAppender files;

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "linux/temp_dir.h"
+#include "fakes/temp_folder.h"
 #include "platform/linux/proc_fs.h"
 
 extern char** environ;
@@ -61,7 +61,7 @@ std::string UniqueName() {
 }
 
 TEST(LiveProcTest, CopiedProgramIsListedUnderItsNameUntilItEnds) {
-  TempDir dir;
+  fakes::TempFolder dir;
   const std::string name = UniqueName();
   const std::string path = dir.File(name);
   std::filesystem::copy_file("/bin/sleep", path);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "linux/temp_dir.h"
+#include "fakes/temp_folder.h"
 
 namespace tolvane::linux_test {
 namespace {
@@ -22,7 +22,7 @@ struct FolderCase {
 class ProgramFolderTest : public testing::TestWithParam<FolderCase> {};
 
 TEST_P(ProgramFolderTest, FileBesideTheExecutable) {
-  TempDir dir;
+  fakes::TempFolder dir;
   std::string link = dir.File("exe");
   if (!GetParam().link_target.empty())
     std::filesystem::create_symlink(GetParam().link_target, link);

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "linux/temp_dir.h"
+#include "fakes/temp_folder.h"
 #include "platform/linux/local_clock.h"
 #include "platform/linux/stderr_diagnostics.h"
 #include "platform/linux/terminal_beeper.h"
@@ -29,7 +29,7 @@ std::string Contents(const std::string& path) {
 }
 
 TEST(TerminalBeeperTest, WritesOneBellToTheTerminal) {
-  TempDir dir;
+  fakes::TempFolder dir;
   std::string terminal = dir.File("tty");
   std::ofstream(terminal).close();  // stands in for the terminal device
   TerminalBeeper beeper(terminal);
@@ -38,14 +38,14 @@ TEST(TerminalBeeperTest, WritesOneBellToTheTerminal) {
 }
 
 TEST(TerminalBeeperTest, NoTerminalNoBeep) {
-  TempDir dir;
+  fakes::TempFolder dir;
   TerminalBeeper beeper(dir.File("none"));
   beeper.Beep();
   EXPECT_FALSE(std::filesystem::exists(dir.File("none")));
 }
 
 TEST(StderrDiagnosticsTest, OneLineWithTheProgramsName) {
-  TempDir dir;
+  fakes::TempFolder dir;
   std::string path = dir.File("stderr");
   std::ofstream(path).close();
   int saved = dup(STDERR_FILENO);

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "linux/temp_dir.h"
+#include "fakes/temp_folder.h"
 
 extern char** environ;
 
@@ -35,7 +35,7 @@ class StatFileCacheTest : public testing::Test {
     return n < 0 ? "error " + std::to_string(-n) : std::string(buffer_, static_cast<size_t>(n));
   }
 
-  TempDir dir_;
+  fakes::TempFolder dir_;
   int dir_fd_;
   char buffer_[64];
 };
