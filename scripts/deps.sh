@@ -46,6 +46,12 @@ if [[ "$(id -u)" -ne 0 ]]; then
 fi
 echo "Installing: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
+# Another apt run (a second build, an unattended upgrade) may hold the package locks for a while.
+apt_options=(-o DPkg::Lock::Timeout=600)
+for attempt in 1 2 3; do
+  apt-get "${apt_options[@]}" update -qq && break
+  echo "apt-get update failed (attempt $attempt); retrying" >&2
+  sleep 10
+done
 # shellcheck disable=SC2086
-$install_line </dev/null
+apt-get "${apt_options[@]}" install -y --no-install-recommends ${missing[*]} </dev/null
