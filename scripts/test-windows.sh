@@ -96,7 +96,7 @@ no_override timeout -k 10 120 wine regedit /S "$(winepath -w "$work/fonts.reg" 2
   </dev/null >/dev/null 2>&1 || fail "the font replacements could not be registered"
 
 echo "Unit tests under Wine" >&2
-no_override ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j"$(nproc)" </dev/null
+no_override ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)" </dev/null
 
 echo "End-to-end test of tolvane.exe" >&2
 app="$work/app"

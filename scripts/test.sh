@@ -16,9 +16,10 @@ else
   build_dir="${BUILD_DIR:-build}"
   sanitize=OFF
 fi
-cmake -S . -B "$build_dir" -DTOLVANE_SANITIZE="$sanitize"
+# The tests are forced on: the run command may have configured the same folder without them.
+cmake -S . -B "$build_dir" -DTOLVANE_SANITIZE="$sanitize" -DTOLVANE_BUILD_TESTS=ON -DTOLVANE_BUILD_BENCH=ON
 cmake --build "$build_dir" -j"$(nproc)"
-ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j"$(nproc)"
+ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)"
 
 [[ "$sanitize" == ON ]] && exit 0
 bash scripts/fuzz.sh "${TOLVANE_FUZZ_SECONDS:-60}"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/console_main.h"
+#include "app/console/console_main.h"
 #include "app/display_probe.h"
 #include "app/window_main.h"
 
@@ -19,9 +19,7 @@ constexpr char kUsage[] =
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
-    "The window mode also takes Qt's standard options, such as -display and -session.\n"
-    "Events are appended to Tolvane.csv and the options kept in Tolvane.ini,\n"
-    "both in the folder that holds the program.\n";
+    "The window mode also takes Qt's standard options, such as -display and -session.\n";
 
 enum class Mode { kWindow, kConsole, kHelp, kVersion, kError };
 
@@ -80,6 +78,7 @@ int main(int argc, char** argv) {
   switch (ParseArguments(argc, argv, display)) {
     case Mode::kHelp:
       std::fputs(kUsage, stdout);
+      std::fputs(tolvane::app::Files_Help().c_str(), stdout);
       return 0;
     case Mode::kVersion:
       std::printf("tolvane %s\n", TOLVANE_VERSION);

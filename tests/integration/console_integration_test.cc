@@ -89,16 +89,19 @@ class ConsoleTest : public ::testing::Test {
             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(dir_);
     fs::copy_file(TOLVANE_BINARY, dir_ / "tolvane");
+    fs::copy_file(TOLVANE_CONSOLE_BINARY, dir_ / "tolvane-console");
   }
   void TearDown() override {
     if (tolvane_ > 0) EndAndWait(tolvane_, SIGKILL);
     fs::remove_all(dir_);
   }
 
-  // Starts the copy in the terminal mode and waits until it takes the ending signals (its first
-  // tick comes half a second later).
-  void Start() {
-    tolvane_ = Spawn({(dir_ / "tolvane").string(), "--console"}, dir_ / "out.txt");
+  // Starts the copy in the terminal mode (tolvane --console, or the command line given) and waits
+  // until it takes the ending signals (its first tick comes half a second later).
+  void Start(const std::vector<std::string>& command = {"tolvane", "--console"}) {
+    std::vector<std::string> argv = command;
+    argv[0] = (dir_ / argv[0]).string();
+    tolvane_ = Spawn(argv, dir_ / "out.txt");
     ASSERT_GT(tolvane_, 0);
     ASSERT_TRUE(Eventually([&] { return TakesEndingSignals(tolvane_); }));
   }
@@ -141,13 +144,23 @@ bool HasLine(const std::string& text, const std::string& head, const std::string
   return false;
 }
 
-TEST_F(ConsoleTest, ReportsStartAndStopOfAUniquelyNamedProgram) {
+// The terminal mode's two command lines: tolvane --console and tolvane-console.
+struct Terminal_Command {
+  std::string name;
+  std::vector<std::string> command;
+  friend void PrintTo(const Terminal_Command& c, std::ostream* out) { *out << c.name; }
+};
+
+class TerminalModeTest : public ConsoleTest,
+                         public ::testing::WithParamInterface<Terminal_Command> {};
+
+TEST_P(TerminalModeTest, ReportsStartAndStopOfAUniquelyNamedProgram) {
   // A copy of sleep under a name no other process has, started once the first scan has passed
   // (started earlier it would belong to the baseline and never be reported): the first tick
   // comes half a second after it takes the ending signals.
   const std::string name = "tolvane-probe-" + std::to_string(getpid());
   fs::copy_file("/bin/sleep", dir_ / name);
-  Start();
+  Start(GetParam().command);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   const pid_t probe = Spawn({(dir_ / name).string(), "60"}, {});
   ASSERT_GT(probe, 0);
@@ -162,6 +175,24 @@ TEST_F(ConsoleTest, ReportsStartAndStopOfAUniquelyNamedProgram) {
       << Output();
   EXPECT_TRUE(Eventually([&] { return HasLine(Log(), "Stop, [", "] ," + name, "\r\n"); })) << Log();
 
+  const int status = End(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Settings(), "[Section]\r\nStart= 1\r\nStop= 1\r\nBeep= 0\r\nLog= 1\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, TerminalModeTest,
+                         ::testing::Values(Terminal_Command{"TolvaneConsoleOption",
+                                                            {"tolvane", "--console"}},
+                                           Terminal_Command{"TolvaneConsole", {"tolvane-console"}}),
+                         [](const auto& info) { return info.param.name; });
+
+// tolvane-console runs where Qt is not installed: no Qt library is ever mapped into it.
+TEST_F(ConsoleTest, TolvaneConsoleLoadsNoQt) {
+  Start({"tolvane-console"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // a few ticks
+  const std::string maps = ReadFile("/proc/" + std::to_string(tolvane_) + "/maps");
+  EXPECT_NE(maps.find("tolvane-console"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libQt"), std::string::npos) << maps;
   const int status = End(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
@@ -256,13 +287,14 @@ struct ArgumentCase {
   std::vector<std::string> args;
   int status;
   std::string output_has;  // on standard output or standard error
+  std::string binary = TOLVANE_BINARY;
 };
 
 class ArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(ArgumentTest, AnswersAndExitsWith) {
   const fs::path out = fs::temp_directory_path() / ("tolvane-args-" + std::to_string(getpid()));
-  std::string command = std::string(TOLVANE_BINARY);
+  std::string command = GetParam().binary;
   for (const auto& arg : GetParam().args) command += " '" + arg + "'";
   command += " >" + out.string() + " 2>&1";
   const int status = std::system(command.c_str());
@@ -285,6 +317,19 @@ INSTANTIATE_TEST_SUITE_P(
          0,
          "tolvane 0."},
         {"QtOptionWithoutItsValue", {"-session"}, 2, "option '-session' needs a value"},
+        {"HelpNamesTheFiles", {"--help"}, 0, "/Tolvane.ini\n"},
+        {"ConsoleHelp", {"--help"}, 0, "Usage: tolvane-console", TOLVANE_CONSOLE_BINARY},
+        {"ConsoleVersion", {"--version"}, 0, "tolvane-console 0.", TOLVANE_CONSOLE_BINARY},
+        {"ConsoleTakesTheConsoleOption",
+         {"--console", "--help"},
+         0,
+         "Usage: tolvane-console",
+         TOLVANE_CONSOLE_BINARY},
+        {"ConsoleUnknownOption",
+         {"-session", "x"},
+         2,
+         "unknown option '-session'",
+         TOLVANE_CONSOLE_BINARY},
     }),
     [](const auto& info) { return info.param.name; });
 

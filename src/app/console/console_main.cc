@@ -1,5 +1,5 @@
 // RunConsole: the monitoring wired to the Linux platform, printing its list to standard output.
-#include "app/console_main.h"
+#include "app/console/console_main.h"
 
 #include <signal.h>
 
@@ -46,6 +46,12 @@ int RunConsole() {
   while (timer.Wait()) monitor.Tick();
   settings::Save_Setting(profile, options, settings::Settings_Path(folder));
   return 0;
+}
+
+std::string Files_Help() {
+  platform::linux_os::ExeProgramFolder folder;
+  return "\nFiles:\n  options  " + settings::Settings_Path(folder) + "\n  log      " +
+         folder.FilePath("Tolvane.csv") + "\n";
 }
 
 }  // namespace tolvane::app

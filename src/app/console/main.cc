@@ -1,0 +1,38 @@
+// tolvane-console's entry point: the terminal mode alone, for machines without a desktop.
+#include <cstdio>
+#include <string_view>
+
+#include "app/console/console_main.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: tolvane-console\n"
+    "Tells which programs start and end on this computer, one line each on standard output.\n"
+    "Ctrl+C, SIGTERM or SIGHUP ends it.\n"
+    "\n"
+    "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      std::fputs(tolvane::app::Files_Help().c_str(), stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("tolvane-console %s\n", TOLVANE_VERSION);
+      return 0;
+    }
+    // Accepted so that a command line written for "tolvane --console" works here too.
+    if (arg == "--console") continue;
+    std::fprintf(stderr, "tolvane-console: unknown option '%s'\nTry 'tolvane-console --help'.\n",
+                 argv[i]);
+    return 2;
+  }
+  return tolvane::app::RunConsole();
+}
