@@ -48,31 +48,57 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<Tolvane_S> form_;
 };
 
-TEST_F(WindowTest, ControlsStandWhereTheirTwipsSay) {
+// The screen's dots per inch; the expected pixels below are those of 96, where 15 twips make one
+// pixel.
+int Screen_Dpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+TEST_F(WindowTest, ControlsStandWhereTheirTwipsSayAt96Dpi) {
+  if (Screen_Dpi() != 96) GTEST_SKIP() << "the screen has " << Screen_Dpi() << " dpi, not 96";
   struct Place {
-    int id, left, top, width, height;
+    const char* name;
+    int id, left, top, width, height;  // pixels: the window's twips divided by 15
   };
   const Place places[] = {
-      {ID_LIST_PROCESS, 180, 180, 9315, 2985}, {ID_CHK_START, 180, 3300, 2295, 195},
-      {ID_CHK_STOP, 180, 3540, 2295, 195},     {ID_CHK_BEEP, 2940, 3300, 2895, 195},
-      {ID_CHK_LOG, 2940, 3540, 2595, 195},     {ID_CMD_HIDE, 6840, 3360, 1275, 375},
-      {ID_CMD_END, 8160, 3360, 1275, 375},
+      {"List_Process", ID_LIST_PROCESS, 12, 12, 621, 199},  // 180, 180, 9315, 2985
+      {"Chk_Start", ID_CHK_START, 12, 220, 153, 13},        // 180, 3300, 2295, 195
+      {"Chk_Stop", ID_CHK_STOP, 12, 236, 153, 13},          // 180, 3540, 2295, 195
+      {"Chk_Beep", ID_CHK_BEEP, 196, 220, 193, 13},         // 2940, 3300, 2895, 195
+      {"Chk_Log", ID_CHK_LOG, 196, 236, 173, 13},           // 2940, 3540, 2595, 195
+      {"Cmd_Hide", ID_CMD_HIDE, 456, 224, 85, 25},          // 6840, 3360, 1275, 375
+      {"Cmd_End", ID_CMD_END, 544, 224, 85, 25},            // 8160, 3360, 1275, 375
   };
   HWND panel = form_->Pic_B();
   for (const Place& p : places) {
     const RECT rect = Rect_In_Panel(panel, GetDlgItem(panel, p.id));
-    EXPECT_EQ(rect.left, Twips_To_Pixels(p.left)) << p.id;
-    EXPECT_EQ(rect.top, Twips_To_Pixels(p.top)) << p.id;
-    EXPECT_EQ(rect.right - rect.left, Twips_To_Pixels(p.width)) << p.id;
-    EXPECT_EQ(rect.bottom - rect.top, Twips_To_Pixels(p.height)) << p.id;
+    EXPECT_EQ(rect.left, p.left) << p.name;
+    EXPECT_EQ(rect.top, p.top) << p.name;
+    EXPECT_EQ(rect.right - rect.left, p.width) << p.name;
+    EXPECT_EQ(rect.bottom - rect.top, p.height) << p.name;
   }
   RECT panel_rect{};
   GetClientRect(panel, &panel_rect);
-  EXPECT_EQ(panel_rect.right, Twips_To_Pixels(9735));
-  EXPECT_EQ(panel_rect.bottom, Twips_To_Pixels(4335));
+  EXPECT_EQ(panel_rect.right, 649);   // 9735 twips
+  EXPECT_EQ(panel_rect.bottom, 289);  // 4335 twips
   const RECT url = Rect_In_Panel(panel, form_->lbl_URL());
-  EXPECT_EQ(url.left, Twips_To_Pixels(2880));
+  EXPECT_EQ(url.left, 192);            // 2880 twips
+  EXPECT_EQ(url.top, 260);             // 3900 twips
   EXPECT_GT(url.right - url.left, 0);  // sized to its text
+}
+
+TEST_F(WindowTest, TheListBoxHasTheSunkenEdgeOfAStandardListBox) {
+  HWND list = form_->List_Process();
+  EXPECT_TRUE(GetWindowLongW(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_BORDER);  // the edge alone, no second frame
+  // The edge lies inside the box's place: its client area is smaller than its window.
+  RECT window{}, client{};
+  GetWindowRect(list, &window);
+  GetClientRect(list, &client);
+  EXPECT_LT(client.bottom, window.bottom - window.top);
 }
 
 TEST_F(WindowTest, FrameFontsAndListAreThoseOfTheWindow) {
@@ -166,8 +192,10 @@ TEST_F(WindowTest, StartUpSizesHidesAddsTheIconAndStartsTheTimer) {
   wired.events.Form_Load();
   RECT outer{};
   GetWindowRect(form_->Form(), &outer);
-  EXPECT_EQ(outer.right - outer.left, Twips_To_Pixels(9735 + 110));
-  EXPECT_EQ(outer.bottom - outer.top, Twips_To_Pixels(4335 + 380));
+  if (Screen_Dpi() == 96) {
+    EXPECT_EQ(outer.right - outer.left, 656);  // 9735 + 110 = 9845 twips, 656.3 pixels
+    EXPECT_EQ(outer.bottom - outer.top, 314);  // 4335 + 380 = 4715 twips, 314.3 pixels
+  }
   EXPECT_FALSE(IsWindowVisible(form_->Form()));
   ASSERT_EQ(wired.area.records.size(), 1u);
   const ui::Notify_Icon_Fields fields = ui::Read_Notify_Icon_Bytes(wired.area.records[0]);

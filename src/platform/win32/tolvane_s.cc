@@ -106,9 +106,10 @@ bool Tolvane_S::Make_Windows(const std::string& url, const std::string& credit) 
   if (panel_ == nullptr) return false;
 
   // Made in the order of the window's tab indexes, which Windows takes as the tab order.
+  // The sunken client edge of a standard list box.
   list_ = Make_Control(L"LISTBOX", L"",
                        WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                       ID_LIST_PROCESS, 180, 180, 9315, 2985);
+                       ID_LIST_PROCESS, 180, 180, 9315, 2985, WS_EX_CLIENTEDGE);
   constexpr DWORD kCheck = WS_TABSTOP | BS_3STATE;
   chk_log_ = Make_Control(L"BUTTON", L"ﾛｸﾞﾌｧｲﾙに記録する (CSV)", kCheck, ID_CHK_LOG, 2940, 3540,
                           2595, 195);
@@ -135,8 +136,8 @@ bool Tolvane_S::Make_Windows(const std::string& url, const std::string& credit) 
 }
 
 HWND Tolvane_S::Make_Control(const wchar_t* window_class, const std::wstring& text, DWORD style,
-                             int id, int left, int top, int width, int height) {
-  return CreateWindowExW(0, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+                             int id, int left, int top, int width, int height, DWORD ex_style) {
+  return CreateWindowExW(ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style,
                          Twips_To_Pixels(left), Twips_To_Pixels(top), Twips_To_Pixels(width),
                          Twips_To_Pixels(height), panel_,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);

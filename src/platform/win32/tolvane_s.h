@@ -54,7 +54,7 @@ class Tolvane_S {
   bool Make_Windows(const std::string& url, const std::string& credit);
   void Make_Looks();
   HWND Make_Control(const wchar_t* window_class, const std::wstring& text, DWORD style, int id,
-                    int left, int top, int width, int height);
+                    int left, int top, int width, int height, DWORD ex_style = 0);
   void Size_Label(HWND label);
 
   static LRESULT CALLBACK Form_Proc(HWND window, UINT message, WPARAM w, LPARAM l);
