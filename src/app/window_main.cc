@@ -8,10 +8,10 @@
 
 #include "monitor/monitor.h"
 #include "platform/linux/file_appender.h"
+#include "platform/linux/file_places.h"
 #include "platform/linux/local_clock.h"
 #include "platform/linux/proc_fs.h"
 #include "platform/linux/profile_linux.h"
-#include "platform/linux/program_folder.h"
 #include "platform/linux/stderr_diagnostics.h"
 #include "platform/qt/exit_signals.h"
 #include "platform/qt/fonts.h"
@@ -42,7 +42,7 @@ int RunWindow(int argc, char** argv) {
   platform::linux_os::LocalClock clock;
   qt::Qt_Beeper beeper;
   platform::linux_os::PosixFileAppender files;
-  platform::linux_os::ExeProgramFolder folder;
+  platform::linux_os::FilePlaces folder(platform::linux_os::Os_Place_Facts());
   platform::linux_os::StderrDiagnostics diagnostics;
   platform::LinuxProfile profile;
 
@@ -52,7 +52,7 @@ int RunWindow(int argc, char** argv) {
   monitor::Monitor monitor(
       {proc.Processes(), proc.Threads(), proc.Hung(), clock, beeper, files, folder, diagnostics},
       boxes, list);
-  ui::Core_Steps core(profile, folder, boxes, monitor);
+  ui::Core_Steps core(profile, folder, boxes, monitor, &diagnostics);
   QApplication::setWindowIcon(form.windowIcon());
 
   // Deleted before the application object, whatever way the run ends.

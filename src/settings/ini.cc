@@ -35,11 +35,11 @@ std::string Ini_Read(platform::Profile& profile, const std::string& section, con
   return std::string(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
 }
 
-void Ini_Write(platform::Profile& profile, const std::string& section, const std::string& key,
+bool Ini_Write(platform::Profile& profile, const std::string& section, const std::string& key,
                const std::string& value, const std::string& file) {
   const std::string short_section = FirstCharacters(section, kNameCharacters);
   const std::string short_key = FirstCharacters(key, kNameCharacters);
-  profile.WritePrivateProfileString(short_section, short_key, value, file);
+  return profile.WritePrivateProfileString(short_section, short_key, value, file);
 }
 
 }  // namespace tolvane::settings

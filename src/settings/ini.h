@@ -14,9 +14,9 @@ std::string Ini_Read(platform::Profile& profile, const std::string& section, con
                      const std::string& file);
 
 // Writes value as the value of key in section of the profile file at file (a full path). The
-// section and key names are cut to their first 128 characters; value and file pass whole. Reports
-// nothing: a failed write goes unnoticed.
-void Ini_Write(platform::Profile& profile, const std::string& section, const std::string& key,
+// section and key names are cut to their first 128 characters; value and file pass whole. Returns
+// whether the file holds the value afterwards; the caller decides whether to tell anyone.
+bool Ini_Write(platform::Profile& profile, const std::string& section, const std::string& key,
                const std::string& value, const std::string& file);
 
 }  // namespace tolvane::settings

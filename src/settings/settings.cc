@@ -61,12 +61,21 @@ void Load_Setting(platform::Profile& profile, platform::CheckBoxes& boxes,
   }
 }
 
-void Save_Setting(platform::Profile& profile, const platform::CheckBoxes& boxes,
-                  const std::string& path) {
+bool Save_Setting(platform::Profile& profile, const platform::CheckBoxes& boxes,
+                  const std::string& path, platform::Diagnostics* diagnostics) {
+  bool saved = true;
   for (const SettingKey& key : kKeys) {
-    SkipOnError(
-        [&] { Ini_Write(profile, kSection, key.name, StateText(boxes.State(key.option)), path); });
+    bool written = false;
+    SkipOnError([&] {
+      written = Ini_Write(profile, kSection, key.name, StateText(boxes.State(key.option)), path);
+    });
+    saved = saved && written;
   }
+  if (!saved && diagnostics) {
+    diagnostics->Warn("the options could not be saved to " +
+                      (path.empty() ? std::string("any file") : path));
+  }
+  return saved;
 }
 
 }  // namespace tolvane::settings

@@ -15,8 +15,10 @@ std::string Settings_Path(platform::ProgramFolder& folder);
 // Sets the four check boxes from the settings file at path (defaults where a key is missing).
 void Load_Setting(platform::Profile& profile, platform::CheckBoxes& boxes, const std::string& path);
 
-// Writes the four check boxes' states to the settings file at path.
-void Save_Setting(platform::Profile& profile, const platform::CheckBoxes& boxes,
-                  const std::string& path);
+// Writes the four check boxes' states to the settings file at path, every key tried even when an
+// earlier one failed. Returns whether all four reached the file; when not, says so in one line
+// to diagnostics, if given.
+bool Save_Setting(platform::Profile& profile, const platform::CheckBoxes& boxes,
+                  const std::string& path, platform::Diagnostics* diagnostics = nullptr);
 
 }  // namespace tolvane::settings

@@ -10,7 +10,7 @@ void Core_Steps::Load_Setting() {
 }
 
 void Core_Steps::Save_Setting() {
-  settings::Save_Setting(profile_, boxes_, settings::Settings_Path(folder_));
+  settings::Save_Setting(profile_, boxes_, settings::Settings_Path(folder_), diagnostics_);
 }
 
 }  // namespace tolvane::ui

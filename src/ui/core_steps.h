@@ -11,9 +11,15 @@ namespace tolvane::ui {
 
 class Core_Steps : public Program_Core {
  public:
+  // A settings file that cannot be written is told to diagnostics, when given.
   Core_Steps(platform::Profile& profile, platform::ProgramFolder& folder,
-             platform::CheckBoxes& boxes, monitor::Monitor& monitor)
-      : profile_(profile), folder_(folder), boxes_(boxes), monitor_(monitor) {}
+             platform::CheckBoxes& boxes, monitor::Monitor& monitor,
+             platform::Diagnostics* diagnostics = nullptr)
+      : profile_(profile),
+        folder_(folder),
+        boxes_(boxes),
+        monitor_(monitor),
+        diagnostics_(diagnostics) {}
 
   void Load_Setting() override;
   void Save_Setting() override;
@@ -25,6 +31,7 @@ class Core_Steps : public Program_Core {
   platform::ProgramFolder& folder_;
   platform::CheckBoxes& boxes_;
   monitor::Monitor& monitor_;
+  platform::Diagnostics* diagnostics_;
 };
 
 }  // namespace tolvane::ui

@@ -29,6 +29,8 @@ class FakeProfile : public platform::Profile {
   std::map<std::string, std::string> values;
   // Reads and writes of these keys fail as a call that cannot be made does: they throw.
   std::set<std::string> failing_keys;
+  // Writes of these keys are refused: they return false and leave the value as it was.
+  std::set<std::string> refused_keys;
   std::vector<Call> calls;
 
   std::size_t GetPrivateProfileString(std::string_view section, std::string_view key,
@@ -51,6 +53,7 @@ class FakeProfile : public platform::Profile {
     calls.push_back(
         {"write", std::string(section), std::string(key), std::string(value), std::string(path)});
     if (failing_keys.count(std::string(key))) throw std::bad_alloc();
+    if (refused_keys.count(std::string(key))) return false;
     values[std::string(key)] = std::string(value);
     return true;
   }

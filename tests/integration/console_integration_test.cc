@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,28 @@ pid_t Spawn(const std::vector<std::string>& argv, const fs::path& out, bool also
   return pid;
 }
 
+// This process's environment without the variables named in dropped, with added at its end.
+class Environment {
+ public:
+  Environment(const std::vector<std::string_view>& dropped, std::vector<std::string> added) {
+    for (char** variable = environ; *variable; ++variable) {
+      const std::string_view text = *variable;
+      const std::string_view name = text.substr(0, text.find('='));
+      if (std::find(dropped.begin(), dropped.end(), name) == dropped.end()) {
+        variables_.emplace_back(text);
+      }
+    }
+    for (auto& variable : added) variables_.push_back(std::move(variable));
+    for (auto& variable : variables_) pointers_.push_back(variable.data());
+    pointers_.push_back(nullptr);
+  }
+  char* const* Get() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> variables_;
+  std::vector<char*> pointers_;
+};
+
 int EndAndWait(pid_t pid, int sig) {
   kill(pid, sig);
   int status = 0;
@@ -96,14 +119,16 @@ class ConsoleTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  // Starts the copy in the terminal mode (tolvane --console, or the command line given) and waits
-  // until it takes the ending signals (its first tick comes half a second later).
-  void Start(const std::vector<std::string>& command = {"tolvane", "--console"}) {
+  // Starts the copy in the terminal mode (tolvane --console, or the command line given, its
+  // program named from dir_) and waits until it takes the ending signals (its first tick comes
+  // half a second later). Standard error joins the output when env is given.
+  void Start(const std::vector<std::string>& command = {"tolvane", "--console"},
+             Environment* env = nullptr) {
     std::vector<std::string> argv = command;
     argv[0] = (dir_ / argv[0]).string();
-    tolvane_ = Spawn(argv, dir_ / "out.txt");
+    tolvane_ = Spawn(argv, dir_ / "out.txt", env != nullptr, env ? env->Get() : nullptr);
     ASSERT_GT(tolvane_, 0);
-    ASSERT_TRUE(Eventually([&] { return TakesEndingSignals(tolvane_); }));
+    ASSERT_TRUE(Eventually([&] { return TakesEndingSignals(tolvane_); })) << Output();
   }
   // Ends the copy with sig and returns its wait status.
   int End(int sig) {
@@ -186,6 +211,62 @@ INSTANTIATE_TEST_SUITE_P(Commands, TerminalModeTest,
                                            Terminal_Command{"TolvaneConsole", {"tolvane-console"}}),
                          [](const auto& info) { return info.param.name; });
 
+// The environment of a user whose home folder is home, without XDG folders or a service's state.
+Environment User_Environment(const fs::path& home, std::vector<std::string> added = {}) {
+  added.push_back("HOME=" + home.string());
+  return Environment({"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "STATE_DIRECTORY"},
+                     std::move(added));
+}
+
+mode_t Mode(const fs::path& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+// A copy in a bin folder is an installed copy: its files go to the user's XDG folders, made
+// private, and nothing is written beside it, not even by root.
+TEST_F(ConsoleTest, AnInstalledCopyKeepsItsFilesInTheUsersFolders) {
+  fs::create_directories(dir_ / "bin");
+  fs::copy_file(dir_ / "tolvane-console", dir_ / "bin" / "tolvane-console");
+  const std::string name = "tolvane-placed-" + std::to_string(getpid());
+  fs::copy_file("/bin/sleep", dir_ / name);
+  const fs::path home = dir_ / "home";
+  Environment env = User_Environment(home);
+  Start({"bin/tolvane-console"}, &env);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const pid_t probe = Spawn({(dir_ / name).string(), "60"}, {});
+  ASSERT_GT(probe, 0);
+  const fs::path log = home / ".local/state/tolvane/Tolvane.csv";
+  EXPECT_TRUE(Eventually([&] { return HasLine(ReadFile(log), "Start, [", "] ," + name, "\r\n"); }))
+      << Output();
+  EndAndWait(probe, SIGKILL);
+  const int status = End(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  EXPECT_EQ(ReadFile(home / ".config/tolvane/Tolvane.ini"),
+            "[Section]\r\nStart= 1\r\nStop= 1\r\nBeep= 0\r\nLog= 1\r\n");
+  for (const char* folder : {".config", ".config/tolvane", ".local/state/tolvane"}) {
+    EXPECT_EQ(Mode(home / folder), 0700u) << folder;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "bin"), fs::directory_iterator()), 1);
+  EXPECT_EQ(Output().find("tolvane: "), std::string::npos) << Output();  // no warning
+}
+
+// Options that cannot be saved are told on standard error, in one line.
+TEST_F(ConsoleTest, OptionsThatCannotBeSavedAreTold) {
+  fs::create_directories(dir_ / "bin");
+  fs::copy_file(dir_ / "tolvane-console", dir_ / "bin" / "tolvane-console");
+  std::ofstream(dir_ / "not-a-folder") << "x";
+  Environment env =
+      User_Environment(dir_ / "home", {"XDG_CONFIG_HOME=" + (dir_ / "not-a-folder").string()});
+  Start({"bin/tolvane-console"}, &env);
+  const int status = End(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Output(), "tolvane: the options could not be saved to " +
+                          (dir_ / "not-a-folder/tolvane/Tolvane.ini").string() + "\n");
+}
+
 // tolvane-console runs where Qt is not installed: no Qt library is ever mapped into it.
 TEST_F(ConsoleTest, TolvaneConsoleLoadsNoQt) {
   Start({"tolvane-console"});
@@ -241,21 +322,8 @@ class UnreachableDisplayTest : public ConsoleTest,
                                public ::testing::WithParamInterface<Unreachable_Display> {};
 
 TEST_P(UnreachableDisplayTest, FallsBackToTheTerminalMode) {
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable; ++variable) {
-    const std::string_view text = *variable;
-    const std::string_view name = text.substr(0, text.find('='));
-    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM") {
-      variables.emplace_back(text);
-    }
-  }
-  for (const auto& variable : GetParam().display_variables) variables.push_back(variable);
-  std::vector<char*> env;
-  for (auto& variable : variables) env.push_back(variable.data());
-  env.push_back(nullptr);
-  tolvane_ = Spawn({(dir_ / "tolvane").string()}, dir_ / "out.txt", true, env.data());
-  ASSERT_GT(tolvane_, 0);
-  ASSERT_TRUE(Eventually([&] { return TakesEndingSignals(tolvane_); })) << Output();
+  Environment env({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, GetParam().display_variables);
+  Start({"tolvane"}, &env);
   ASSERT_TRUE(
       Eventually([&] { return Output().find("watching in the terminal") != std::string::npos; }));
   const int status = End(SIGTERM);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,14 +119,42 @@ TEST(SaveSettingTest, WritesEachStateWithABlankInTheSignPositionInOrder) {
   }
 }
 
-TEST(SaveSettingTest, FailedKeyDoesNotStopTheFollowingKeys) {
+// A key whose write fails (a call that throws, or a write refused) does not stop the following
+// keys, and the failed save is told in one line.
+struct FailedSaveCase {
+  std::string name;
+  std::set<std::string> failing_keys;
+  std::set<std::string> refused_keys;
+  friend void PrintTo(const FailedSaveCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FailedSaveTest : public testing::TestWithParam<FailedSaveCase> {};
+
+TEST_P(FailedSaveTest, FollowingKeysAreStillWrittenAndTheFailureIsTold) {
   FakeProfile profile;
-  profile.failing_keys = {"Stop"};
+  profile.failing_keys = GetParam().failing_keys;
+  profile.refused_keys = GetParam().refused_keys;
   FakeCheckBoxes boxes;
   boxes.states = {1, 1, 1, 0};
-  Save_Setting(profile, boxes, kPath);
+  fakes::FakeDiagnostics diagnostics;
+  EXPECT_FALSE(Save_Setting(profile, boxes, kPath, &diagnostics));
   EXPECT_EQ(profile.values,
             (std::map<std::string, std::string>{{"Start", " 1"}, {"Beep", " 1"}, {"Log", " 0"}}));
+  EXPECT_EQ(diagnostics.warnings,
+            std::vector<std::string>{"the options could not be saved to " + kPath});
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedSaveTest,
+                         testing::Values(FailedSaveCase{"CallFails", {"Stop"}, {}},
+                                         FailedSaveCase{"WriteRefused", {}, {"Stop"}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(SaveSettingTest, ASaveThatSucceedsTellsNothing) {
+  FakeProfile profile;
+  FakeCheckBoxes boxes;
+  fakes::FakeDiagnostics diagnostics;
+  EXPECT_TRUE(Save_Setting(profile, boxes, kPath, &diagnostics));
+  EXPECT_TRUE(diagnostics.warnings.empty());
 }
 
 TEST(SaveSettingTest, SavedStatesLoadBackUnchanged) {

@@ -10,10 +10,10 @@
 #include "platform/console/stdout_event_list.h"
 #include "platform/console/tick_waiter.h"
 #include "platform/linux/file_appender.h"
+#include "platform/linux/file_places.h"
 #include "platform/linux/local_clock.h"
 #include "platform/linux/proc_fs.h"
 #include "platform/linux/profile_linux.h"
-#include "platform/linux/program_folder.h"
 #include "platform/linux/stderr_diagnostics.h"
 #include "platform/linux/terminal_beeper.h"
 #include "settings/settings.h"
@@ -32,7 +32,7 @@ int RunConsole() {
   linux_os::LocalClock clock;
   linux_os::TerminalBeeper beeper;
   linux_os::PosixFileAppender files;
-  linux_os::ExeProgramFolder folder;
+  linux_os::FilePlaces folder(linux_os::Os_Place_Facts());
   linux_os::StderrDiagnostics diagnostics;
   console::OptionHolder options;
   console::StdoutEventList list;
@@ -44,14 +44,18 @@ int RunConsole() {
       options, list);
   monitor.Reset();
   while (timer.Wait()) monitor.Tick();
-  settings::Save_Setting(profile, options, settings::Settings_Path(folder));
+  settings::Save_Setting(profile, options, settings::Settings_Path(folder), &diagnostics);
   return 0;
 }
 
 std::string Files_Help() {
-  platform::linux_os::ExeProgramFolder folder;
-  return "\nFiles:\n  options  " + settings::Settings_Path(folder) + "\n  log      " +
-         folder.FilePath("Tolvane.csv") + "\n";
+  platform::linux_os::FilePlaces places(platform::linux_os::Os_Place_Facts());
+  const auto shown = [&](const char* name) {
+    const std::string path = places.PathOf(name);
+    return path.empty() ? std::string("(no home folder to keep it in)") : path;
+  };
+  return std::string("\nThe options are kept in ") + shown("Tolvane.ini") +
+         "\nand the events appended to " + shown("Tolvane.csv") + "\n";
 }
 
 }  // namespace tolvane::app

@@ -11,15 +11,14 @@ namespace {
 
 constexpr size_t kLinkBytes = 4096;
 
-// The target of link; empty when it cannot be read.
-std::string ReadLink(const std::string& link) {
+}  // namespace
+
+std::string ReadExeLink(const std::string& link) {
   std::vector<char> buffer(kLinkBytes);
   ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size());
   if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return {};
   return std::string(buffer.data(), static_cast<size_t>(n));
 }
-
-}  // namespace
 
 std::string_view FolderOf(std::string_view exe_path) {
   size_t slash = exe_path.rfind('/');
@@ -31,7 +30,7 @@ ExeProgramFolder::ExeProgramFolder(std::string self_exe) : self_exe_(std::move(s
 
 std::string ExeProgramFolder::FilePath(std::string_view file_name) {
   // Read anew each time: the folder may have been renamed while the program runs.
-  std::string target = ReadLink(self_exe_);
+  std::string target = ReadExeLink(self_exe_);
   std::string path(target.empty() ? std::string_view(".") : FolderOf(target));
   path += '/';
   path += file_name;

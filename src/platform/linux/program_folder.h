@@ -21,6 +21,9 @@ class ExeProgramFolder final : public platform::ProgramFolder {
   std::string self_exe_;
 };
 
+// The target of the link to an executable; empty when it cannot be read.
+std::string ReadExeLink(const std::string& self_exe);
+
 // The folder part of an executable's path: everything before its last "/" ("" for "/prog"),
 // "." when it has none.
 std::string_view FolderOf(std::string_view exe_path);
