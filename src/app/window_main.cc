@@ -2,7 +2,6 @@
 #include "app/window_main.h"
 
 #include <QApplication>
-#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -57,11 +56,12 @@ int RunWindow(int argc, char** argv) {
 
   // Deleted before the application object, whatever way the run ends.
   auto icon = std::make_unique<qt::Tray_Icon>(form.windowIcon());
-  qt::Qt_Window window(form, [] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+  qt::Qt_Window window(form, [&icon] { return icon->Reachable(); });
   qt::Qt_Shell shell;
   ui::Tolvane_Try tray(*icon, &ui::Encode_Utf8);
   ui::Tolvane_S_Events events({window, window, *icon, shell, tray, core});
   qt::Connect_Handlers(events, form, *icon, exit_signals, app);
+  qt::Connect_Tray_Fallback(events, window, form, *icon);
 
   events.Form_Load();
   const int status = events.Ended() ? 0 : QApplication::exec();

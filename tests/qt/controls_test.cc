@@ -13,6 +13,7 @@
 #include "platform/qt/option_check_box.h"
 #include "platform/qt/pictures.h"
 #include "platform/qt/qt_shell.h"
+#include "platform/qt/tray_hosts/tray_wait.h"
 #include "platform/qt/tray_icon.h"
 #include "ui/text.h"
 #include "ui/tolvane_try.h"
@@ -117,15 +118,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Reason_Case{"UnknownIsNone", QSystemTrayIcon::Unknown, 0}),
     [](const testing::TestParamInfo<Reason_Case>& info) { return info.param.name; });
 
+// What the desktop offers, as a test sets it.
+struct Fake_Trays {
+  Tray_Offer offer;
+  Tray_Icon::Tray_Look Look() {
+    return [this] { return offer; };
+  }
+};
+
 TEST(TrayIcon, AddsTheIconThatTheRecordDescribesAndRemovesIt) {
   const QIcon picture = Window_Icon();
-  Tray_Icon icon(picture);
+  Fake_Trays trays{{true, false}};
+  Tray_Icon icon(picture, trays.Look());
   ui::Tolvane_Try tray(icon, &ui::Encode_Utf8);
   ASSERT_TRUE(tray.Tray_Add(7, Icon_Handle(picture), "トルヴァン"));
   EXPECT_TRUE(icon.Icon_Added());
   EXPECT_EQ(icon.Tip(), QStringLiteral("トルヴァン"));
   tray.Tray_Delete(7);
   EXPECT_FALSE(icon.Icon_Added());
+  EXPECT_EQ(icon.Kind(), Tray_Choice::Wait);
 }
 
 // The icon's mouse messages, gathered as they come, with events handled until one is wanted.
@@ -140,38 +151,104 @@ struct Message_Log {
     timer.start();
     while (got.size() < count && timer.elapsed() < 10000) QCoreApplication::processEvents();
   }
+  // Handles the events that are waiting, a few times over.
+  void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
   std::vector<int> got;
 };
 
-TEST(TrayIcon, ContextWithTheRightButtonUpIsTheReleaseAtOnce) {
-  Tray_Icon icon(Window_Icon());
+struct Host_Case {
+  std::string name;
+  Tray_Offer offer;
+  Tray_Choice kind;
+  bool menu_handed_over;           // the host reads the menu itself
+  std::vector<int> after_context;  // what a context request from Qt becomes
+};
+
+class OnTheTrayThatIsUp : public testing::TestWithParam<Host_Case> {};
+
+TEST_P(OnTheTrayThatIsUp, TheMenuGoesWhereTheHostReadsIt) {
+  Fake_Trays trays{GetParam().offer};
+  Tray_Icon icon(Window_Icon(), trays.Look());
   Message_Log log(icon);
-  ASSERT_FALSE(QGuiApplication::mouseButtons() & Qt::RightButton);
+  ui::Tolvane_Try tray(icon, &ui::Encode_Utf8);
+  tray.Tray_Add(7, 0, "トルヴァン");
+  EXPECT_EQ(icon.Kind(), GetParam().kind);
+  EXPECT_TRUE(icon.Reachable());
+  EXPECT_EQ(icon.Handed_Menu() == &icon.mnupop, GetParam().menu_handed_over);
   icon.Activate(QSystemTrayIcon::Context);
-  log.Wait_For(1);
-  EXPECT_EQ(log.got, std::vector<int>{517});
+  icon.Activate(QSystemTrayIcon::Trigger);
+  log.Wait_For(GetParam().after_context.size());
+  log.Settle();
+  EXPECT_EQ(log.got, GetParam().after_context);
 }
 
-TEST(TrayIcon, ContextWhileTheRightButtonIsHeldIsThePressAndItsReleaseFollows) {
-  Tray_Icon icon(Window_Icon());
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, OnTheTrayThatIsUp,
+    testing::Values(
+        Host_Case{
+            "StatusNotifierHost", {true, false}, Tray_Choice::Status_Notifier, true, {517, 514}},
+        Host_Case{"BothPreferStatusNotifier",
+                  {true, true},
+                  Tray_Choice::Status_Notifier,
+                  true,
+                  {517, 514}},
+        // The XEmbed icon's own window tells its right button; Qt's request on the press is
+        // not the release.
+        Host_Case{"XEmbedTray", {false, true}, Tray_Choice::XEmbed, false, {514}}),
+    [](const testing::TestParamInfo<Host_Case>& info) { return info.param.name; });
+
+struct Button_Case {
+  std::string name;
+  QPoint release;  // where the right button goes up, in the icon window's pixels
+  std::vector<int> messages;
+};
+
+class XEmbedRightButton : public testing::TestWithParam<Button_Case> {};
+
+TEST_P(XEmbedRightButton, OnlyTheReleaseOverTheIconOpensTheMenu) {
+  Fake_Trays trays{{false, true}};
+  Tray_Icon icon(Window_Icon(), trays.Look());
   Message_Log log(icon);
-  QWidget elsewhere;
-  elsewhere.resize(40, 40);
-  elsewhere.show();
-  QTest::mousePress(elsewhere.windowHandle(), Qt::RightButton);
-  ASSERT_TRUE(QGuiApplication::mouseButtons() & Qt::RightButton);
-  icon.Activate(QSystemTrayIcon::Context);
-  icon.Activate(QSystemTrayIcon::Context);  // a second report of the same press
-  QTest::mousePress(elsewhere.windowHandle(), Qt::LeftButton);
-  QTest::mouseRelease(elsewhere.windowHandle(), Qt::LeftButton);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(log.got, (std::vector<int>{516, 516}));  // no menu while the button is down
-  QTest::mouseRelease(elsewhere.windowHandle(), Qt::RightButton);
-  log.Wait_For(3);
-  EXPECT_EQ(log.got, (std::vector<int>{516, 516, 517}));
-  QTest::mouseClick(elsewhere.windowHandle(), Qt::RightButton);  // no longer watched
-  QCoreApplication::processEvents();
-  EXPECT_EQ(log.got.size(), 3u);
+  QWidget icon_window;
+  icon_window.resize(22, 22);
+  icon_window.show();
+  icon.Watch_XEmbed_Icon(icon_window);
+  QTest::mousePress(&icon_window, Qt::RightButton, {}, QPoint(11, 11));
+  log.Settle();
+  EXPECT_EQ(log.got, std::vector<int>{516});  // no menu while the button is down
+  QTest::mouseRelease(&icon_window, Qt::RightButton, {}, GetParam().release);
+  log.Wait_For(GetParam().messages.size());
+  log.Settle();
+  EXPECT_EQ(log.got, GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, XEmbedRightButton,
+                         testing::Values(Button_Case{"OverTheIcon", {11, 11}, {516, 517}},
+                                         Button_Case{"AtItsCorner", {21, 21}, {516, 517}},
+                                         Button_Case{"FarAway", {400, 300}, {516}},
+                                         Button_Case{"JustRightOfIt", {22, 11}, {516}},
+                                         Button_Case{"AboveIt", {11, -1}, {516}}),
+                         [](const testing::TestParamInfo<Button_Case>& info) {
+                           return info.param.name;
+                         });
+
+TEST(TrayIcon, WaitsForALateTrayAndTakesItWhenItComes) {
+  Fake_Trays trays;
+  Tray_Icon icon(Window_Icon(), trays.Look());
+  int arrived = 0;
+  QObject::connect(&icon, &Tray_Icon::trayArrived, [&] { ++arrived; });
+  ui::Tolvane_Try tray(icon, &ui::Encode_Utf8);
+  tray.Tray_Add(7, 0, "トルヴァン");
+  EXPECT_EQ(icon.Kind(), Tray_Choice::Wait);
+  EXPECT_TRUE(icon.Reachable());  // the wait goes on: the window stays hidden
+  trays.offer = {true, false};
+  QElapsedTimer timer;
+  timer.start();
+  while (arrived == 0 && timer.elapsed() < 10000) QCoreApplication::processEvents();
+  EXPECT_EQ(arrived, 1);
+  EXPECT_EQ(icon.Kind(), Tray_Choice::Status_Notifier);
 }
 
 TEST(TrayIcon, MenuHoldsShowSeparatorExitInThisOrderAndNoMenuBar) {

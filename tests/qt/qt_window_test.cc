@@ -29,13 +29,16 @@ class WindowSequences : public testing::Test {
   bool tray = true;
   Tolvane_S form{QStringLiteral("https://example.net/"), QStringLiteral("トルヴァン 0")};
   Qt_Window window{form, [this] { return tray; }};
-  Tray_Icon icon{form.windowIcon()};
+  Tray_Icon icon{form.windowIcon(), [] { return Tray_Offer{true, false}; }};
   ui::test::Fake_Shell shell{log};
   ui::test::Fake_Core core{log};
   ui::Tolvane_Try try_{icon, &ui::Encode_Utf8};
   ui::Tolvane_S_Events events{{window, window, icon, shell, try_, core}};
   Exit_Signals exits;
-  void SetUp() override { Connect_Handlers(events, form, icon, exits, *qApp); }
+  void SetUp() override {
+    Connect_Handlers(events, form, icon, exits, *qApp);
+    Connect_Tray_Fallback(events, window, form, icon);
+  }
 };
 
 TEST_F(WindowSequences, StartUpLeavesTheWindowHiddenCentredWithItsIconAndTimer) {
@@ -66,6 +69,32 @@ TEST_F(WindowSequences, WithoutATrayTheWindowStaysReachable) {
   EXPECT_FALSE(form.Has_Taskbar_Entry());
   events.Cmd_Hide_Click();
   EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(WindowSequences, NoTrayInTimeShowsTheWindowUntilOneComes) {
+  tray = true;  // the start's wait goes on
+  events.Form_Load();
+  EXPECT_FALSE(form.isVisible());
+  tray = false;
+  emit icon.noTray();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.Has_Taskbar_Entry());
+  tray = true;
+  emit icon.trayArrived();
+  EXPECT_FALSE(form.isVisible());
+  events.mnushow_Click();
+  emit icon.trayArrived();  // a window that the menu showed stays
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.Has_Taskbar_Entry());
+}
+
+TEST_F(WindowSequences, LosingTheSessionBusUnderTheIconEndsTheProgramOnce) {
+  events.Form_Load();
+  emit icon.hostLost();
+  EXPECT_TRUE(events.Ended());
+  EXPECT_EQ(log.Count("save settings"), 1);
+  emit icon.hostLost();
+  EXPECT_EQ(log.Count("save settings"), 1);
 }
 
 TEST_F(WindowSequences, ShowAndHideWithATray) {

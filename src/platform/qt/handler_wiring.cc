@@ -1,6 +1,8 @@
 // Connect_Handlers: each Qt signal to the one handler of the window that it stands for.
 #include "platform/qt/handler_wiring.h"
 
+#include <memory>
+
 namespace tolvane::qt {
 
 void Connect_Handlers(ui::Tolvane_S_Events& events, Tolvane_S& form, Tray_Icon& icon,
@@ -22,6 +24,23 @@ void Connect_Handlers(ui::Tolvane_S_Events& events, Tolvane_S& form, Tray_Icon& 
   QObject::connect(&form, &Tolvane_S::closeRequested, unload);
   QObject::connect(&exit_signals, &Exit_Signals::received, &form, unload);
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, unload);
+  QObject::connect(&icon, &Tray_Icon::hostLost, &form, unload);
+}
+
+void Connect_Tray_Fallback(ui::Tolvane_S_Events& events, Qt_Window& window, Tolvane_S& form,
+                           Tray_Icon& icon) {
+  // Whether the window is on the screen only because no tray came.
+  auto fallback = std::make_shared<bool>(false);
+  QObject::connect(&icon, &Tray_Icon::noTray, &form, [&events, &window, fallback] {
+    if (events.Ended()) return;
+    *fallback = true;
+    window.Show();
+  });
+  QObject::connect(&icon, &Tray_Icon::trayArrived, &form, [&events, &window, &form, fallback] {
+    if (events.Ended() || !*fallback) return;
+    *fallback = false;
+    if (form.isVisible()) window.Hide();
+  });
 }
 
 }  // namespace tolvane::qt

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "platform/qt/exit_signals.h"
+#include "platform/qt/qt_window.h"
 #include "platform/qt/tolvane_s.h"
 #include "platform/qt/tray_icon.h"
 #include "ui/tolvane_s_events.h"
@@ -11,10 +12,15 @@
 namespace tolvane::qt {
 
 // Connects the timer, the buttons, the address label, the menu items and the icon's mouse
-// messages to their handlers, and every way out (the close box, the exit signals and the
-// application's quitting, which a session's logout brings) to the exit sequence. All must outlive
-// the connections.
+// messages to their handlers, and every way out (the close box, the exit signals, the
+// application's quitting, which a session's logout brings, and the loss of the session bus that
+// held the icon) to the exit sequence. All must outlive the connections.
 void Connect_Handlers(ui::Tolvane_S_Events& events, Tolvane_S& form, Tray_Icon& icon,
                       Exit_Signals& exit_signals, QGuiApplication& app);
+
+// Shows the window when the start's wait for a tray is over without one, and hides it again when
+// a tray takes the icon after all, unless the program has ended by then.
+void Connect_Tray_Fallback(ui::Tolvane_S_Events& events, Qt_Window& window, Tolvane_S& form,
+                           Tray_Icon& icon);
 
 }  // namespace tolvane::qt

@@ -3,10 +3,12 @@
 
 #include <QCloseEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <QShowEvent>
 
 #include "platform/qt/fonts.h"
 #include "platform/qt/pictures.h"
+#include "platform/qt/x11_frame.h"
 #include "platform/qt/x11_taskbar.h"
 
 namespace tolvane::qt {
@@ -75,6 +77,14 @@ void Tolvane_S::Set_Looks() {
   Pic_B->setFocusPolicy(Qt::NoFocus);
   List_Process->setFont(List_Font());
   List_Process->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The list scrolls only up and down: a line wider than the list is cut at its right edge,
+  // and no horizontal scroll bar ever covers its last row.
+  List_Process->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  List_Process->setTextElideMode(Qt::ElideNone);
+  QScrollBar* across = List_Process->horizontalScrollBar();
+  connect(across, &QScrollBar::rangeChanged, across, [across](int, int maximum) {
+    if (maximum != 0) across->setRange(0, 0);
+  });
   const QCursor hand = Hand_Cursor();
   for (QWidget* control : std::initializer_list<QWidget*>{Chk_Start, Chk_Stop, Chk_Beep, Chk_Log,
                                                           Cmd_Hide, Cmd_End, lbl, lbl_URL}) {
@@ -117,7 +127,10 @@ bool Tolvane_S::Has_Taskbar_Entry() const { return windowType() == Qt::Window; }
 
 void Tolvane_S::showEvent(QShowEvent* event) {
   // A tool window's type alone leaves it to the window manager whether a taskbar lists it.
-  if (!event->spontaneous()) Set_X11_Taskbar_Skip(*this, !Has_Taskbar_Entry());
+  if (!event->spontaneous()) {
+    Set_X11_Taskbar_Skip(*this, !Has_Taskbar_Entry());
+    Set_X11_Fixed_Frame(*this);
+  }
   QWidget::showEvent(event);
 }
 

@@ -48,7 +48,8 @@ class Tolvane_S : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  // Keeps a window without a taskbar entry off the X11 taskbar and pager too, before it is mapped.
+  // Before the window is mapped: keeps a window without a taskbar entry off the X11 taskbar and
+  // pager too, and asks the window manager for the fixed frame with the close box only.
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -3,36 +3,19 @@
 
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
-
 #include <cstdlib>
-#include <cstring>
 #include <vector>
+
+#include "platform/qt/x11_connection.h"
 
 namespace tolvane::qt {
 
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  if (!reply) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
-}
-
-}  // namespace
-
 void Set_X11_Taskbar_Skip(QWidget& window, bool skip) {
-  const auto* x11 =
-      qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = X11_Connection();
   if (!connection) return;
-  const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
-  const xcb_atom_t skips[] = {Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                              Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+  const xcb_atom_t state = X11_Atom(connection, "_NET_WM_STATE");
+  const xcb_atom_t skips[] = {X11_Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                              X11_Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
   if (state == XCB_ATOM_NONE || skips[0] == XCB_ATOM_NONE || skips[1] == XCB_ATOM_NONE) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
 
