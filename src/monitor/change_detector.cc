@@ -28,12 +28,12 @@ void Change_Detector::Reset() {
   has_baseline_ = false;
 }
 
-void Change_Detector::Timer1_Timer() {
+bool Change_Detector::Timer1_Timer() {
   // A scan that brought no whole list reports nothing and keeps the baseline, so a passing
   // failure of the OS never shows as every program ending and starting again.
   if (!scan_.Scan_Process(proc_now_, proc_now_max_)) {
     proc_now_.Clear();
-    return;
+    return false;
   }
   if (has_baseline_) {
     if (platform::IsOn(options_, platform::Option::kStop)) Stop_Pass();
@@ -44,6 +44,7 @@ void Change_Detector::Timer1_Timer() {
   proc_old_max_ = proc_now_max_;
   proc_now_.Clear();
   has_baseline_ = true;
+  return true;
 }
 
 void Change_Detector::Stop_Pass() {

@@ -21,8 +21,18 @@ class Change_Detector {
   void Reset();
 
   // One tick: scan, report every name that ended (Stop) and then every name that started
-  // (Start), and keep the scan as the baseline of the next tick.
-  void Timer1_Timer();
+  // (Start), and keep the scan as the baseline of the next tick. Returns false when the scan
+  // brought no whole list (nothing reported, the baseline kept).
+  bool Timer1_Timer();
+
+  // Replaces the baseline, when there is one, with the names that fill(Name_List&) writes in
+  // ascending order: what the next tick compares with.
+  template <typename Fill>
+  void Refill_Baseline(Fill fill) {
+    if (!has_baseline_) return;
+    fill(proc_old_);
+    proc_old_max_ = proc_old_.Max();
+  }
 
   const Name_List& Proc_Old() const { return proc_old_; }
   int32_t Proc_Old_Max() const { return proc_old_max_; }

@@ -53,13 +53,25 @@ Event_Report::Event_Report(ReportPlatform platform, const platform::CheckBoxes& 
 
 void Event_Report::Report_Event(EventKind kind, std::string_view name) {
   // One reading of the clock serves the line and the record alike.
-  const std::string stamp = Time_Stamp(os_.clock.Now());
+  Report_Event_At(kind, name, os_.clock.Now());
+}
+
+void Event_Report::Report_Event_At(EventKind kind, std::string_view name,
+                                   const platform::LocalDateTime& when) {
+  const std::string stamp = Time_Stamp(when);
   const Change_Event event{kind, stamp, name};
-  list_.AppendLine(Format_Line(event));
+  const std::string line = Format_Line(event);
+  list_.AppendLine(line);
+  if (sink_) sink_->Event_Reported(event, line);
   if (kind == EventKind::Start && platform::IsOn(options_, platform::Option::kBeep)) {
     os_.beeper.Beep();
   }
   if (platform::IsOn(options_, platform::Option::kLog)) log_.Append(Format_Record(event));
+}
+
+void Event_Report::Report_Text(std::string_view line) {
+  list_.AppendLine(line);
+  if (sink_) sink_->Note_Reported(line);
 }
 
 }  // namespace tolvane::monitor

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "monitor/event_log.h"
+#include "monitor/event_sink.h"
 #include "monitor/monitor_types.h"
 #include "platform/check_boxes.h"
 #include "platform/event_list.h"
@@ -37,12 +38,20 @@ class Event_Report {
   // Adds the change's line to the list, beeps for a start when Beep is on, and appends the
   // change's record to the log when Log is on.
   void Report_Event(EventKind kind, std::string_view name);
+  // The same for a change that happened at when, told later.
+  void Report_Event_At(EventKind kind, std::string_view name, const platform::LocalDateTime& when);
+  // Adds a line to the list that tells no single change; no beep and no log record.
+  void Report_Text(std::string_view line);
+
+  // Hands every report to sink too (null: none). The sink must outlive the report.
+  void Set_Sink(Event_Sink* sink) { sink_ = sink; }
 
  private:
   ReportPlatform os_;
   const platform::CheckBoxes& options_;
   platform::EventList& list_;
   Event_Log log_;
+  Event_Sink* sink_ = nullptr;
 };
 
 }  // namespace tolvane::monitor

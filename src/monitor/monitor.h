@@ -1,9 +1,14 @@
 // The monitoring as one piece: the scan, the report and the detector wired to the platform.
 #pragma once
 
+#include <memory>
+
+#include "monitor/between_looks.h"
 #include "monitor/change_detector.h"
 #include "monitor/event_report.h"
+#include "monitor/look_recorder.h"
 #include "monitor/process_scan.h"
+#include "platform/process_events.h"
 
 namespace tolvane::monitor {
 
@@ -22,21 +27,49 @@ struct MonitorPlatform {
 class Monitor {
  public:
   Monitor(const MonitorPlatform& os, const platform::CheckBoxes& options, platform::EventList& list)
-      : scan_({os.processes, os.threads, os.hung, os.diagnostics}),
+      : options_(options),
+        recorder_(os.processes),
+        scan_({recorder_, os.threads, os.hung, os.diagnostics}),
         report_({os.clock, os.beeper, os.files, os.folder, os.diagnostics}, options, list),
         detector_(scan_, report_, options) {}
 
   // Start-up: both upper indexes to 0, no baseline.
   void Reset() { detector_.Reset(); }
-  // One tick of the 500 ms timer.
-  void Tick() { detector_.Timer1_Timer(); }
+
+  // Reports every program, also those that start and end between two ticks, as events tells
+  // of them (which must outlive the monitoring). Made before the first tick.
+  void Watch_Between(platform::ProcessEvents& events) {
+    between_ = std::make_unique<Between_Looks>(events, report_, options_);
+    recorder_.Set_Recording(true);
+  }
+
+  // One tick of the 500 ms timer; also an extra look between two ticks.
+  void Tick() {
+    if (between_) {
+      between_->Drain();
+      detector_.Refill_Baseline([this](Name_List& baseline) { between_->Fill_Baseline(baseline); });
+    }
+    if (detector_.Timer1_Timer() && between_) between_->Take_Look(recorder_);
+  }
+
+  // Reports what the process events told since the last call (with Watch_Between only).
+  void Drain_Events() {
+    if (between_) between_->Drain();
+  }
+
+  // Hands every report to sink too.
+  void Set_Sink(Event_Sink* sink) { report_.Set_Sink(sink); }
 
   const Change_Detector& Detector() const { return detector_; }
+  const Between_Looks* Between() const { return between_.get(); }
 
  private:
+  const platform::CheckBoxes& options_;
+  Look_Recorder recorder_;
   Process_Scan scan_;
   Event_Report report_;
   Change_Detector detector_;
+  std::unique_ptr<Between_Looks> between_;
 };
 
 }  // namespace tolvane::monitor

@@ -1,0 +1,46 @@
+// A process snapshot that keeps the pid and name of every entry that the scan reads through it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "monitor/monitor_types.h"
+#include "platform/process_list.h"
+
+namespace tolvane::monitor {
+
+class Look_Recorder final : public platform::ProcessSnapshot {
+ public:
+  explicit Look_Recorder(platform::ProcessSnapshot& inner) : inner_(inner) {}
+
+  // Whether entries are kept; off, the recorder only passes the calls on.
+  void Set_Recording(bool on) { recording_ = on; }
+
+  bool Open() override {
+    names_.Clear();
+    pids_.clear();
+    return inner_.Open();
+  }
+  platform::NextEntry Next(platform::ProcessEntry* entry) override {
+    const platform::NextEntry next = inner_.Next(entry);
+    if (recording_ && next == platform::NextEntry::kEntry) {
+      names_.Append(entry->exe_name);
+      pids_.push_back(entry->pid);
+    }
+    return next;
+  }
+  void Close() override { inner_.Close(); }
+
+  // The entries of the last snapshot read, in the order the OS delivered them.
+  int32_t Count() const { return names_.Count(); }
+  uint32_t Pid(int32_t i) const { return pids_[static_cast<size_t>(i)]; }
+  const std::string& Name(int32_t i) const { return names_[i]; }
+
+ private:
+  platform::ProcessSnapshot& inner_;
+  bool recording_ = false;
+  Name_List names_;
+  std::vector<uint32_t> pids_;
+};
+
+}  // namespace tolvane::monitor

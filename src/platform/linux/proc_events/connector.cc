@@ -1,0 +1,183 @@
+// Proc_Connector: NETLINK_CONNECTOR bound to CN_IDX_PROC, PROC_CN_MCAST_LISTEN, a reading thread.
+#include "platform/linux/proc_events/connector.h"
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <linux/cn_proc.h>
+#include <linux/connector.h>
+#include <linux/netlink.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/linux/proc_events/exec_name.h"
+
+namespace tolvane::platform::linux_os {
+
+namespace {
+
+// Room for the kernel to hold a burst while the reading thread names execs.
+constexpr int kReceiveBuffer = 4 << 20;
+
+struct Op_Message {
+  nlmsghdr header;
+  cn_msg message;
+  uint32_t op;
+} __attribute__((packed));
+
+// The wall-clock second at which an event stamped with the kernel's monotonic time happened.
+time_t Wall_Second(uint64_t monotonic_ns) {
+  timespec mono{}, wall{};
+  clock_gettime(CLOCK_MONOTONIC, &mono);
+  clock_gettime(CLOCK_REALTIME, &wall);
+  const int64_t now_ns = static_cast<int64_t>(mono.tv_sec) * 1000000000 + mono.tv_nsec;
+  int64_t ago_ns = now_ns - static_cast<int64_t>(monotonic_ns);
+  if (ago_ns < 0 || ago_ns > 60LL * 1000000000) ago_ns = 0;  // not a stamp to trust
+  const int64_t wall_ns = static_cast<int64_t>(wall.tv_sec) * 1000000000 + wall.tv_nsec - ago_ns;
+  return static_cast<time_t>(wall_ns / 1000000000);
+}
+
+}  // namespace
+
+bool Has_Net_Admin() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  return (data[CAP_NET_ADMIN / 32].effective & (1u << (CAP_NET_ADMIN % 32))) != 0;
+}
+
+Proc_Connector::~Proc_Connector() {
+  if (reader_.joinable()) {
+    const uint64_t one = 1;
+    (void)!write(stop_fd_, &one, sizeof one);
+    reader_.join();
+  }
+  if (socket_ >= 0) {
+    Send_Op(PROC_CN_MCAST_IGNORE);
+    close(socket_);
+  }
+  if (stop_fd_ >= 0) close(stop_fd_);
+  if (proc_fd_ >= 0) close(proc_fd_);
+}
+
+bool Proc_Connector::Send_Op(int op) {
+  Op_Message m{};
+  m.header.nlmsg_len = sizeof m;
+  m.header.nlmsg_type = NLMSG_DONE;
+  m.header.nlmsg_pid = 0;
+  m.message.id.idx = CN_IDX_PROC;
+  m.message.id.val = CN_VAL_PROC;
+  m.message.len = sizeof m.op;
+  m.op = static_cast<uint32_t>(op);
+  return send(socket_, &m, sizeof m, 0) == static_cast<ssize_t>(sizeof m);
+}
+
+std::string Proc_Connector::Start() {
+  auto fail = [this](const std::string& what) {
+    const std::string text = what + ": " + std::strerror(errno);
+    if (socket_ >= 0) close(socket_);
+    socket_ = -1;
+    return text;
+  };
+  proc_fd_ = open(proc_root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc_fd_ < 0) return fail("cannot open " + proc_root_);
+  stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stop_fd_ < 0) return fail("eventfd");
+  socket_ = socket(PF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_CONNECTOR);
+  if (socket_ < 0) return fail("netlink connector socket");
+  const int size = kReceiveBuffer;
+  if (setsockopt(socket_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0) {
+    setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  }
+  sockaddr_nl address{};
+  address.nl_family = AF_NETLINK;
+  address.nl_groups = CN_IDX_PROC;
+  if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    return fail("netlink connector bind");
+  }
+  if (!Send_Op(PROC_CN_MCAST_LISTEN)) return fail("process events subscription");
+  // The kernel answers the subscription with an event of kind none that carries its error.
+  alignas(nlmsghdr) char buf[1024];
+  const auto limit = time(nullptr) + 2;
+  for (;;) {
+    pollfd p{socket_, POLLIN, 0};
+    if (poll(&p, 1, 1000) <= 0 || time(nullptr) > limit) {
+      errno = ETIMEDOUT;
+      return fail("no answer from the process events connector");
+    }
+    const ssize_t n = recv(socket_, buf, sizeof buf, 0);
+    if (n < 0) return fail("process events connector");
+    const auto* header = reinterpret_cast<const nlmsghdr*>(buf);
+    if (!NLMSG_OK(header, static_cast<uint32_t>(n))) continue;
+    const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
+    const auto* event = reinterpret_cast<const proc_event*>(message->data);
+    if (event->what != PROC_EVENT_NONE) break;  // events already flow
+    if (event->event_data.ack.err != 0) {
+      errno = static_cast<int>(event->event_data.ack.err);
+      return fail("process events connector refused");
+    }
+    break;
+  }
+  reader_ = std::thread([this] { Read_Loop(); });
+  return {};
+}
+
+void Proc_Connector::Read_Loop() {
+  alignas(nlmsghdr) char buf[16384];
+  std::string name;
+  name.reserve(Event_Queue::kNameBytes);
+  pollfd fds[2] = {{socket_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+  for (;;) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    const ssize_t n = recv(socket_, buf, sizeof buf, MSG_DONTWAIT);
+    if (n < 0) {
+      if (errno == ENOBUFS) queue_.Overrun();  // the kernel dropped events it could not hold
+      continue;
+    }
+    auto* header = reinterpret_cast<const nlmsghdr*>(buf);
+    for (uint32_t left = static_cast<uint32_t>(n); NLMSG_OK(header, left);
+         header = NLMSG_NEXT(header, left)) {
+      if (header->nlmsg_type == NLMSG_ERROR || header->nlmsg_type == NLMSG_NOOP) continue;
+      const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
+      if (message->id.idx != CN_IDX_PROC || message->id.val != CN_VAL_PROC) continue;
+      const auto* event = reinterpret_cast<const proc_event*>(message->data);
+      switch (event->what) {
+        case PROC_EVENT_EXEC: {
+          const uint32_t pid = static_cast<uint32_t>(event->event_data.exec.process_tgid);
+          Read_Exec_Name(proc_fd_, pid, name);
+          queue_.Push(ProcessEventKind::kExec, pid, 0, name, Wall_Second(event->timestamp_ns));
+          break;
+        }
+        case PROC_EVENT_FORK: {
+          const auto& fork = event->event_data.fork;
+          if (fork.child_pid != fork.child_tgid) break;  // a new thread, not a process
+          queue_.Push(ProcessEventKind::kFork, static_cast<uint32_t>(fork.child_tgid),
+                      static_cast<uint32_t>(fork.parent_tgid), {},
+                      Wall_Second(event->timestamp_ns));
+          break;
+        }
+        case PROC_EVENT_EXIT: {
+          const auto& exit = event->event_data.exit;
+          if (exit.process_pid != exit.process_tgid) break;  // a thread ended
+          queue_.Push(ProcessEventKind::kExit, static_cast<uint32_t>(exit.process_tgid), 0, {},
+                      Wall_Second(event->timestamp_ns));
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace tolvane::platform::linux_os

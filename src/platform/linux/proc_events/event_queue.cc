@@ -1,0 +1,97 @@
+// Event_Queue: a ring of fixed slots under one mutex, with an eventfd to wake the consumer.
+#include "platform/linux/proc_events/event_queue.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace tolvane::platform::linux_os {
+
+Event_Queue::Event_Queue()
+    : slots_(new Slot[kCapacity]), wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+Event_Queue::~Event_Queue() {
+  if (wake_fd_ >= 0) close(wake_fd_);
+}
+
+bool Event_Queue::Push(ProcessEventKind kind, uint32_t pid, uint32_t parent, std::string_view name,
+                       time_t when) {
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (size_ == kCapacity) {
+      if (kind == ProcessEventKind::kExec) ++losses_.execs;
+      losses_.any = true;
+      return false;
+    }
+    Slot& slot = slots_[(head_ + size_) % kCapacity];
+    slot.kind = kind;
+    slot.pid = pid;
+    slot.parent = parent;
+    slot.when = when;
+    slot.name_size = static_cast<uint16_t>(name.copy(slot.name.data(), kNameBytes));
+    ++size_;
+    wake = !woken_;
+    woken_ = true;
+  }
+  if (wake) {
+    const uint64_t one = 1;
+    (void)!write(wake_fd_, &one, sizeof one);
+  }
+  return true;
+}
+
+void Event_Queue::Overrun() {
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    losses_.any = true;
+    wake = !woken_;
+    woken_ = true;
+  }
+  if (wake) {
+    const uint64_t one = 1;
+    (void)!write(wake_fd_, &one, sizeof one);
+  }
+}
+
+bool Event_Queue::Next(ProcessEvent* event) {
+  {
+    std::lock_guard lock(mutex_);
+    if (size_ == 0) {
+      // Emptied: the next Push wakes the consumer again.
+      if (woken_) {
+        uint64_t count = 0;
+        (void)!read(wake_fd_, &count, sizeof count);
+        woken_ = false;
+      }
+      return false;
+    }
+    current_ = slots_[head_];
+    head_ = (head_ + 1) % kCapacity;
+    --size_;
+  }
+  if (current_.when != stamp_for_) {
+    tm parts{};
+    if (localtime_r(&current_.when, &parts) == nullptr) gmtime_r(&current_.when, &parts);
+    stamp_ = LocalDateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                           parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    stamp_for_ = current_.when;
+  }
+  event->kind = current_.kind;
+  event->pid = current_.pid;
+  event->parent = current_.parent;
+  event->when = stamp_;
+  event->name = std::string_view(current_.name.data(), current_.name_size);
+  return true;
+}
+
+ProcessEvents::Losses Event_Queue::TakeLosses() {
+  std::lock_guard lock(mutex_);
+  Losses taken = losses_;
+  losses_ = {};
+  return taken;
+}
+
+}  // namespace tolvane::platform::linux_os

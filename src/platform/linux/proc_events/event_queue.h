@@ -1,0 +1,65 @@
+// A bounded queue of process events from the thread that reads them to the thread that reports.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/process_events.h"
+
+namespace tolvane::platform::linux_os {
+
+// Single producer, single consumer. A full queue drops what comes and counts it, so memory stays
+// fixed whatever the rate. The consumer side is ProcessEvents; wake_fd (an eventfd) turns
+// readable when events wait.
+class Event_Queue final : public platform::ProcessEvents {
+ public:
+  static constexpr size_t kCapacity = 1024;
+  static constexpr size_t kNameBytes = 256;
+
+  Event_Queue();
+  ~Event_Queue() override;
+  Event_Queue(const Event_Queue&) = delete;
+  Event_Queue& operator=(const Event_Queue&) = delete;
+
+  // Producer: queues one event that happened at the wall-clock time `when`; a name longer than
+  // kNameBytes is cut. Returns false when the queue was full and the event was dropped.
+  bool Push(ProcessEventKind kind, uint32_t pid, uint32_t parent, std::string_view name,
+            time_t when);
+  // Producer: the OS dropped events of its own (an unknown number).
+  void Overrun();
+
+  // Readable while events wait; the consumer need not read it, Next clears it.
+  int Wake_Fd() const { return wake_fd_; }
+
+  bool Next(ProcessEvent* event) override;
+  Losses TakeLosses() override;
+
+ private:
+  struct Slot {
+    ProcessEventKind kind;
+    uint32_t pid;
+    uint32_t parent;
+    time_t when;
+    uint16_t name_size;
+    std::array<char, kNameBytes> name;
+  };
+
+  std::mutex mutex_;
+  std::unique_ptr<Slot[]> slots_;  // left untouched until used
+  size_t head_ = 0;                // next to take
+  size_t size_ = 0;
+  Losses losses_;
+  int wake_fd_ = -1;
+  bool woken_ = false;
+  // The consumer's copy of the event it delivered last, and its local time.
+  Slot current_{};
+  time_t stamp_for_ = -1;
+  LocalDateTime stamp_;
+};
+
+}  // namespace tolvane::platform::linux_os

@@ -1,0 +1,49 @@
+// Wake-ups from inotify when a file is opened in a folder that holds executables.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tolvane::platform::linux_os {
+
+// A folder to watch, and whether an opened file there counts only when it is an executable
+// (folders such as /tmp or the home folder hold much else).
+struct Watched_Folder {
+  std::string path;
+  bool only_executables = false;
+};
+
+// The folders that hold executables: those of path_env (a PATH value), /usr/lib*, their
+// multiarch folders (such as /usr/lib/x86_64-linux-gnu), /usr/libexec, /opt and the folders
+// of its packages, /tmp and home. Each folder is watched by itself, never the tree below it.
+std::vector<Watched_Folder> Executable_Folders(const char* path_env, const char* home);
+
+// Not thread-safe: one thread reads it.
+class Inotify_Waker {
+ public:
+  Inotify_Waker() = default;
+  ~Inotify_Waker();
+  Inotify_Waker(const Inotify_Waker&) = delete;
+  Inotify_Waker& operator=(const Inotify_Waker&) = delete;
+
+  // Watches each folder that exists and can be watched (a folder reached twice, through a link,
+  // once). Returns an empty text on success, else why no folder could be watched.
+  std::string Start(const std::vector<Watched_Folder>& folders);
+
+  // Readable when something was opened.
+  int Fd() const { return fd_; }
+  size_t Watched() const { return folders_.size(); }
+
+  // Reads what waits without blocking: true when an executable was opened (or so many events
+  // came that the kernel dropped some).
+  bool Take();
+
+ private:
+  int fd_ = -1;
+  std::unordered_map<int, Watched_Folder> folders_;  // by watch descriptor
+  std::string path_;
+};
+
+}  // namespace tolvane::platform::linux_os
