@@ -12,10 +12,12 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: tolvane [--console]\n"
+    "Usage: tolvane [--console] [--every-program]\n"
     "Tells which programs start and end on this computer.\n"
     "\n"
     "  --console   watch in this terminal: print each start and end as a line\n"
+    "  --every-program  also the programs that start and end between two looks\n"
+    "                   (Every= 1 in Tolvane.ini does the same)\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -43,7 +45,8 @@ bool OneOf(std::string_view arg, const std::string_view (&names)[N]) {
 // The mode that the arguments ask for; Qt's own options, with their values, are let through.
 // Reports a mistake on stderr and answers kError. What the options say about the display goes
 // into display.
-Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& display) {
+Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& display,
+                    tolvane::app::Run_Options& run) {
   Mode mode = Mode::kWindow;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -59,6 +62,8 @@ Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& displa
       continue;
     } else if (arg == "--console") {
       mode = Mode::kConsole;
+    } else if (arg == "--every-program") {
+      run.every_program = true;
     } else if (arg == "--help" || arg == "-h") {
       return Mode::kHelp;
     } else if (arg == "--version") {
@@ -75,7 +80,8 @@ Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& displa
 
 int main(int argc, char** argv) {
   tolvane::app::Display_Options display;
-  switch (ParseArguments(argc, argv, display)) {
+  tolvane::app::Run_Options run;
+  switch (ParseArguments(argc, argv, display, run)) {
     case Mode::kHelp:
       std::fputs(kUsage, stdout);
       std::fputs(tolvane::app::Files_Help().c_str(), stdout);
@@ -89,11 +95,11 @@ int main(int argc, char** argv) {
       // Qt aborts the process when it cannot open its display; the terminal mode serves instead.
       if (const std::string problem = tolvane::app::Display_Problem(display); !problem.empty()) {
         std::fprintf(stderr, "tolvane: %s; watching in the terminal\n", problem.c_str());
-        return tolvane::app::RunConsole();
+        return tolvane::app::RunConsole(run);
       }
-      return tolvane::app::RunWindow(argc, argv);
+      return tolvane::app::RunWindow(argc, argv, run.every_program);
     case Mode::kConsole:
-      return tolvane::app::RunConsole();
+      return tolvane::app::RunConsole(run);
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/window_between.h"
 #include "monitor/monitor.h"
 #include "platform/linux/file_appender.h"
 #include "platform/linux/file_places.h"
@@ -21,6 +22,8 @@
 #include "platform/qt/qt_window.h"
 #include "platform/qt/tolvane_s.h"
 #include "platform/qt/tray_icon.h"
+#include "settings/every_key.h"
+#include "settings/settings.h"
 #include "ui/core_steps.h"
 #include "ui/text.h"
 #include "ui/tolvane_s_events.h"
@@ -28,7 +31,7 @@
 
 namespace tolvane::app {
 
-int RunWindow(int argc, char** argv) {
+int RunWindow(int argc, char** argv, bool every_program) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);  // the window is hidden most of the time
   QApplication::setApplicationName(QStringLiteral("tolvane"));
@@ -63,9 +66,18 @@ int RunWindow(int argc, char** argv) {
   qt::Connect_Handlers(events, form, *icon, exit_signals, app);
   qt::Connect_Tray_Fallback(events, window, form, *icon);
 
+  const settings::Every_Setting every =
+      settings::Load_Every(profile, settings::Settings_Path(folder));
+  std::unique_ptr<Window_Between> between;
+  if (every_program || every.On()) {
+    between = std::make_unique<Window_Between>(monitor, events, diagnostics);
+  }
+
   events.Form_Load();
   const int status = events.Ended() ? 0 : QApplication::exec();
   events.Form_QueryUnload();  // for a loop that ended some other way
+  between.reset();
+  settings::Save_Every(profile, every, settings::Settings_Path(folder));
   icon.reset();
   return status;
 }

@@ -4,6 +4,8 @@
 namespace tolvane::app {
 
 // Runs the window program until one of its ways out ends it; returns the exit status.
-int RunWindow(int argc, char** argv);
+// every_program: also the programs that start and end between two ticks (the settings file's
+// Every key asks the same).
+int RunWindow(int argc, char** argv, bool every_program = false);
 
 }  // namespace tolvane::app

@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <mutex>
+#include <optional>
 
 #include "monitor/monitor.h"
 #include "platform/console/option_holder.h"
@@ -12,15 +14,18 @@
 #include "platform/linux/file_appender.h"
 #include "platform/linux/file_places.h"
 #include "platform/linux/local_clock.h"
+#include "platform/linux/proc_events/between_pump.h"
+#include "platform/linux/proc_events/every_program.h"
 #include "platform/linux/proc_fs.h"
 #include "platform/linux/profile_linux.h"
 #include "platform/linux/stderr_diagnostics.h"
 #include "platform/linux/terminal_beeper.h"
+#include "settings/every_key.h"
 #include "settings/settings.h"
 
 namespace tolvane::app {
 
-int RunConsole() {
+int RunConsole(const Run_Options& run) {
   using namespace platform;
   console::TickWaiter timer(std::chrono::milliseconds(500));
   // A reader that goes away (a closed pipe) must not end the monitoring: the write just fails.
@@ -38,13 +43,41 @@ int RunConsole() {
   console::StdoutEventList list;
   LinuxProfile profile;
   settings::Load_Setting(profile, options, settings::Settings_Path(folder));
+  const settings::Every_Setting every =
+      settings::Load_Every(profile, settings::Settings_Path(folder));
 
   monitor::Monitor monitor(
       {proc.Processes(), proc.Threads(), proc.Hung(), clock, beeper, files, folder, diagnostics},
       options, list);
   monitor.Reset();
-  while (timer.Wait()) monitor.Tick();
+
+  // Between two ticks a thread of its own reports what the process events tell, or runs an
+  // extra look; the lock keeps it and the ticks one at a time.
+  std::mutex one_at_a_time;
+  linux_os::Every_Program between;
+  std::optional<linux_os::Between_Pump> pump;
+  if (run.every_program || every.On()) {
+    switch (between.Start(diagnostics)) {
+      case linux_os::Every_Program::Way::kConnector:
+        monitor.Watch_Between(between.Events());
+        pump.emplace(one_at_a_time);
+        pump->Start_Draining(between.Events().Wake_Fd(), [&] { monitor.Drain_Events(); });
+        break;
+      case linux_os::Every_Program::Way::kInotify:
+        pump.emplace(one_at_a_time);
+        pump->Start_Looking(between.Waker(), [&] { monitor.Tick(); });
+        break;
+      case linux_os::Every_Program::Way::kNone:
+        break;
+    }
+  }
+  while (timer.Wait()) {
+    std::lock_guard lock(one_at_a_time);
+    monitor.Tick();
+  }
+  pump.reset();
   settings::Save_Setting(profile, options, settings::Settings_Path(folder), &diagnostics);
+  settings::Save_Every(profile, every, settings::Settings_Path(folder));
   return 0;
 }
 

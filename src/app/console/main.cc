@@ -7,16 +7,19 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: tolvane-console\n"
+    "Usage: tolvane-console [--every-program]\n"
     "Tells which programs start and end on this computer, one line each on standard output.\n"
     "Ctrl+C, SIGTERM or SIGHUP ends it.\n"
     "\n"
+    "  --every-program  also the programs that start and end between two looks\n"
+    "                   (Every= 1 in Tolvane.ini does the same)\n"
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  tolvane::app::Run_Options run;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -30,9 +33,13 @@ int main(int argc, char** argv) {
     }
     // Accepted so that a command line written for "tolvane --console" works here too.
     if (arg == "--console") continue;
+    if (arg == "--every-program") {
+      run.every_program = true;
+      continue;
+    }
     std::fprintf(stderr, "tolvane-console: unknown option '%s'\nTry 'tolvane-console --help'.\n",
                  argv[i]);
     return 2;
   }
-  return tolvane::app::RunConsole();
+  return tolvane::app::RunConsole(run);
 }

@@ -25,11 +25,8 @@ namespace {
 // Room for the kernel to hold a burst while the reading thread names execs.
 constexpr int kReceiveBuffer = 4 << 20;
 
-struct Op_Message {
-  nlmsghdr header;
-  cn_msg message;
-  uint32_t op;
-} __attribute__((packed));
+// A subscription message: netlink header, connector header, the operation.
+constexpr size_t kOpBytes = NLMSG_LENGTH(sizeof(cn_msg) + sizeof(uint32_t));
 
 // The wall-clock second at which an event stamped with the kernel's monotonic time happened.
 time_t Wall_Second(uint64_t monotonic_ns) {
@@ -67,15 +64,17 @@ Proc_Connector::~Proc_Connector() {
 }
 
 bool Proc_Connector::Send_Op(int op) {
-  Op_Message m{};
-  m.header.nlmsg_len = sizeof m;
-  m.header.nlmsg_type = NLMSG_DONE;
-  m.header.nlmsg_pid = 0;
-  m.message.id.idx = CN_IDX_PROC;
-  m.message.id.val = CN_VAL_PROC;
-  m.message.len = sizeof m.op;
-  m.op = static_cast<uint32_t>(op);
-  return send(socket_, &m, sizeof m, 0) == static_cast<ssize_t>(sizeof m);
+  alignas(nlmsghdr) char bytes[kOpBytes] = {};
+  auto* header = reinterpret_cast<nlmsghdr*>(bytes);
+  header->nlmsg_len = kOpBytes;
+  header->nlmsg_type = NLMSG_DONE;
+  auto* message = static_cast<cn_msg*>(NLMSG_DATA(header));
+  message->id.idx = CN_IDX_PROC;
+  message->id.val = CN_VAL_PROC;
+  message->len = sizeof(uint32_t);
+  const uint32_t value = static_cast<uint32_t>(op);
+  std::memcpy(message->data, &value, sizeof value);
+  return send(socket_, bytes, kOpBytes, 0) == static_cast<ssize_t>(kOpBytes);
 }
 
 std::string Proc_Connector::Start() {
@@ -117,7 +116,7 @@ std::string Proc_Connector::Start() {
     if (!NLMSG_OK(header, static_cast<uint32_t>(n))) continue;
     const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
     const auto* event = reinterpret_cast<const proc_event*>(message->data);
-    if (event->what != PROC_EVENT_NONE) break;  // events already flow
+    if (event->what != proc_event::PROC_EVENT_NONE) break;  // events already flow
     if (event->event_data.ack.err != 0) {
       errno = static_cast<int>(event->event_data.ack.err);
       return fail("process events connector refused");
@@ -152,13 +151,13 @@ void Proc_Connector::Read_Loop() {
       if (message->id.idx != CN_IDX_PROC || message->id.val != CN_VAL_PROC) continue;
       const auto* event = reinterpret_cast<const proc_event*>(message->data);
       switch (event->what) {
-        case PROC_EVENT_EXEC: {
+        case proc_event::PROC_EVENT_EXEC: {
           const uint32_t pid = static_cast<uint32_t>(event->event_data.exec.process_tgid);
           Read_Exec_Name(proc_fd_, pid, name);
           queue_.Push(ProcessEventKind::kExec, pid, 0, name, Wall_Second(event->timestamp_ns));
           break;
         }
-        case PROC_EVENT_FORK: {
+        case proc_event::PROC_EVENT_FORK: {
           const auto& fork = event->event_data.fork;
           if (fork.child_pid != fork.child_tgid) break;  // a new thread, not a process
           queue_.Push(ProcessEventKind::kFork, static_cast<uint32_t>(fork.child_tgid),
@@ -166,7 +165,7 @@ void Proc_Connector::Read_Loop() {
                       Wall_Second(event->timestamp_ns));
           break;
         }
-        case PROC_EVENT_EXIT: {
+        case proc_event::PROC_EVENT_EXIT: {
           const auto& exit = event->event_data.exit;
           if (exit.process_pid != exit.process_tgid) break;  // a thread ended
           queue_.Push(ProcessEventKind::kExit, static_cast<uint32_t>(exit.process_tgid), 0, {},

@@ -1,0 +1,70 @@
+// Window_Between: a QSocketNotifier on the wake descriptor, a single-shot QTimer for the pacing.
+#include "app/window_between.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <chrono>
+
+#include "platform/linux/proc_events/between_pump.h"
+#include "platform/linux/proc_events/every_program.h"
+
+namespace tolvane::app {
+
+using platform::linux_os::Every_Program;
+using platform::linux_os::Look_Pacer;
+
+struct Window_Between::Parts {
+  Every_Program between;
+  std::unique_ptr<QSocketNotifier> notifier;
+  QTimer look_timer;
+  QTimer drain_rest;
+  Look_Pacer pacer;
+};
+
+Window_Between::Window_Between(monitor::Monitor& monitor, ui::Tolvane_S_Events& events,
+                               platform::Diagnostics& diagnostics)
+    : parts_(std::make_unique<Parts>()) {
+  Parts& p = *parts_;
+  switch (p.between.Start(diagnostics)) {
+    case Every_Program::Way::kConnector: {
+      monitor.Watch_Between(p.between.Events());
+      p.notifier =
+          std::make_unique<QSocketNotifier>(p.between.Events().Wake_Fd(), QSocketNotifier::Read);
+      // After a drain the notifier rests a little, so that a flood leaves the loop room.
+      p.drain_rest.setSingleShot(true);
+      p.drain_rest.setInterval(2);
+      QObject::connect(&p.drain_rest, &QTimer::timeout, [&p] { p.notifier->setEnabled(true); });
+      QObject::connect(p.notifier.get(), &QSocketNotifier::activated, [&p, &monitor, &events] {
+        if (events.Ended()) return;
+        monitor.Drain_Events();
+        p.notifier->setEnabled(false);
+        p.drain_rest.start();
+      });
+      break;
+    }
+    case Every_Program::Way::kInotify: {
+      p.notifier = std::make_unique<QSocketNotifier>(p.between.Waker().Fd(), QSocketNotifier::Read);
+      p.look_timer.setSingleShot(true);
+      p.look_timer.setTimerType(Qt::PreciseTimer);
+      QObject::connect(&p.look_timer, &QTimer::timeout, [&p, &events] {
+        events.Timer1_Timer();
+        p.pacer.Looked(Look_Pacer::Clock::now());
+      });
+      QObject::connect(p.notifier.get(), &QSocketNotifier::activated, [&p] {
+        if (!p.between.Waker().Take() || p.pacer.Pending()) return;
+        const auto now = Look_Pacer::Clock::now();
+        p.pacer.Woken(now);
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(p.pacer.Due() - now);
+        p.look_timer.start(static_cast<int>(std::max<int64_t>(0, wait.count())));
+      });
+      break;
+    }
+    case Every_Program::Way::kNone:
+      break;
+  }
+}
+
+Window_Between::~Window_Between() = default;
+
+}  // namespace tolvane::app

@@ -1,0 +1,35 @@
+// Every_Program::Start: the capability decides, a failure falls back, one line tells the user.
+#include "platform/linux/proc_events/every_program.h"
+
+#include <cstdlib>
+
+namespace tolvane::platform::linux_os {
+
+Every_Program::Way Every_Program::Start(Diagnostics& diagnostics) {
+  std::string why_not;
+  if (Has_Net_Admin()) {
+    connector_ = std::make_unique<Proc_Connector>();
+    why_not = connector_->Start();
+    if (why_not.empty()) {
+      diagnostics.Warn("every program: from the kernel's process events");
+      return Way::kConnector;
+    }
+    connector_.reset();
+  } else {
+    why_not = "no CAP_NET_ADMIN for the kernel's process events";
+  }
+  waker_ = std::make_unique<Inotify_Waker>();
+  const std::string failed =
+      waker_->Start(Executable_Folders(std::getenv("PATH"), std::getenv("HOME")));
+  if (failed.empty()) {
+    diagnostics.Warn("every program: an extra look when an executable is opened (" +
+                     std::to_string(waker_->Watched()) + " folders watched; " + why_not + ")");
+    return Way::kInotify;
+  }
+  waker_.reset();
+  diagnostics.Warn("every program: not available (" + why_not + "; " + failed +
+                   "); only the half-second looks");
+  return Way::kNone;
+}
+
+}  // namespace tolvane::platform::linux_os

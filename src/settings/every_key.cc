@@ -1,0 +1,50 @@
+// Load_Every and Save_Every: the Every key, written back only where it already stands.
+#include "settings/every_key.h"
+
+#include <array>
+#include <exception>
+
+#include "settings/ini.h"
+#include "settings/state_text.h"
+
+namespace tolvane::settings {
+namespace {
+
+constexpr const char* kSection = "Section";
+constexpr const char* kKey = "Every";
+
+// Whether the file holds the key: a missing key gives back each of two different defaults, and
+// no value in the file can equal both.
+bool Holds_Key(platform::Profile& profile, const std::string& path) {
+  std::array<char, 2> first{}, second{};
+  profile.GetPrivateProfileString(kSection, kKey, "0", first, path);
+  profile.GetPrivateProfileString(kSection, kKey, "1", second, path);
+  return !(first[0] == '0' && second[0] == '1');
+}
+
+}  // namespace
+
+Every_Setting Load_Every(platform::Profile& profile, const std::string& path) {
+  Every_Setting every;
+  try {
+    every.in_file = Holds_Key(profile, path);
+    const std::string text = Ini_Read(profile, kSection, kKey, path);
+    const auto number = text.empty() ? std::nullopt : FloorOfNumber(text);
+    if (number && *number >= platform::kUnchecked && *number <= platform::kGrayed) {
+      every.state = *number;
+    }
+  } catch (const std::exception&) {
+  }
+  return every;
+}
+
+bool Save_Every(platform::Profile& profile, const Every_Setting& every, const std::string& path) {
+  try {
+    if (!every.in_file || !Holds_Key(profile, path)) return true;
+    return Ini_Write(profile, kSection, kKey, StateText(every.state), path);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace tolvane::settings
