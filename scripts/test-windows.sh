@@ -116,13 +116,20 @@ some_start_logged() {
 }
 wait_for 120 some_start_logged || fail "tolvane.exe logged no start (see $csv)"
 
+# Under the Japanese code page the program's name holds kanji, whose records must carry the
+# bytes of code page 932, as the ANSI process list gives them.
 name="tolvane-e2e-$$-$RANDOM.exe"
+name_bytes="$name"
+if [[ "${TOLVANE_EXPECT_ACP:-}" == 932 ]]; then
+  name="tolvane-e2e-阿哀-$$-$RANDOM.exe"
+  name_bytes="$(printf '%s' "$name" | iconv -f UTF-8 -t CP932)"
+fi
 cp "$build_dir/tolvane_sleeper.exe" "$app/$name"
 stop_file="$work/stop-$name"
 no_override wine "$app/$name" "$(winepath -w "$stop_file" 2>/dev/null)" </dev/null >/dev/null 2>&1 &
 sleeper_pid=$!
 stamp='\[[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\]'
-record() { grep -qaE "^$1, $stamp ,${name//./\\.}"$'\r'"\$" "$csv"; }
+record() { LC_ALL=C grep -qaE "^$1, $stamp ,${name_bytes//./\\.}"$'\r'"\$" "$csv"; }
 wait_for 60 record Start || fail "no Start record of $name in $csv"
 touch "$stop_file"
 wait_for 60 record Stop || fail "no Stop record of $name in $csv"

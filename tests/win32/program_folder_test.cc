@@ -1,6 +1,7 @@
 // The program folder from the module's file name, with "\" before the file name.
 #include "platform/win32/program_folder.h"
 
+#include "platform/win32/code_page.h"
 #include "platform/win32/win_api.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,10 @@
 namespace tolvane::platform::win32 {
 namespace {
 
-TEST(ModuleProgramFolderTest, NamesAFileBesideTheRunningExecutable) {
-  char exe[MAX_PATH] = {};
-  ASSERT_GT(GetModuleFileNameA(nullptr, exe, MAX_PATH), 0u);
-  const std::string exe_path = exe;
+TEST(ModuleProgramFolderTest, NamesAFileBesideTheRunningExecutableInUtf8) {
+  wchar_t exe[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+  const std::string exe_path = Wide_To_Utf8(exe);
   const std::string folder = exe_path.substr(0, exe_path.rfind('\\'));
   ModuleProgramFolder program_folder;
   EXPECT_EQ(program_folder.FilePath("Tolvane.ini"), folder + "\\Tolvane.ini");

@@ -152,15 +152,18 @@ TEST_F(WindowTest, ClicksToggleCheckedAndUncheckedAndGrayedIsSetOnly) {
   EXPECT_EQ(boxes.State(Option::kBeep), kChecked);
 }
 
-TEST_F(WindowTest, ListLinesComeFromTheAnsiCodePageInTheirOrder) {
+TEST_F(WindowTest, ListLinesShowTheirUtf8NamesInTheirOrder) {
   Form_Event_List list(*form_);
   list.AppendLine("<Stop>  [2024/01/02 03:04:05] b.exe");
-  list.AppendLine("<Start> [2024/01/02 03:04:05] a.exe");
+  list.AppendLine("<Start> [2024/01/02 03:04:05] 阿.exe");
+  list.AppendLine("<Start> [2024/01/02 03:04:05] \xED\xB3\xBAJ.exe");  // a byte of no character
   HWND box = form_->List_Process();
-  ASSERT_EQ(SendMessageW(box, LB_GETCOUNT, 0, 0), 2);
+  ASSERT_EQ(SendMessageW(box, LB_GETCOUNT, 0, 0), 3);
   wchar_t text[64] = {};
   SendMessageW(box, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text));
-  EXPECT_STREQ(text, L"<Start> [2024/01/02 03:04:05] a.exe");
+  EXPECT_STREQ(text, L"<Start> [2024/01/02 03:04:05] \u963F.exe");
+  SendMessageW(box, LB_GETTEXT, 2, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, L"<Start> [2024/01/02 03:04:05] \\xFAJ.exe");
 }
 
 // The window's sequences wired to the real window and fakes of the rest.

@@ -1,6 +1,7 @@
 // One append: open for appending (created when missing), write every byte, close.
 #include "platform/win32/file_appender.h"
 
+#include "platform/win32/code_page.h"
 #include "platform/win32/win_api.h"
 
 namespace tolvane::platform::win32 {
@@ -20,8 +21,8 @@ bool Write_All(HANDLE file, std::string_view bytes) {
 }
 
 // Cuts the file at path back to size; an append handle cannot, so a second handle does it.
-void Cut_Back(const std::string& path, LARGE_INTEGER size) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, kShare, nullptr, OPEN_EXISTING,
+void Cut_Back(const std::wstring& path, LARGE_INTEGER size) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, kShare, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   if (SetFilePointerEx(file, size, nullptr, FILE_BEGIN)) SetEndOfFile(file);
@@ -31,14 +32,15 @@ void Cut_Back(const std::string& path, LARGE_INTEGER size) {
 }  // namespace
 
 bool Win32FileAppender::Append(const std::string& path, std::string_view bytes) {
-  HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, kShare, nullptr, OPEN_ALWAYS,
+  const std::wstring wide_path = Utf8_To_Wide(path);
+  HANDLE file = CreateFileW(wide_path.c_str(), FILE_APPEND_DATA, kShare, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size_before{};
   const bool sized = GetFileSizeEx(file, &size_before) != FALSE;
   const bool written = Write_All(file, bytes);
   CloseHandle(file);
-  if (!written && sized) Cut_Back(path, size_before);
+  if (!written && sized) Cut_Back(wide_path, size_before);
   return written;
 }
 

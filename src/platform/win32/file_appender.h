@@ -1,4 +1,4 @@
-// Appending bytes to a file with CreateFileA and FILE_APPEND_DATA, opened and closed each time.
+// Appending bytes to a file with CreateFileW and FILE_APPEND_DATA, opened and closed each time.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@ namespace tolvane::platform::win32 {
 
 class Win32FileAppender final : public FileAppender {
  public:
-  // path is in the ANSI code page; bytes are written as they are, after the file's last byte.
+  // path is UTF-8; bytes are written as they are, after the file's last byte.
   // Other programs may read and write the file while it is open. When not every byte could be
   // written the file is cut back to its size before the call.
   bool Append(const std::string& path, std::string_view bytes) override;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/win32/code_page.h"
+#include "platform/win32/ansi_names.h"
 
 namespace tolvane::platform::win32 {
 
@@ -23,7 +23,7 @@ bool Form_Check_Boxes::SetState(Option option, int state) {
 void Form_Event_List::AppendLine(std::string_view line) {
   HWND list = form_.List_Process();
   if (list == nullptr) return;
-  const std::wstring text = Ansi_To_Wide(line);
+  const std::wstring text = Utf8_To_Wide_Shown(line);
   SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 

@@ -5,8 +5,9 @@
 
 namespace tolvane::platform::win32 {
 
-// GetPrivateProfileStringA and WritePrivateProfileStringA. Texts and path are passed in the
-// system's ANSI code page, each cut at its first zero byte.
+// GetPrivateProfileStringA and WritePrivateProfileStringA. Texts are passed as they are (the
+// ANSI code page), the path is the program's UTF-8 converted into the ANSI code page; each is
+// cut at its first zero byte.
 class Win32Profile final : public Profile {
  public:
   std::size_t GetPrivateProfileString(std::string_view section, std::string_view key,

@@ -1,6 +1,7 @@
-// GetModuleFileNameA, with a buffer that grows until the whole path fits.
+// GetModuleFileNameW, with a buffer that grows until the whole path fits, as UTF-8.
 #include "platform/win32/program_folder.h"
 
+#include "platform/win32/code_page.h"
 #include "platform/win32/win_api.h"
 
 namespace tolvane::platform::win32 {
@@ -8,14 +9,14 @@ namespace tolvane::platform::win32 {
 namespace {
 
 std::string Module_Path() {
-  std::string path(MAX_PATH, '\0');
+  std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD size = static_cast<DWORD>(path.size());
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), size);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
     if (length == 0) return {};
     if (length < size) {
       path.resize(length);
-      return path;
+      return Wide_To_Utf8(path);
     }
     if (path.size() >= 32768) return {};  // no Windows path is longer
     path.resize(path.size() * 2);

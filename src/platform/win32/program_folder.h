@@ -10,8 +10,8 @@ namespace tolvane::platform::win32 {
 
 class ModuleProgramFolder final : public ProgramFolder {
  public:
-  // The folder of GetModuleFileNameA's path for the executable (ANSI code page), "\", then
-  // file_name. When the module's name cannot be had the folder is the current one (".").
+  // The folder of the executable's path (GetModuleFileNameW) in UTF-8, "\", then file_name.
+  // When the module's name cannot be had the folder is the current one (".").
   std::string FilePath(std::string_view file_name) override;
 };
 

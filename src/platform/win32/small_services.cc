@@ -1,6 +1,7 @@
-// GetLocalTime, MessageBeep and OutputDebugStringA behind the run-time interfaces.
+// GetLocalTime, MessageBeep and OutputDebugStringW behind the run-time interfaces.
 #include "platform/win32/small_services.h"
 
+#include "platform/win32/ansi_names.h"
 #include "platform/win32/win_api.h"
 
 #include <string>
@@ -19,11 +20,14 @@ void DebugDiagnostics::Warn(std::string_view message) {
   std::string line = "tolvane: ";
   line += message;
   line += "\r\n";
-  OutputDebugStringA(line.c_str());
+  OutputDebugStringW(Utf8_To_Wide_Shown(line).c_str());
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+  // Standard error gets the ANSI code page, as the log file does.
+  std::string ansi;
+  Ansi_Names().To_Ansi(line, ansi);
   DWORD written = 0;
-  WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  WriteFile(err, ansi.data(), static_cast<DWORD>(ansi.size()), &written, nullptr);
 }
 
 }  // namespace tolvane::platform::win32

@@ -19,7 +19,8 @@ class DefaultBeeper final : public Beeper {
   void Beep() override;
 };
 
-// Each line to the debugger (OutputDebugStringA) and to standard error when there is one.
+// Each line (UTF-8) to the debugger (OutputDebugStringW) and, in the ANSI code page, to standard
+// error when there is one.
 class DebugDiagnostics final : public Diagnostics {
  public:
   void Warn(std::string_view message) override;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "monitor/monitor.h"
+#include "platform/win32/ansi_edges.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/file_appender.h"
 #include "platform/win32/form_controls.h"
@@ -21,12 +22,16 @@ namespace w = tolvane::platform::win32;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   uint64_t scans = 0;
-  w::ToolhelpProcesses processes(scans);
+  // Names are UTF-8 inside the program: converted as the process list is read, and back into the
+  // ANSI code page as the log is written.
+  w::ToolhelpProcesses ansi_processes(scans);
+  w::Utf8_Process_Names processes(ansi_processes);
   w::ToolhelpThreads threads(scans);
   w::User32HungTest hung;
   w::LocalClock clock;
   w::DefaultBeeper beeper;
-  w::Win32FileAppender files;
+  w::Win32FileAppender file_bytes;
+  w::Ansi_Text_Files files(file_bytes);
   w::ModuleProgramFolder folder;
   w::DebugDiagnostics diagnostics;
   w::Win32Profile profile;
