@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that tolvane needs for one purpose: "build" (the program), "test"
-# (the program and its native tests), "windows" (the cross build of tolvane.exe) or "wine" (the
+# Installs the Debian packages that tolvane needs for one purpose: "build" (the program), "package"
+# (the program's .deb packages), "test" (the program, its packages and its native tests), "windows" (the cross build of tolvane.exe) or "wine" (the
 # cross build and its tests under Wine). As root it installs what is missing; otherwise it prints
 # the apt-get line to run and fails.
 set -euo pipefail
@@ -10,10 +10,12 @@ build_packages=(
   qt6-base-dev libgl-dev libxcb1-dev qt6-wayland
   fonts-ipafont-gothic fonts-noto-cjk
 )
+package_packages=(dpkg-dev file binutils)
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth trayer xdotool x11-utils xclip imagemagick
+  lintian desktop-file-utils appstream librsvg2-bin
 )
 
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest)
@@ -21,11 +23,12 @@ wine_packages=(wine wine64 fonts-wine xvfb xdotool locales fonts-ipafont-gothic)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;
-  test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+  package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
+  test) wanted=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
   wine) wanted=("${windows_packages[@]}" "${wine_packages[@]}") ;;
   *)
-    echo "usage: scripts/deps.sh build|test|windows|wine" >&2
+    echo "usage: scripts/deps.sh build|package|test|windows|wine" >&2
     exit 2
     ;;
 esac

@@ -65,8 +65,8 @@ Place_Facts Os_Place_Facts() {
   Place_Facts facts;
   const std::string exe = ReadExeLink("/proc/self/exe");
   if (!exe.empty()) {
-    facts.program_folder = FolderOf(exe);
-    if (facts.program_folder.empty()) facts.program_folder = "/";
+    const std::string_view folder = FolderOf(exe);
+    facts.program_folder = folder.empty() ? std::string_view("/") : folder;  // "/tolvane"
     facts.folder_writable =
         faccessat(AT_FDCWD, facts.program_folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
   }
