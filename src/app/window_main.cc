@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <optional>
 
 #include "app/window_between.h"
 #include "monitor/monitor.h"
@@ -20,6 +21,7 @@
 #include "platform/qt/qt_beeper.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_window.h"
+#include "platform/qt/session_end/lost_display_exit.h"
 #include "platform/qt/tolvane_s.h"
 #include "platform/qt/tray_icon.h"
 #include "settings/every_key.h"
@@ -72,10 +74,17 @@ int RunWindow(int argc, char** argv, bool every_program) {
   if (every_program || every.On()) {
     between = std::make_unique<Window_Between>(monitor, events, diagnostics);
   }
+  // Qt ends the process itself when the display goes: the options are saved all the same.
+  std::optional<qt::Lost_Display_Exit> display_loss(std::in_place, [&] {
+    events.Display_Lost();
+    settings::Save_Every(profile, every, settings::Settings_Path(folder));
+    monitor.Flush_Log();
+  });
 
   events.Form_Load();
   const int status = events.Ended() ? 0 : QApplication::exec();
   events.Form_QueryUnload();  // for a loop that ended some other way
+  display_loss.reset();
   between.reset();
   settings::Save_Every(profile, every, settings::Settings_Path(folder));
   icon.reset();

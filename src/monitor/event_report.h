@@ -46,6 +46,9 @@ class Event_Report {
   // Hands every report to sink too (null: none). The sink must outlive the report.
   void Set_Sink(Event_Sink* sink) { sink_ = sink; }
 
+  // The program ends without the report's destruction: a last try for the log records that wait.
+  void Flush_Log() { log_.Flush(); }
+
  private:
   ReportPlatform os_;
   const platform::CheckBoxes& options_;

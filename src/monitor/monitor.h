@@ -60,6 +60,9 @@ class Monitor {
   // Hands every report to sink too.
   void Set_Sink(Event_Sink* sink) { report_.Set_Sink(sink); }
 
+  // For an end that skips the destructors: a last try for the log records that wait.
+  void Flush_Log() { report_.Flush_Log(); }
+
   const Change_Detector& Detector() const { return detector_; }
   const Between_Looks* Between() const { return between_.get(); }
 

@@ -33,6 +33,12 @@ void Tolvane_S_Events::Form_QueryUnload() {
   os_.window.EndProgram();
 }
 
+void Tolvane_S_Events::Display_Lost() {
+  if (ended_) return;
+  ended_ = true;
+  Run_Step([&] { os_.core.Save_Setting(); });
+}
+
 bool Tolvane_S_Events::Size_Width() {
   const auto panel = os_.window.PanelWidth();
   return panel && os_.window.SetOuterWidth(*panel + kFrameWidth);

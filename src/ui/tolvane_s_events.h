@@ -34,6 +34,11 @@ class Tolvane_S_Events {
   // end the program. A failing step is skipped; the program always ends.
   void Form_QueryUnload();
 
+  // The display went away under the running program, which the toolkit ends at once: only the
+  // options are saved (the window and the icon went with the display), unless the exit sequence
+  // has run already. Nothing runs after it.
+  void Display_Lost();
+
   void Cmd_End_Click() { Form_QueryUnload(); }
   void Cmd_Hide_Click();
   // Hands the label's text to the shell to be opened; a failure is skipped.

@@ -42,6 +42,35 @@ INSTANTIATE_TEST_SUITE_P(
                     Way_Out{"Unload", [](Tolvane_S_Events& e) { e.Form_QueryUnload(); }}),
     [](const testing::TestParamInfo<Way_Out>& info) { return info.param.name; });
 
+struct Loss_Case {
+  std::string name;
+  bool unloaded_first;  // the exit sequence ran before the display went
+  Calls calls;
+};
+
+class DisplayLoss : public testing::TestWithParam<Loss_Case> {};
+
+TEST_P(DisplayLoss, SavesTheOptionsOnceInAll) {
+  Window_Rig rig;
+  rig.events.Form_Load();
+  rig.log.calls.clear();
+  if (GetParam().unloaded_first) rig.events.Form_QueryUnload();
+  rig.events.Display_Lost();
+  rig.events.Display_Lost();
+  rig.events.Form_QueryUnload();  // whatever comes after: nothing more
+  rig.events.Timer1_Timer();
+  EXPECT_EQ(rig.log.calls, GetParam().calls);
+  EXPECT_TRUE(rig.events.Ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DisplayLoss,
+    testing::Values(
+        // The icon and the window went with the display; the toolkit ends the process.
+        Loss_Case{"WhileRunning", false, {"save settings"}},
+        Loss_Case{"AfterTheExitSequence", true, {"save settings", "icon delete", "end"}}),
+    [](const testing::TestParamInfo<Loss_Case>& info) { return info.param.name; });
+
 TEST(Exit, EndsEvenWhenSavingFails) {
   Window_Rig rig;
   rig.events.Form_Load();

@@ -1,0 +1,34 @@
+// Lost_Display_Exit: one exit handler for the process, armed while an object lives.
+#include "platform/qt/session_end/lost_display_exit.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tolvane::qt {
+
+namespace {
+
+// The living object's save; a plain pointer, which no destructor at exit takes away.
+const std::function<void()>* armed = nullptr;
+
+extern "C" void On_Exit() {
+  const std::function<void()>* save = armed;
+  armed = nullptr;
+  if (!save) return;
+  (*save)();
+  std::fflush(nullptr);
+  _exit(0);
+}
+
+}  // namespace
+
+Lost_Display_Exit::Lost_Display_Exit(std::function<void()> save) : save_(std::move(save)) {
+  static const bool registered = std::atexit(On_Exit) == 0;
+  if (registered) armed = &save_;
+}
+
+Lost_Display_Exit::~Lost_Display_Exit() { armed = nullptr; }
+
+}  // namespace tolvane::qt
