@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/autostart_main.h"
 #include "app/console/console_main.h"
 #include "app/display_probe.h"
 #include "app/window_main.h"
@@ -13,9 +14,12 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: tolvane [--console] [--every-program]\n"
+    "       tolvane --autostart on|off\n"
     "Tells which programs start and end on this computer.\n"
     "\n"
     "  --console   watch in this terminal: print each start and end as a line\n"
+    "  --autostart on|off  start tolvane at login, or no longer (the desktop's\n"
+    "                      autostart entry), then exit\n"
     "  --every-program  also the programs that start and end between two looks\n"
     "                   (Every= 1 in Tolvane.ini does the same)\n"
     "  --help      show this help and exit\n"
@@ -23,7 +27,7 @@ constexpr char kUsage[] =
     "\n"
     "The window mode also takes Qt's standard options, such as -display and -session.\n";
 
-enum class Mode { kWindow, kConsole, kHelp, kVersion, kError };
+enum class Mode { kWindow, kConsole, kAutostartOn, kAutostartOff, kHelp, kVersion, kError };
 
 // Qt's standard options, which the window mode leaves to QApplication: the session manager
 // restarts the program with "-session ID", and a user may name the display or the platform.
@@ -62,6 +66,18 @@ Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& displa
       continue;
     } else if (arg == "--console") {
       mode = Mode::kConsole;
+    } else if (arg == "--autostart" || arg.starts_with("--autostart=")) {
+      std::string_view value;
+      if (arg != "--autostart") {
+        value = arg.substr(arg.find('=') + 1);
+      } else if (++i < argc) {
+        value = argv[i];
+      }
+      if (value != "on" && value != "off") {
+        std::fputs("tolvane: --autostart takes 'on' or 'off'\nTry 'tolvane --help'.\n", stderr);
+        return Mode::kError;
+      }
+      mode = value == "on" ? Mode::kAutostartOn : Mode::kAutostartOff;
     } else if (arg == "--every-program") {
       run.every_program = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -81,7 +97,8 @@ Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& displa
 int main(int argc, char** argv) {
   tolvane::app::Display_Options display;
   tolvane::app::Run_Options run;
-  switch (ParseArguments(argc, argv, display, run)) {
+  const Mode mode = ParseArguments(argc, argv, display, run);
+  switch (mode) {
     case Mode::kHelp:
       std::fputs(kUsage, stdout);
       std::fputs(tolvane::app::Files_Help().c_str(), stdout);
@@ -91,6 +108,9 @@ int main(int argc, char** argv) {
       return 0;
     case Mode::kError:
       return 2;
+    case Mode::kAutostartOn:
+    case Mode::kAutostartOff:
+      return tolvane::app::Run_Autostart(mode == Mode::kAutostartOn);
     case Mode::kWindow:
       // Qt aborts the process when it cannot open its display; the terminal mode serves instead.
       if (const std::string problem = tolvane::app::Display_Problem(display); !problem.empty()) {

@@ -267,6 +267,28 @@ TEST_F(ConsoleTest, OptionsThatCannotBeSavedAreTold) {
                           (dir_ / "not-a-folder/tolvane/Tolvane.ini").string() + "\n");
 }
 
+// tolvane --autostart on writes the user's autostart entry naming this very program, which
+// desktop-file-validate accepts; off removes it.
+TEST_F(ConsoleTest, AutostartOnWritesTheEntryAndOffRemovesIt) {
+  const fs::path config = dir_ / "config";
+  const fs::path entry = config / "autostart/tolvane.desktop";
+  const std::string run = "XDG_CONFIG_HOME='" + config.string() + "' '" +
+                          (dir_ / "tolvane").string() + "' --autostart ";
+  const std::string out = " >>'" + (dir_ / "out.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system((run + "on" + out).c_str()), 0) << Output();
+  const std::string text = ReadFile(entry);
+  EXPECT_NE(text.find("\nExec=" + (dir_ / "tolvane").string() + "\n"), std::string::npos) << text;
+  EXPECT_NE(Output().find("tolvane starts at login from now on (" + entry.string() + ")\n"),
+            std::string::npos)
+      << Output();
+  if (std::system("command -v desktop-file-validate >/dev/null") == 0) {
+    EXPECT_EQ(std::system(("desktop-file-validate '" + entry.string() + "'").c_str()), 0);
+  }
+  ASSERT_EQ(std::system((run + "off" + out).c_str()), 0) << Output();
+  EXPECT_FALSE(fs::exists(entry));
+  EXPECT_NE(Output().find("tolvane no longer starts at login"), std::string::npos) << Output();
+}
+
 // tolvane-console runs where Qt is not installed: no Qt library is ever mapped into it.
 TEST_F(ConsoleTest, TolvaneConsoleLoadsNoQt) {
   Start({"tolvane-console"});
@@ -386,6 +408,8 @@ INSTANTIATE_TEST_SUITE_P(
          "tolvane 0."},
         {"QtOptionWithoutItsValue", {"-session"}, 2, "option '-session' needs a value"},
         {"HelpNamesTheFiles", {"--help"}, 0, "/Tolvane.ini\n"},
+        {"AutostartWithoutItsValue", {"--autostart"}, 2, "--autostart takes 'on' or 'off'"},
+        {"AutostartWithAnOddValue", {"--autostart=yes"}, 2, "--autostart takes 'on' or 'off'"},
         {"ConsoleHelp", {"--help"}, 0, "Usage: tolvane-console", TOLVANE_CONSOLE_BINARY},
         {"ConsoleVersion", {"--version"}, 0, "tolvane-console 0.", TOLVANE_CONSOLE_BINARY},
         {"ConsoleTakesTheConsoleOption",

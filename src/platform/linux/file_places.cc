@@ -78,6 +78,10 @@ Place_Facts Os_Place_Facts() {
   return facts;
 }
 
+std::string Config_Home(const Place_Facts& facts) {
+  return Base_Folder(facts.xdg_config_home, facts.home, "/.config");
+}
+
 bool Is_Installed(const Place_Facts& facts) {
   if (facts.program_folder.empty() || !facts.folder_writable) return true;
   const std::string folder = WithoutTrailingSlashes(facts.program_folder);
@@ -97,7 +101,7 @@ FilePlaces::FilePlaces(const Place_Facts& facts, ProgramFolder& beside)
     config_folder_ = state_folder_ = WithoutTrailingSlashes(service);
     return;
   }
-  config_folder_ = Base_Folder(facts.xdg_config_home, facts.home, "/.config");
+  config_folder_ = Config_Home(facts);
   state_folder_ = Base_Folder(facts.xdg_state_home, facts.home, "/.local/state");
   if (!config_folder_.empty()) config_folder_ += kOwnFolder;
   if (!state_folder_.empty()) state_folder_ += kOwnFolder;

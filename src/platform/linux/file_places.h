@@ -31,6 +31,10 @@ Place_Facts Os_Place_Facts();
 // Every other copy is portable and keeps its files beside it.
 bool Is_Installed(const Place_Facts& facts);
 
+// The user's folder for configuration: $XDG_CONFIG_HOME when it is an absolute path, else
+// ~/.config; empty when neither is known.
+std::string Config_Home(const Place_Facts& facts);
+
 // Answers the paths of the program's files. A portable copy asks beside (the program folder,
 // read anew each time, as the folder may be renamed while the program runs). An installed copy
 // keeps Tolvane.ini in $XDG_CONFIG_HOME/tolvane (default ~/.config/tolvane) and every other file

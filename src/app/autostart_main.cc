@@ -1,0 +1,57 @@
+// Run_Autostart: the autostart entry for the running program's own path.
+#include "app/autostart_main.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/linux/autostart/autostart_entry.h"
+#include "platform/linux/program_folder.h"
+
+namespace tolvane::app {
+namespace {
+
+// The running program's absolute path; a program file replaced while it runs (by an upgrade)
+// shows as " (deleted)" behind the path, which names the new file.
+std::string Program_Path() {
+  std::string path = platform::linux_os::ReadExeLink("/proc/self/exe");
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
+  return path;
+}
+
+}  // namespace
+
+int Run_Autostart(bool on) {
+  using namespace platform::linux_os;
+  const std::string entry = Autostart_Entry_Path(Os_Place_Facts());
+  if (entry.empty()) {
+    std::fputs("tolvane: no home folder to keep the autostart entry in\n", stderr);
+    return 1;
+  }
+  Autostart_Outcome outcome;
+  if (!on) {
+    outcome = Remove_Autostart_Entry(entry);
+  } else if (const auto text = Autostart_Entry_Text(Program_Path())) {
+    outcome = Write_Autostart_Entry(entry, *text);
+  } else {
+    outcome.problem = "cannot name this program: its path holds a control character";
+  }
+  if (!outcome.problem.empty()) {
+    std::fprintf(stderr, "tolvane: the autostart entry %s %s\n", entry.c_str(),
+                 outcome.problem.c_str());
+    return 1;
+  }
+  if (on) {
+    std::printf(outcome.changed ? "tolvane starts at login from now on (%s)\n"
+                                : "tolvane already starts at login (%s)\n",
+                entry.c_str());
+  } else {
+    std::printf(outcome.changed ? "tolvane no longer starts at login (%s removed)\n"
+                                : "tolvane did not start at login (no %s)\n",
+                entry.c_str());
+  }
+  return 0;
+}
+
+}  // namespace tolvane::app

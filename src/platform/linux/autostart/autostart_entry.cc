@@ -1,0 +1,113 @@
+// The autostart entry's text, written through a temporary file or removed.
+#include "platform/linux/autostart/autostart_entry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace tolvane::platform::linux_os {
+namespace {
+
+constexpr std::string_view kCommandReserved = " \t\n\"'\\><~|&;$*?#()`";
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// The whole content of the file at path; nothing when it cannot be read.
+std::optional<std::string> Content(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Write_All(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Autostart_Entry_Path(const Place_Facts& facts) {
+  const std::string home = Config_Home(facts);
+  return home.empty() ? std::string() : home + "/autostart/tolvane.desktop";
+}
+
+std::string Exec_Value(std::string_view program_path) {
+  std::string command;
+  if (program_path.find_first_of(kCommandReserved) == std::string_view::npos) {
+    command = program_path;
+  } else {
+    command = "\"";
+    for (const char c : program_path) {
+      if (c == '"' || c == '`' || c == '$' || c == '\\') command += '\\';
+      command += c;
+    }
+    command += '"';
+  }
+  // A percent sign starts a field code; a backslash starts an escape of the entry's text value.
+  std::string value;
+  for (const char c : command) {
+    if (c == '%') value += '%';
+    if (c == '\\') value += '\\';
+    value += c;
+  }
+  return value;
+}
+
+std::optional<std::string> Autostart_Entry_Text(std::string_view program_path) {
+  if (program_path.empty() || program_path.front() != '/') return std::nullopt;
+  for (const unsigned char c : program_path) {
+    if (c < 0x20 || c == 0x7f) return std::nullopt;
+  }
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=トルヴァン\n"
+         "Name[en]=Tolvane\n"
+         "Comment=Tells which programs start and end on this computer\n"
+         "Exec=" +
+         Exec_Value(program_path) +
+         "\n"
+         "Icon=tolvane\n"
+         "Terminal=false\n"
+         "X-GNOME-Autostart-enabled=true\n";
+}
+
+Autostart_Outcome Write_Autostart_Entry(const std::string& path, const std::string& text) {
+  if (path.empty()) return {"has no home folder to go in"};
+  if (Content(path) == text) return {};
+  const std::string folder = path.substr(0, path.rfind('/'));
+  if (!Make_Private_Folders(folder)) return {"cannot be written: its folder cannot be made"};
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return {"cannot be written: " + Reason(errno)};
+  bool written = fchmod(fd, 0644) == 0 && Write_All(fd, text) && fsync(fd) == 0;
+  int error = written ? 0 : errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written && rename(temporary.c_str(), path.c_str()) == 0) return {"", true};
+  if (written) error = errno;
+  unlink(temporary.c_str());
+  return {"cannot be written: " + Reason(error)};
+}
+
+Autostart_Outcome Remove_Autostart_Entry(const std::string& path) {
+  if (path.empty()) return {};
+  if (unlink(path.c_str()) == 0) return {"", true};
+  if (errno == ENOENT) return {};
+  return {"cannot be removed: " + Reason(errno)};
+}
+
+}  // namespace tolvane::platform::linux_os
