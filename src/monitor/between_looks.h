@@ -26,7 +26,7 @@ namespace tolvane::monitor {
 // "N programs started and ended too fast to list".
 class Between_Looks {
  public:
-  static constexpr int32_t kListedPerLook = 200;
+  static constexpr int32_t kListedPerLook = 500;
   static constexpr int32_t kQuietExecsPerLook = kListedPerLook / 2;
   // The most events one Drain applies, so that a flood cannot hold up the tick.
   static constexpr int32_t kEventsPerDrain = 4096;

@@ -1,0 +1,343 @@
+// tolvane-console --every-program watching real short-lived programs: the kernel's process events
+// as root, the inotify wake-ups as a normal user, and a flood of execs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Eventually(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return done();
+}
+
+// Starts argv with standard output to out and standard error to err (both unless empty).
+pid_t Spawn(const std::vector<std::string>& argv, const fs::path& out = {},
+            const fs::path& err = {}) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!out.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  if (!err.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+// The lines of text, without their line ends.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+// How the copy under test is run.
+enum class Watch { kPlain, kEvery, kEveryAsNormalUser };
+
+class EveryProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tolvane-every-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "bin");
+    // A normal user must be able to write the copy's files.
+    fs::permissions(dir_, fs::perms::all);
+    fs::copy_file(TOLVANE_CONSOLE_BINARY, dir_ / "tolvane-console");
+  }
+  void TearDown() override {
+    if (tolvane_ > 0) {
+      kill(tolvane_, SIGKILL);
+      Wait(tolvane_);
+    }
+    fs::remove_all(dir_);
+  }
+
+  // Starts the copy and waits until it says how it watches (or, plain, until its first tick).
+  void Start(Watch watch) {
+    std::vector<std::string> argv;
+    if (watch == Watch::kEveryAsNormalUser && getuid() == 0) {
+      argv = {"/usr/bin/setpriv",
+              "--reuid=nobody",
+              "--regid=nogroup",
+              "--clear-groups",
+              "--inh-caps=-all",
+              "--bounding-set=-all",
+              "--"};
+    }
+    argv.push_back((dir_ / "tolvane-console").string());
+    if (watch != Watch::kPlain) argv.push_back("--every-program");
+    tolvane_ = Spawn(argv, dir_ / "out.txt", dir_ / "err.txt");
+    ASSERT_GT(tolvane_, 0);
+    if (watch != Watch::kPlain) {
+      ASSERT_TRUE(Eventually(
+          [&] { return Read(dir_ / "err.txt").find("every program") != std::string::npos; },
+          std::chrono::seconds(20)));
+    }
+    // The first tick takes the baseline half a second after the start.
+    std::this_thread::sleep_for(milliseconds(1500));
+  }
+  void End() {
+    std::this_thread::sleep_for(milliseconds(1500));  // the looks after the last program
+    kill(tolvane_, SIGTERM);
+    EXPECT_EQ(Wait(tolvane_), 0);
+    tolvane_ = -1;
+  }
+
+  // Copies of sleep under count distinct names, each run for 20 ms, one after another.
+  std::vector<std::string> RunShortPrograms(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+      names.push_back("tvep" + std::to_string(getpid() % 10000) + "x" + std::to_string(i));
+      fs::copy_file("/bin/sleep", dir_ / "bin" / names.back());
+    }
+    for (const std::string& name : names) {
+      const pid_t pid = Spawn({(dir_ / "bin" / name).string(), "0.02"});
+      EXPECT_GT(pid, 0);
+      Wait(pid);
+    }
+    return names;
+  }
+
+  // For each name: the index of its Start and its Stop among lines whose kind text is start and
+  // stop (-1 when missing), and how often it shows. The name follows the first `before`.
+  struct Seen {
+    int start = -1;
+    int stop = -1;
+    int count = 0;
+  };
+  static std::map<std::string, Seen> Find(const std::vector<std::string>& lines,
+                                          const std::string& start, const std::string& stop,
+                                          const std::string& before,
+                                          const std::vector<std::string>& names) {
+    std::map<std::string, Seen> seen;
+    for (const std::string& name : names) seen[name];
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const size_t at = lines[i].find(before);
+      if (at == std::string::npos) continue;
+      auto it = seen.find(lines[i].substr(at + before.size()));
+      if (it == seen.end()) continue;
+      ++it->second.count;
+      if (lines[i].rfind(start, 0) == 0) it->second.start = static_cast<int>(i);
+      if (lines[i].rfind(stop, 0) == 0) it->second.stop = static_cast<int>(i);
+    }
+    return seen;
+  }
+  static int Caught(const std::map<std::string, Seen>& seen) {
+    return static_cast<int>(std::count_if(seen.begin(), seen.end(), [](const auto& s) {
+      return s.second.start >= 0 && s.second.stop > s.second.start;
+    }));
+  }
+
+  fs::path dir_;
+  pid_t tolvane_ = -1;
+};
+
+constexpr int kPrograms = 200;
+
+TEST_F(EveryProgramTest, AsRootEveryShortProgramStartsAndStopsOnce) {
+  if (geteuid() != 0) GTEST_SKIP() << "the kernel's process events need CAP_NET_ADMIN";
+  Start(Watch::kEvery);
+  EXPECT_NE(Read(dir_ / "err.txt").find("from the kernel's process events"), std::string::npos);
+  const std::vector<std::string> names = RunShortPrograms(kPrograms);
+  End();
+  const auto listed = Find(Lines(Read(dir_ / "out.txt")), "<Start>", "<Stop> ", "] ", names);
+  const auto logged = Find(Lines(Read(dir_ / "Tolvane.csv")), "Start,", "Stop,", "] ,", names);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(listed.at(name).count, 2);
+    EXPECT_GT(listed.at(name).stop, listed.at(name).start);
+    EXPECT_GE(listed.at(name).start, 0);
+    EXPECT_EQ(logged.at(name).count, 2);
+    EXPECT_GT(logged.at(name).stop, logged.at(name).start);
+    EXPECT_GE(logged.at(name).start, 0);
+  }
+}
+
+TEST_F(EveryProgramTest, AsANormalUserTheInotifyWakeUpsCatchAShare) {
+  Start(Watch::kEveryAsNormalUser);
+  EXPECT_NE(Read(dir_ / "err.txt").find("an extra look when an executable is opened"),
+            std::string::npos)
+      << Read(dir_ / "err.txt");
+  const std::vector<std::string> names = RunShortPrograms(kPrograms);
+  End();
+  const auto listed = Find(Lines(Read(dir_ / "out.txt")), "<Start>", "<Stop> ", "] ", names);
+  const int caught = Caught(listed);
+  std::printf("inotify wake-ups caught %d of %d programs of 20 ms (%d%%)\n", caught, kPrograms,
+              caught * 100 / kPrograms);
+  RecordProperty("caught", caught);
+  EXPECT_GT(caught, 0);
+  for (const auto& [name, seen] : listed) {
+    if (seen.start >= 0 || seen.stop >= 0) {
+      EXPECT_GT(seen.stop, seen.start) << name;  // never a Stop before its Start
+      EXPECT_EQ(seen.count, 2) << name;
+    }
+  }
+}
+
+TEST_F(EveryProgramTest, WithoutTheOptionOnlyTheLooksReport) {
+  Start(Watch::kPlain);
+  const std::vector<std::string> names = RunShortPrograms(kPrograms);
+  End();
+  EXPECT_EQ(Read(dir_ / "err.txt"), "");
+  const auto listed = Find(Lines(Read(dir_ / "out.txt")), "<Start>", "<Stop> ", "] ", names);
+  const int caught = Caught(listed);
+  std::printf("the half-second looks alone caught %d of %d programs of 20 ms\n", caught, kPrograms);
+  // A look sees a 20 ms program only when it happens to run at that moment.
+  EXPECT_LT(caught, kPrograms / 2);
+}
+
+// Samples of the copy's main thread (its ticks) and its memory while a flood of execs goes on.
+struct Sample {
+  Clock::time_point at;
+  uint64_t reads = 0;  // read calls of the main thread
+  uint64_t rss_kb = 0;
+};
+
+Sample Take(pid_t pid) {
+  Sample s;
+  s.at = Clock::now();
+  const std::string io =
+      Read("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/io");
+  if (const size_t at = io.find("syscr: "); at != std::string::npos) {
+    s.reads = std::stoull(io.substr(at + 7));
+  }
+  const std::string status = Read("/proc/" + std::to_string(pid) + "/status");
+  if (const size_t at = status.find("VmRSS:"); at != std::string::npos) {
+    s.rss_kb = std::stoull(status.substr(at + 6));
+  }
+  return s;
+}
+
+TEST_F(EveryProgramTest, AFloodOfExecsKeepsTheTicksAndTheMemoryAndIsCounted) {
+  if (geteuid() != 0) GTEST_SKIP() << "the kernel's process events need CAP_NET_ADMIN";
+  Start(Watch::kEvery);
+  constexpr int kRate = 5000;  // execs a second, for 10 s
+  constexpr auto kFlood = std::chrono::seconds(10);
+  constexpr int kWorkers = 16;
+  // Distinct names, as a build runs its compilers, assemblers and linkers.
+  constexpr int kNames = 64;
+  std::vector<std::string> programs;
+  for (int i = 0; i < kNames; ++i) {
+    programs.push_back((dir_ / "bin" / ("tvfl" + std::to_string(i))).string());
+    fs::copy_file("/bin/true", programs.back());
+  }
+  std::atomic<long> execs{0};
+  const auto begin = Clock::now();
+  std::vector<std::thread> workers;
+  for (int w = 0; w < kWorkers; ++w) {
+    workers.emplace_back([&, w] {
+      const auto every = std::chrono::nanoseconds(1000000000LL * kWorkers / kRate);
+      auto next = begin + every * w / kWorkers;
+      while (Clock::now() - begin < kFlood) {
+        std::this_thread::sleep_until(next);
+        next += every;
+        const pid_t pid = Spawn({programs[static_cast<size_t>(execs.load() % kNames)]});
+        if (pid > 0) Wait(pid);
+        ++execs;
+      }
+    });
+  }
+  std::vector<Sample> samples;
+  while (Clock::now() - begin < kFlood) {
+    samples.push_back(Take(tolvane_));
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  for (auto& w : workers) w.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  End();
+
+  // A tick reads the stat file of every process: a burst of reads by the main thread.
+  std::vector<double> ticks;
+  for (size_t i = 3; i < samples.size(); ++i) {
+    if (samples[i].reads - samples[i - 3].reads >= 40) {
+      const double t = std::chrono::duration<double>(samples[i].at - begin).count();
+      if (ticks.empty() || t - ticks.back() > 0.2) ticks.push_back(t);
+    }
+  }
+  double longest = 0;
+  for (size_t i = 1; i < ticks.size(); ++i) longest = std::max(longest, ticks[i] - ticks[i - 1]);
+  uint64_t first_rss = 0, last_rss = 0, most_rss = 0;
+  for (const Sample& s : samples) {
+    if (s.rss_kb == 0) continue;
+    if (first_rss == 0) first_rss = s.rss_kb;
+    last_rss = s.rss_kb;
+    most_rss = std::max(most_rss, s.rss_kb);
+  }
+  const std::string out = Read(dir_ / "out.txt");
+  // The episode's count: the largest one told (short programs of others may be told apart).
+  uint64_t counted = 0;
+  const std::regex too_fast("(\\d+) programs started and ended too fast to list");
+  for (std::sregex_iterator it(out.begin(), out.end(), too_fast), end; it != end; ++it) {
+    counted = std::max<uint64_t>(counted, std::stoull((*it)[1].str()));
+  }
+  const bool told = counted > 0;
+  std::printf(
+      "flood: %ld execs in %.1f s (%.0f a second); %zu ticks seen, longest gap %.2f s; RSS %llu "
+      "kB at first, %llu kB at most, %llu kB at the end; %zu lines listed, %s\n",
+      execs.load(), seconds, execs.load() / seconds, ticks.size(), longest,
+      static_cast<unsigned long long>(first_rss), static_cast<unsigned long long>(most_rss),
+      static_cast<unsigned long long>(last_rss), Lines(out).size(),
+      told ? (std::to_string(counted) + " counted as too fast to list").c_str()
+           : "nothing counted");
+  // Generous bounds: the rhythm is half a second, a loaded machine may stretch it.
+  EXPECT_GE(ticks.size(), 12u);
+  EXPECT_LT(longest, 1.5);
+  EXPECT_LT(most_rss, first_rss + 8 * 1024);
+  EXPECT_GT(counted, static_cast<uint64_t>(execs.load() / 2));
+  EXPECT_LT(Lines(out).size(), static_cast<size_t>(execs.load()));
+}
+
+}  // namespace
