@@ -83,8 +83,10 @@ long ScanAndProbe(ProcFs& fs) {
 void BM_ScanAndProbe(benchmark::State& state) {
   IdleProcesses extra(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   tolvane::platform::linux_os::SteadyClock clock;
-  ProcFs fs("/proc", clock,
-            state.range(2) != 0 ? tolvane::platform::linux_os::DefaultKeptFiles() : 0);
+  tolvane::platform::linux_os::ProcFsSeams seams;
+  seams.clock = &clock;
+  if (state.range(2) == 0) seams.max_kept_files = 0;
+  ProcFs fs("/proc", seams);
   // Buffers, name capacity and kept files settle once every process has had its threads listed.
   for (uint32_t scan = 0; scan < ProcFs::kFullListingEvery; ++scan) ScanAndProbe(fs);
   long processes = 0;

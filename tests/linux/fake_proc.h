@@ -1,4 +1,5 @@
-// A fake /proc tree in a temporary folder: process folders with stat lines, exe links and tasks.
+// A fake /proc tree in a temporary folder: process folders with stat lines, exe links, command
+// lines and tasks.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct FakeProcess {
   std::string exe_target;
   int threads = 1;
   bool has_stat = true;  // false: gone between the listing and the reading of its stat line
+  uint64_t start_time = 4242;
+  std::string cmdline;  // its arguments, each ended by a NUL
 };
 
 class FakeProc {
@@ -36,22 +39,37 @@ class FakeProc {
   void Add(const FakeProcess& p) {
     auto folder = dir_.Path() / std::to_string(p.pid);
     std::filesystem::create_directories(folder);
-    if (p.has_stat) WriteStat(folder / "stat", p.pid, p.comm, p.state, p.flags, p.threads);
-    if (p.exe == Exe::kLink) std::filesystem::create_symlink(p.exe_target, folder / "exe");
-    if (p.exe == Exe::kUnreadable) std::ofstream(folder / "exe") << "not a link";
+    if (p.has_stat) Update(p);
+    SetExe(folder, p.exe, p.exe_target);
+    std::ofstream(folder / "cmdline", std::ios::binary) << p.cmdline;
   }
 
-  // Writes the stat line of thread tid of process pid.
-  void AddThread(uint32_t pid, uint32_t tid, char state) {
+  // Writes the stat line of thread tid of process pid, and its exe when exe is kLink.
+  void AddThread(uint32_t pid, uint32_t tid, char state, Exe exe = Exe::kMissing,
+                 const std::string& exe_target = "") {
     auto folder = dir_.Path() / std::to_string(pid) / "task" / std::to_string(tid);
     std::filesystem::create_directories(folder);
-    WriteStat(folder / "stat", tid, "worker", state, 0x00400040, 1);
+    WriteStat(folder / "stat", tid, "worker", state, 0x00400040, 1, 4242);
+    SetExe(folder, exe, exe_target);
   }
 
-  // Rewrites the stat line of the single-threaded process p (for a new state).
+  // Rewrites the stat line of process p (for a new state, command name, ...).
   void Update(const FakeProcess& p) {
     WriteStat(dir_.Path() / std::to_string(p.pid) / "stat", p.pid, p.comm, p.state, p.flags,
-              p.threads);
+              p.threads, p.start_time);
+  }
+
+  // Makes process pid's exe what exe says.
+  void UpdateExe(uint32_t pid, Exe exe, const std::string& exe_target = "") {
+    SetExe(dir_.Path() / std::to_string(pid), exe, exe_target);
+  }
+
+  // Creates an empty file at relative and returns its path.
+  std::string AddFile(const std::string& relative) {
+    auto path = dir_.Path() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream{path};
+    return path.string();
   }
 
   void AddFolder(const std::string& relative) {
@@ -60,12 +78,18 @@ class FakeProc {
   void Remove(const std::string& relative) { std::filesystem::remove_all(dir_.Path() / relative); }
 
  private:
+  static void SetExe(const std::filesystem::path& folder, Exe exe, const std::string& target) {
+    std::filesystem::remove(folder / "exe");
+    if (exe == Exe::kLink) std::filesystem::create_symlink(target, folder / "exe");
+    if (exe == Exe::kUnreadable) std::ofstream(folder / "exe") << "not a link";
+  }
+
   static void WriteStat(const std::filesystem::path& file, uint32_t id, const std::string& comm,
-                        char state, uint64_t flags, int threads) {
+                        char state, uint64_t flags, int threads, uint64_t start_time) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    // Fields 1-20 as the kernel writes them, then a few of the later ones.
+    // Fields 1-22 as the kernel writes them, then a few of the later ones.
     out << id << " (" << comm << ") " << state << " 1 " << id << ' ' << id << " 0 -1 " << flags
-        << " 120 0 0 0 3 1 0 0 20 0 " << threads << " 0 4242 10000000 300\n";
+        << " 120 0 0 0 3 1 0 0 20 0 " << threads << " 0 " << start_time << " 10000000 300\n";
   }
 
   fakes::TempFolder dir_;

@@ -1,6 +1,7 @@
 // ProcFs over a fake /proc tree: which processes are listed, under which name, and their threads.
 #include "platform/linux/proc_fs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,7 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/fake_runtime.h"
+#include "fakes/fake_ui.h"
 #include "linux/fake_proc.h"
+#include "monitor/monitor.h"
 
 namespace tolvane::linux_test {
 namespace {
@@ -31,6 +35,14 @@ class FakeClock final : public MonotonicClock {
   void AdvanceMs(int64_t ms) { now_ns += ms * 1'000'000; }
   int64_t now_ns = 1'000'000'000;
 };
+
+platform::linux_os::ProcFsSeams Seams(MonotonicClock& clock,
+                                      std::optional<size_t> kept_files = std::nullopt) {
+  platform::linux_os::ProcFsSeams seams;
+  seams.clock = &clock;
+  seams.max_kept_files = kept_files;
+  return seams;
+}
 
 // Every process of one snapshot, by pid; *end gets how the listing ended.
 Listed ListAll(ProcFs& fs, NextEntry* end = nullptr) {
@@ -145,6 +157,11 @@ FakeProcess WithComm(uint32_t pid, std::string comm, Exe exe) {
   return p;
 }
 
+FakeProcess WithCmdline(FakeProcess p, std::string cmdline) {
+  p.cmdline = std::move(cmdline);
+  return p;
+}
+
 struct ListCase {
   std::string name;
   std::vector<FakeProcess> processes;
@@ -165,6 +182,24 @@ std::vector<ListCase> ListCases() {
       {"KernelThreadSkipped", {kernel_thread, Ordinary(100, "/bin/sh")}, {}, {{100, "sh"}}},
       {"ZombieSkipped", {zombie, Ordinary(100, "/bin/sh")}, {}, {{100, "sh"}}},
       {"CommWhenExeUnreadable", {WithComm(100, "a) (b", Exe::kUnreadable)}, {}, {{100, "a) (b"}}},
+      {"ArgvFileNameWhenExeUnreadable",
+       {WithCmdline(WithComm(100, "a-long-program-", Exe::kUnreadable),
+                    std::string("/opt/x/a-long-program-name\0--flag\0", 36))},
+       {},
+       {{100, "a-long-program-name"}}},
+      {"CommWhenArgvNamesAnotherProgram",
+       {WithCmdline(WithComm(100, "bash", Exe::kUnreadable), std::string("-bash\0", 6))},
+       {},
+       {{100, "bash"}}},
+      {"CommWhenArgvIsShorterThanComm",
+       {WithCmdline(WithComm(100, "a-long-program-", Exe::kUnreadable),
+                    std::string("a-long-prog\0", 12))},
+       {},
+       {{100, "a-long-program-"}}},
+      {"DeletedFileNamedDeleted",
+       {Ordinary(100, "/opt/app/x (deleted) (deleted)")},
+       {},
+       {{100, "x (deleted)"}}},
       {"CommWithNewlineByteExact",
        {WithComm(100, "two\nlines", Exe::kUnreadable)},
        {},
@@ -198,7 +233,7 @@ TEST_P(ProcFsListTest, ListsUserProcessesByExecutableName) {
   for (const std::string& folder : GetParam().other_folders) proc.AddFolder(folder);
   FakeClock clock;
   for (size_t kept_files : {size_t{0}, size_t{64}}) {
-    ProcFs fs(proc.Root(), clock, kept_files);
+    ProcFs fs(proc.Root(), Seams(clock, kept_files));
     // The second snapshot reads the stat files that the first one kept open.
     for (int snapshot = 1; snapshot <= 2; ++snapshot) {
       SCOPED_TRACE("kept files " + std::to_string(kept_files) + ", snapshot " +
@@ -278,7 +313,7 @@ TEST(ProcFsTest, MultiThreadedProcessesListAllTasksAtOneScanInFourInTurn) {
   for (uint32_t pid : pids) AddMultiThreaded(proc, pid);
   proc.AddFolder("100/task/not-a-thread");
   FakeClock clock;
-  ProcFs fs(proc.Root(), clock);
+  ProcFs fs(proc.Root(), Seams(clock));
   std::map<uint32_t, std::vector<int>> full_scans;  // pid -> the scans that listed all its threads
   for (int scan = 0; scan < 3 * kEvery; ++scan) {
     SCOPED_TRACE("scan " + std::to_string(scan));
@@ -311,6 +346,250 @@ TEST(ProcFsTest, EndedProcessHasNoThreads) {
   fs.Threads().Close();
 }
 
+TEST(ProcFsTest, FileNamedLikeADeletedOneKeepsItsName) {
+  FakeProc proc;
+  proc.Add(Ordinary(100, proc.AddFile("bin/x (deleted)")));
+  ProcFs fs(proc.Root());
+  EXPECT_EQ(ListAll(fs), (Listed{{100, "x (deleted)"}}));
+}
+
+struct ZombieLeaderCase {
+  std::string name;
+  std::vector<char> other_threads;  // the states of threads 101, 102, ...
+  Listed expected;
+};
+
+class ProcFsZombieLeaderTest : public testing::TestWithParam<ZombieLeaderCase> {};
+
+// A leader whose main thread has ended is a zombie; while another thread of its group runs, the
+// program runs, named from that thread's executable.
+TEST_P(ProcFsZombieLeaderTest, ListedWhileAThreadOfItRuns) {
+  const ZombieLeaderCase& c = GetParam();
+  FakeProc proc;
+  FakeProcess leader = WithComm(100, "server", Exe::kMissing);
+  leader.state = 'Z';
+  leader.threads = 1 + static_cast<int>(c.other_threads.size());
+  proc.Add(leader);
+  proc.AddThread(100, 100, 'Z');
+  uint32_t tid = 101;
+  for (char state : c.other_threads) {
+    proc.AddThread(100, tid++, state, state == 'S' ? Exe::kLink : Exe::kMissing, "/usr/bin/server");
+  }
+  ProcFs fs(proc.Root());
+  EXPECT_EQ(ListAll(fs), c.expected);
+  EXPECT_EQ(ListAll(fs), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcFsZombieLeaderTest,
+    testing::Values(ZombieLeaderCase{"ThreadRunning", {'X', 'S'}, {{100, "server"}}},
+                    ZombieLeaderCase{"ThreadsEnded", {'X', 'Z'}, {}},
+                    ZombieLeaderCase{"AloneInItsGroup", {}, {}}),
+    [](const auto& info) { return info.param.name; });
+
+// --- names that stay --------------------------------------------------------------------------
+
+TEST(ProcFsNameTest, NameTakenAtFirstSightStaysWhileTheProcessRuns) {
+  FakeProc proc;
+  FakeProcess p = WithCmdline(WithComm(100, "a-long-program-", Exe::kLink),
+                              std::string("./a-long-program-name-dumpflip\0", 31));
+  p.exe_target = "/opt/a-long-program-name-dumpflip";
+  proc.Add(p);
+  ProcFs fs(proc.Root());
+  const Listed expected{{100, "a-long-program-name-dumpflip"}};
+  EXPECT_EQ(ListAll(fs), expected);
+  proc.UpdateExe(100, Exe::kUnreadable);  // it made itself non-dumpable
+  EXPECT_EQ(ListAll(fs), expected);
+  proc.UpdateExe(100, Exe::kLink, "/opt/elsewhere");
+  EXPECT_EQ(ListAll(fs), expected);
+
+  // Seen first while its executable cannot be read, it gets the same name from argv[0].
+  ProcFs other(proc.Root());
+  proc.UpdateExe(100, Exe::kUnreadable);
+  EXPECT_EQ(ListAll(other), expected);
+}
+
+TEST(ProcFsNameTest, AnExecNamesTheProcessAnew) {
+  FakeProc proc;
+  FakeProcess p = WithComm(100, "sh", Exe::kLink);
+  p.exe_target = "/bin/sh";
+  proc.Add(p);
+  ProcFs fs(proc.Root());
+  EXPECT_EQ(ListAll(fs), (Listed{{100, "sh"}}));
+  p.comm = "cat";
+  proc.Update(p);
+  proc.UpdateExe(100, Exe::kLink, "/usr/bin/cat");
+  EXPECT_EQ(ListAll(fs), (Listed{{100, "cat"}}));
+}
+
+TEST(ProcFsNameTest, AReusedPidWithANewProgramIsAStopAndAStart) {
+  FakeProc proc;
+  proc.Add(Ordinary(100, "/bin/sh"));
+  proc.Add(Ordinary(200, "/usr/bin/keeper"));
+  ProcFs fs(proc.Root());
+  fakes::CallLog calls;
+  fakes::FakeClock clock;
+  fakes::FakeBeeper beeper{&calls};
+  fakes::FakeFiles files{&calls};
+  fakes::FakeFolder folder;
+  fakes::FakeDiagnostics diagnostics;
+  fakes::FakeCheckBoxes options;
+  fakes::FakeEventList list{&calls};
+  monitor::Monitor monitor(
+      {fs.Processes(), fs.Threads(), fs.Hung(), clock, beeper, files, folder, diagnostics}, options,
+      list);
+  monitor.Reset();
+  monitor.Tick();
+  monitor.Tick();
+  ASSERT_TRUE(list.lines.empty());
+
+  // Same pid, same command name: only the start time tells the new process from the old one.
+  proc.Remove("100");
+  FakeProcess newcomer = Ordinary(100, "/usr/bin/newcomer");
+  newcomer.start_time = 9000;
+  proc.Add(newcomer);
+  monitor.Tick();
+  ASSERT_EQ(list.lines.size(), 2u);
+  EXPECT_TRUE(list.lines[0].starts_with("<Stop>") && list.lines[0].ends_with("] sh"))
+      << list.lines[0];
+  EXPECT_TRUE(list.lines[1].starts_with("<Start>") && list.lines[1].ends_with("] newcomer"))
+      << list.lines[1];
+}
+
+// A CPU clock that the test sets for each pid.
+class FakeCpu final : public platform::linux_os::ProcessCpuClock {
+ public:
+  std::optional<uint64_t> Nanoseconds(uint32_t pid) override {
+    auto it = ns.find(pid);
+    if (it == ns.end()) return std::nullopt;
+    return it->second;
+  }
+  std::map<uint32_t, uint64_t> ns;
+};
+
+// While a process's CPU clock stands still nothing of it is read again; once it moves, all is.
+TEST(ProcFsNameTest, NothingIsReadOfAProcessWhoseThreadsDidNotRun) {
+  FakeProc proc;
+  FakeProcess p = WithComm(100, "sh", Exe::kLink);
+  p.exe_target = "/bin/sh";
+  proc.Add(p);
+  FakeClock clock;
+  FakeCpu cpu;
+  cpu.ns[100] = 5000;
+  platform::linux_os::ProcFsSeams seams = Seams(clock);
+  seams.cpu = &cpu;
+  ProcFs fs(proc.Root(), seams);
+  EXPECT_EQ(ListAll(fs), (Listed{{100, "sh"}}));
+  p.comm = "cat";
+  proc.Update(p);
+  proc.UpdateExe(100, Exe::kLink, "/usr/bin/cat");
+  EXPECT_EQ(ListAll(fs), (Listed{{100, "sh"}})) << "the clock has not moved";
+  cpu.ns[100] = 5001;
+  EXPECT_EQ(ListAll(fs), (Listed{{100, "cat"}}));
+  p.state = 'Z';
+  proc.Update(p);
+  cpu.ns[100] = 5002;
+  EXPECT_EQ(ListAll(fs), Listed{});
+  EXPECT_EQ(ListAll(fs), Listed{});
+}
+
+// --- descriptors ------------------------------------------------------------------------------
+
+// Holds every free descriptor but `spare` under a lowered limit, and gives them all back.
+class DescriptorSqueeze {
+ public:
+  DescriptorSqueeze(rlim_t limit, int spare) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = limit;
+    setrlimit(RLIMIT_NOFILE, &lowered);
+    for (int fd; (fd = dup(0)) >= 0;) held_.push_back(fd);
+    for (int i = 0; i < spare && !held_.empty(); ++i) {
+      close(held_.back());
+      held_.pop_back();
+    }
+  }
+  ~DescriptorSqueeze() {
+    for (int fd : held_) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+
+ private:
+  rlimit saved_{};
+  std::vector<int> held_;
+};
+
+TEST(ProcFsDescriptorTest, KeepsAtMostHalfOfTheFreeDescriptors) {
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  std::vector<int> open_now;
+  for (int i = 0; i < 40; ++i) open_now.push_back(dup(0));
+  rlimit lowered = saved;
+  lowered.rlim_cur = 200;
+  setrlimit(RLIMIT_NOFILE, &lowered);
+  size_t in_use = 0;
+  for (int fd = 0; fd < 200; ++fd) in_use += fcntl(fd, F_GETFD) >= 0 ? 1 : 0;
+  const size_t budget = platform::linux_os::KeptFileBudget();
+  {
+    DescriptorSqueeze squeeze(200, 1);
+    EXPECT_EQ(platform::linux_os::KeptFileBudget(), 0u) << "one free descriptor";
+  }
+  setrlimit(RLIMIT_NOFILE, &saved);
+  for (int fd : open_now) close(fd);
+  EXPECT_EQ(budget, (200 - in_use) / 2);
+}
+
+TEST(ProcFsDescriptorTest, KeptFilesAreGivenBackBeforeAScanWouldFail) {
+  FakeProc proc;
+  for (uint32_t pid = 100; pid < 120; ++pid) proc.Add(Ordinary(pid, "/bin/sh"));
+  FakeClock clock;
+  fakes::FakeDiagnostics diagnostics;
+  platform::linux_os::ProcFsSeams seams = Seams(clock, 64);
+  seams.diagnostics = &diagnostics;
+  ProcFs fs(proc.Root(), seams);
+  EXPECT_EQ(ListAll(fs).size(), 20u);
+  const size_t kept = fs.KeptFiles();
+  EXPECT_EQ(kept, 21u) << "the listing and each stat file";
+  proc.Add(Ordinary(120, "/bin/cat"));  // its stat file needs a descriptor of its own
+  NextEntry end = NextEntry::kEntry;
+  {
+    DescriptorSqueeze squeeze(256, 0);
+    EXPECT_EQ(ListAll(fs, &end).size(), 21u);
+  }
+  EXPECT_EQ(end, NextEntry::kEnd);
+  EXPECT_LT(fs.KeptFiles(), kept);
+  EXPECT_TRUE(diagnostics.warnings.empty());
+}
+
+TEST(ProcFsDescriptorTest, AScanShortOfDescriptorsSaysSoOnceAndAgainWhenItRecovers) {
+  FakeProc proc;
+  proc.Add(Ordinary(100, "/bin/sh"));
+  FakeClock clock;
+  fakes::FakeDiagnostics diagnostics;
+  platform::linux_os::ProcFsSeams seams = Seams(clock, 0);  // nothing kept: each scan opens
+  seams.diagnostics = &diagnostics;
+  ProcFs fs(proc.Root(), seams);
+  {
+    DescriptorSqueeze squeeze(256, 0);
+    EXPECT_FALSE(fs.Processes().Open());
+    EXPECT_FALSE(fs.Processes().Open());
+  }
+  ASSERT_EQ(diagnostics.warnings.size(), 1u);
+  EXPECT_NE(diagnostics.warnings[0].find("too many open files"), std::string::npos);
+  {
+    DescriptorSqueeze squeeze(256, 1);  // the listing, but no stat file
+    NextEntry end = NextEntry::kEntry;
+    EXPECT_EQ(ListAll(fs, &end), Listed{});
+    EXPECT_EQ(end, NextEntry::kFailed);
+  }
+  EXPECT_EQ(diagnostics.warnings.size(), 1u);
+  EXPECT_EQ(ListAll(fs), (Listed{{100, "sh"}}));
+  EXPECT_EQ(ListAll(fs), (Listed{{100, "sh"}}));
+  ASSERT_EQ(diagnostics.warnings.size(), 2u);
+  EXPECT_EQ(diagnostics.warnings[1], "the process list can be read again");
+  EXPECT_EQ(fs.KeptFiles(), 0u);
+}
+
 // --- hung threads -----------------------------------------------------------------------------
 
 TEST(ProcFsHangTest, SingleThreadStuckFiveSecondsIsHung) {
@@ -319,7 +598,7 @@ TEST(ProcFsHangTest, SingleThreadStuckFiveSecondsIsHung) {
   p.state = 'D';
   proc.Add(p);
   FakeClock clock;
-  ProcFs fs(proc.Root(), clock);
+  ProcFs fs(proc.Root(), Seams(clock));
   EXPECT_TRUE(HungThreads(fs).empty());
   clock.AdvanceMs(4999);
   EXPECT_TRUE(HungThreads(fs).empty());
@@ -343,7 +622,7 @@ TEST_P(ProcFsStuckThreadTest, FoundWithinFourScansAndHungFiveSecondsLater) {
   FakeProc proc;
   FakeProcess p = AddMultiThreaded(proc, 100);
   FakeClock clock;
-  ProcFs fs(proc.Root(), clock);
+  ProcFs fs(proc.Root(), Seams(clock));
   std::optional<int> found;
   for (int scan = 0; scan < c.from_scan + kEvery + 2 * kHangScans; ++scan) {
     SCOPED_TRACE("scan " + std::to_string(scan));
@@ -376,7 +655,7 @@ TEST(ProcFsHangTest, StuckWorkerThatAnswersAgainIsNoLongerHungNorProbedAtEverySc
   FakeProcess p = AddMultiThreaded(proc, 100);
   SetState(proc, p, 1002, 'D');
   FakeClock clock;
-  ProcFs fs(proc.Root(), clock);
+  ProcFs fs(proc.Root(), Seams(clock));
   int scans = ScansUntilHung(fs, clock, 1002);
   EXPECT_GE(scans, kHangScans);
   EXPECT_LT(scans, kHangScans + kEvery);
@@ -405,7 +684,7 @@ TEST(ProcFsHangTest, LeavingUninterruptibleSleepStartsTheCountAnew) {
   p.state = 'D';
   proc.Add(p);
   FakeClock clock;
-  ProcFs fs(proc.Root(), clock);
+  ProcFs fs(proc.Root(), Seams(clock));
   HungThreads(fs);
   clock.AdvanceMs(4000);
   p.state = 'S';
@@ -427,7 +706,7 @@ TEST(ProcFsHangTest, ThreadMissingFromARoundIsForgotten) {
   p.state = 'D';
   proc.Add(p);
   FakeClock clock;
-  ProcFs fs(proc.Root(), clock);
+  ProcFs fs(proc.Root(), Seams(clock));
   HungThreads(fs);
   proc.Remove("100");
   clock.AdvanceMs(3000);

@@ -19,6 +19,7 @@ struct StatCase {
   char state;
   uint64_t flags;
   int64_t threads;
+  uint64_t start_time = 0;
 };
 
 // The kernel's fields 4 to 8, 10 to 19 and the tail after 20, around the ones that matter.
@@ -30,14 +31,15 @@ std::string Line(const std::string& head, const std::string& state, const std::s
 
 std::vector<StatCase> Cases() {
   return {
-      {"Ordinary", Line("42 (bash)", "S", "4194304", "1"), true, "bash", 'S', 4194304, 1},
+      {"Ordinary", Line("42 (bash)", "S", "4194304", "1"), true, "bash", 'S', 4194304, 1, 777},
       {"KernelThread", Line("2 (kthreadd)", "S", "2129984", "1"), true, "kthreadd", 'S', 2129984,
        1},
       {"ParensInName", Line("7 (a) (b) c)", "D", "0", "12"), true, "a) (b) c", 'D', 0, 12},
       {"NewlineAndBlanksInName", Line("7 ( x\ny )", "R", "0", "3"), true, " x\ny ", 'R', 0, 3},
       {"EmptyName", Line("7 ()", "Z", "0", "1"), true, "", 'Z', 0, 1},
-      {"ThreadCountLastField", "7 (x) S 1 2 3 0 -1 0 1 2 3 4 5 6 7 8 20 0 5\n", true, "x", 'S', 0,
-       5},
+      {"StartTimeLastField", "7 (x) S 1 2 3 0 -1 0 1 2 3 4 5 6 7 8 20 0 5 0 18446744073709551615\n",
+       true, "x", 'S', 0, 5, 18446744073709551615u},
+      {"NoStartTime", "7 (x) S 1 2 3 0 -1 0 1 2 3 4 5 6 7 8 20 0 5\n", false, "", 0, 0, 0},
       {"CutShort", "7 (x) S 1 2 3 0 -1 0 1 2", false, "", 0, 0, 0},
       {"NoClosingParen", "7 (x S 1 2 3 0 -1 0 1 2 3 4 5 6 7 8 20 0 1\n", false, "", 0, 0, 0},
       {"BadFlags", Line("7 (x)", "S", "4x", "1"), false, "", 0, 0, 0},
@@ -48,7 +50,7 @@ std::vector<StatCase> Cases() {
 
 class ParseStatTest : public testing::TestWithParam<StatCase> {};
 
-TEST_P(ParseStatTest, TakesNameStateFlagsAndThreads) {
+TEST_P(ParseStatTest, TakesNameStateFlagsThreadsAndStartTime) {
   const StatCase& c = GetParam();
   auto fields = ParseStat(c.line);
   ASSERT_EQ(fields.has_value(), c.parses);
@@ -57,6 +59,9 @@ TEST_P(ParseStatTest, TakesNameStateFlagsAndThreads) {
   EXPECT_EQ(fields->state, c.state);
   EXPECT_EQ(fields->flags, c.flags);
   EXPECT_EQ(fields->num_threads, c.threads);
+  if (c.start_time != 0) {
+    EXPECT_EQ(fields->start_time, c.start_time);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ParseStatTest, testing::ValuesIn(Cases()),

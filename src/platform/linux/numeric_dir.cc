@@ -28,12 +28,19 @@ int NumericDir::Open(int dir_fd, const char* path) {
   Close();
   fd_ = openat(dir_fd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) return errno;
-  filled_ = 0;
-  offset_ = 0;
+  owned_ = true;
   return 0;
 }
 
-NumericDir::Step NumericDir::Next(uint32_t* id) {
+int NumericDir::Begin(int fd) {
+  Close();
+  if (lseek(fd, 0, SEEK_SET) < 0) return errno;
+  fd_ = fd;
+  owned_ = false;
+  return 0;
+}
+
+NumericDir::Step NumericDir::Next(uint32_t* id, uint64_t* ino) {
   if (fd_ < 0) return Step::kFailed;
   for (;;) {
     if (offset_ >= filled_) {
@@ -52,13 +59,16 @@ NumericDir::Step NumericDir::Next(uint32_t* id) {
     std::memcpy(&reclen, record + offsetof(struct dirent64, d_reclen), sizeof reclen);
     if (reclen == 0 || offset_ + reclen > filled_) return Step::kFailed;
     offset_ += reclen;
-    if (ParseId(record + offsetof(struct dirent64, d_name), id)) return Step::kEntry;
+    if (!ParseId(record + offsetof(struct dirent64, d_name), id)) continue;
+    if (ino != nullptr) std::memcpy(ino, record + offsetof(struct dirent64, d_ino), sizeof *ino);
+    return Step::kEntry;
   }
 }
 
 void NumericDir::Close() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0 && owned_) close(fd_);
   fd_ = -1;
+  owned_ = false;
   filled_ = 0;
   offset_ = 0;
 }

@@ -20,15 +20,21 @@ class NumericDir {
   // the failure, 0 on success. Any directory opened before is closed first.
   int Open(int dir_fd, const char* path);
 
-  // Delivers the next entry whose name is a whole decimal number that fits 32 bits; other
-  // entries ("self", "sys", ".", ...) are passed over. kFailed when the listing itself fails.
-  Step Next(uint32_t* id);
+  // Lists the open directory descriptor fd from its first entry; fd stays the caller's and is
+  // not closed by Close. Returns the errno of the failure to rewind it, 0 on success.
+  int Begin(int fd);
+
+  // Delivers the next entry whose name is a whole decimal number that fits 32 bits, with its
+  // inode number in *ino when ino is given; other entries ("self", "sys", ".", ...) are passed
+  // over. kFailed when the listing itself fails.
+  Step Next(uint32_t* id, uint64_t* ino = nullptr);
 
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;
+  bool owned_ = false;
   std::vector<char> buffer_;  // reused by every listing
   size_t filled_ = 0;
   size_t offset_ = 0;

@@ -1,9 +1,11 @@
-// Process and thread lists over /proc, read with openat and getdents64 into kept buffers.
+// Process and thread lists over /proc: names kept per process, reads only where something ran.
 #include "platform/linux/proc_fs.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -13,27 +15,20 @@ namespace tolvane::platform::linux_os {
 namespace {
 
 constexpr size_t kStatBytes = 4096;
-// The kernel writes an executable's path into one page, so a longer target cannot come back.
-constexpr size_t kLinkBytes = 4096;
-constexpr std::string_view kDeletedSuffix = " (deleted)";
 constexpr uint32_t kNoId = 0;
+// The inode number of a folder that was not made out yet: it is looked at again at the next scan.
+constexpr uint64_t kNotRecognized = 0;
 
 // Whether a failed read means the process (or thread) is gone rather than unreadable.
 bool IsGone(int error) { return error == ENOENT || error == ESRCH; }
+
+bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 // Whether a failed read says nothing of the process but that the system ran short (descriptors,
 // memory) or was interrupted: a process skipped for that would show as a false end, so the
 // listing as a whole fails instead.
 bool IsShortage(int error) {
-  return error == EMFILE || error == ENFILE || error == ENOMEM || error == EAGAIN || error == EINTR;
-}
-
-// The file name of an executable's path, without the kernel's mark of a deleted file.
-std::string_view ExeFileName(std::string_view target) {
-  if (target.ends_with(kDeletedSuffix)) target.remove_suffix(kDeletedSuffix.size());
-  size_t slash = target.rfind('/');
-  if (slash != std::string_view::npos) target.remove_prefix(slash + 1);
-  return target;
+  return IsOutOfDescriptors(error) || error == ENOMEM || error == EAGAIN || error == EINTR;
 }
 
 char* AppendId(char* out, char* end, uint32_t id) { return std::to_chars(out, end, id).ptr; }
@@ -43,22 +38,41 @@ char* AppendText(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// Whether root is the /proc of this process's own pid namespace, whose pids its CPU clocks know.
+bool IsOwnProc(const std::string& root) {
+  if (root != "/proc") return false;
+  char self[16];
+  ssize_t n = readlink("/proc/self", self, sizeof self);
+  uint32_t pid = 0;
+  return n > 0 && ParseId(std::string(self, static_cast<size_t>(n)).c_str(), &pid) &&
+         pid == static_cast<uint32_t>(getpid());
+}
+
+size_t OpenFileLimit() {
+  rlimit limit{};
+  return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? static_cast<size_t>(limit.rlim_cur) : 0;
+}
+
 }  // namespace
 
-ProcFs::ProcFs(std::string root) : ProcFs(std::move(root), steady_) {}
+ProcFs::ProcFs(std::string root, ProcFsSeams seams)
+    : ProcFs(std::move(root), seams, seams.max_kept_files.value_or(KeptFileBudget())) {}
 
-ProcFs::ProcFs(std::string root, MonotonicClock& clock, size_t max_kept_files)
+ProcFs::ProcFs(std::string root, ProcFsSeams seams, size_t max_kept_files)
     : root_(std::move(root)),
-      tracker_(clock),
+      // The listing's descriptor and one for the moment of a read come out of the budget first.
+      keep_root_(max_kept_files >= 2),
+      cpu_(seams.cpu != nullptr ? seams.cpu
+           : IsOwnProc(root_)   ? &kernel_cpu_
+                                : nullptr),
+      diagnostics_(seams.diagnostics != nullptr ? *seams.diagnostics : stderr_),
+      tracker_(seams.clock != nullptr ? *seams.clock : steady_),
       // A thread's stat file is read at one scan in kFullListingEvery: it stays open that long.
-      stat_files_(max_kept_files, kFullListingEvery),
+      stat_files_(max_kept_files >= 2 ? max_kept_files - 2 : 0, kFullListingEvery),
       stat_buf_(kStatBytes),
-      link_buf_(kLinkBytes),
       processes_(*this),
       threads_(*this),
-      hung_(*this) {
-  name_.reserve(kLinkBytes);
-}
+      hung_(*this) {}
 
 ProcFs::~ProcFs() {
   proc_dir_.Close();
@@ -67,32 +81,51 @@ ProcFs::~ProcFs() {
   if (root_fd_ >= 0) close(root_fd_);
 }
 
-bool ProcFs::EnsureRoot() {
-  if (root_fd_ < 0) root_fd_ = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return root_fd_ >= 0;
+size_t ProcFs::KeptFiles() const {
+  return stat_files_.OpenFiles() + (keep_root_ && root_fd_ >= 0 ? 1 : 0);
+}
+
+template <typename Open>
+int ProcFs::WithDescriptors(Open open) {
+  int error = open();
+  if (IsOutOfDescriptors(error) && stat_files_.GiveBack()) error = open();
+  return error;
+}
+
+int ProcFs::EnsureRoot() {
+  if (root_fd_ >= 0) return 0;
+  return WithDescriptors([this] {
+    root_fd_ = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return root_fd_ < 0 ? errno : 0;
+  });
 }
 
 const char* ProcFs::IdPath(uint32_t id, std::string_view leaf) {
   char* end = path_ + sizeof path_;
   char* out = AppendId(path_, end, id);
-  *out++ = '/';
+  if (!leaf.empty()) *out++ = '/';
   out = AppendText(out, leaf);
   *out = '\0';
   return path_;
 }
 
-const char* ProcFs::TaskStatPath(uint32_t pid, uint32_t tid) {
+const char* ProcFs::TaskPath(uint32_t pid, uint32_t tid, std::string_view leaf) {
   char* end = path_ + sizeof path_;
   char* out = AppendId(path_, end, pid);
   out = AppendText(out, "/task/");
   out = AppendId(out, end, tid);
-  out = AppendText(out, "/stat");
+  if (!leaf.empty()) *out++ = '/';
+  out = AppendText(out, leaf);
   *out = '\0';
   return path_;
 }
 
 int ProcFs::ReadStat(uint64_t key, const char* path, StatFields* fields) {
-  ssize_t n = stat_files_.Read(key, root_fd_, path, stat_buf_.data(), stat_buf_.size());
+  ssize_t n = 0;
+  WithDescriptors([&] {
+    n = stat_files_.Read(key, root_fd_, path, stat_buf_.data(), stat_buf_.size());
+    return n < 0 ? static_cast<int>(-n) : 0;
+  });
   if (n < 0) return static_cast<int>(-n);
   auto parsed = ParseStat(std::string_view(stat_buf_.data(), static_cast<size_t>(n)));
   if (!parsed) return EINVAL;
@@ -100,19 +133,133 @@ int ProcFs::ReadStat(uint64_t key, const char* path, StatFields* fields) {
   return 0;
 }
 
-ssize_t ProcFs::ReadExeLink(uint32_t pid) {
-  ssize_t n = readlinkat(root_fd_, IdPath(pid, "exe"), link_buf_.data(), link_buf_.size());
-  if (n < 0) return -errno;
-  // A target that fills the buffer may have been cut: not a name to trust.
-  return static_cast<size_t>(n) < link_buf_.size() ? n : -ENAMETOOLONG;
+int ProcFs::NameProcess(uint32_t pid, uint32_t tid, std::string_view comm, std::string* name) {
+  std::string_view folder = tid == kNoId ? IdPath(pid, "") : TaskPath(pid, tid, "");
+  return WithDescriptors([&] { return namer_.Name(root_fd_, folder, comm, name); });
+}
+
+int ProcFs::ReadTaskIds(uint32_t pid) {
+  task_ids_.clear();
+  int error = WithDescriptors([&] { return task_dir_.Open(root_fd_, IdPath(pid, "task")); });
+  if (error != 0) return error;
+  uint32_t tid = kNoId;
+  NumericDir::Step step;
+  while ((step = task_dir_.Next(&tid)) == NumericDir::Step::kEntry) task_ids_.push_back(tid);
+  task_dir_.Close();
+  return step == NumericDir::Step::kEnd ? 0 : EIO;
+}
+
+int64_t ProcFs::LiveThread(uint32_t pid) {
+  if (int error = ReadTaskIds(pid); error != 0) return IsGone(error) ? 0 : -error;
+  for (uint32_t tid : task_ids_) {
+    if (tid == pid) continue;
+    StatFields fields;
+    int error = ReadStat(StatFileCache::ThreadKey(pid, tid), TaskPath(pid, tid, "stat"), &fields);
+    if (IsShortage(error)) return -error;
+    if (error == 0 && fields.state != 'Z' && fields.state != 'X') return tid;
+  }
+  return 0;
+}
+
+ProcFs::Known* ProcFs::Find(uint32_t pid) {
+  auto it = std::lower_bound(known_.begin(), known_.end(), pid,
+                             [](const Known& k, uint32_t id) { return k.pid < id; });
+  return it != known_.end() && it->pid == pid ? &*it : nullptr;
+}
+
+int ProcFs::Recognize(Known& entry, uint32_t pid, uint64_t ino, const StatFields& stat) {
+  entry.pid = pid;
+  entry.ino = ino;
+  entry.round = scan_;
+  entry.start_time = stat.start_time;
+  entry.listed_valid = false;
+  if (stat.IsKernelThread()) {
+    entry.kind = Kind::kKernelThread;
+    return 0;
+  }
+  uint32_t tid = kNoId;
+  if (stat.IsZombie()) {
+    // Its main thread has ended; while another thread of it runs, so does the program.
+    const int64_t live = stat.num_threads > 1 ? LiveThread(pid) : 0;
+    if (live < 0) return static_cast<int>(-live);
+    if (live == 0) {
+      entry.kind = Kind::kEnded;
+      return 0;
+    }
+    tid = static_cast<uint32_t>(live);
+  }
+  if (int error = NameProcess(pid, tid, stat.comm, &entry.name); error != 0) return error;
+  entry.comm.assign(stat.comm);
+  entry.kind = Kind::kProgram;
+  return 0;
+}
+
+ProcFs::Known* ProcFs::Look(uint32_t pid, uint64_t ino, int* error) {
+  Known* known = Find(pid);
+  if (known != nullptr) known->round = scan_;
+  const bool same_folder = known != nullptr && known->ino == ino && ino != kNotRecognized;
+  if (same_folder && (known->kind == Kind::kKernelThread || known->kind == Kind::kUnreadable)) {
+    return nullptr;
+  }
+  // Read before the stat line, so that whatever runs after it shows at the next look.
+  current_cpu_ = cpu_ != nullptr ? cpu_->Nanoseconds(pid) : std::nullopt;
+  if (same_folder && current_cpu_ && known->cpu_valid && *current_cpu_ == known->cpu_ns) {
+    current_changed_ = false;
+    return known->kind == Kind::kProgram ? known : nullptr;
+  }
+  current_changed_ = true;
+
+  StatFields stat;
+  int failed = ReadStat(StatFileCache::ProcessKey(pid), IdPath(pid, "stat"), &stat);
+  if (IsShortage(failed)) {
+    *error = failed;
+    return nullptr;
+  }
+  if (IsGone(failed)) return nullptr;  // ended since the listing
+  Known& entry = known != nullptr ? *known : fresh_.emplace_back();
+  if (failed != 0) {
+    // Not ours to read: passed over for as long as this folder stays.
+    entry = Known{};
+    entry.pid = pid;
+    entry.kind = Kind::kUnreadable;
+    entry.round = scan_;
+    entry.ino = ino;
+    return nullptr;
+  }
+
+  const bool same_process = same_folder && stat.start_time == known->start_time;
+  if (!same_process || entry.kind != Kind::kProgram) {
+    failed = Recognize(entry, pid, ino, stat);
+  } else if (stat.IsZombie()) {
+    if (stat.num_threads <= 1) entry.kind = Kind::kEnded;
+  } else if (stat.comm != entry.comm) {
+    // A new command name: the process has run another program.
+    failed = NameProcess(pid, kNoId, stat.comm, &entry.name);
+    if (failed == 0) entry.comm.assign(stat.comm);
+  }
+  if (failed != 0) {
+    // Ended while it was named, or the system ran short: made out anew at the next scan.
+    entry.kind = Kind::kEnded;
+    entry.ino = kNotRecognized;
+    if (IsShortage(failed)) *error = failed;
+    return nullptr;
+  }
+  entry.state = stat.state;
+  entry.num_threads = stat.num_threads;
+  entry.cpu_valid = current_cpu_.has_value();
+  entry.cpu_ns = current_cpu_.value_or(0);
+  return entry.kind == Kind::kProgram ? &entry : nullptr;
 }
 
 char ProcFs::ThreadState(uint32_t tid) {
-  if (known_valid_ && known_tid_ == tid) return known_state_;
-  if (!EnsureRoot()) return 0;
+  if (tid == thread_pid_) return known_state_;
+  // Delivered between full listings, a thread was stuck at its last read; it cannot have left
+  // 'D' without running.
+  if (threads_unchanged_ && thread_mode_ == ThreadMode::kFirstAndStuck) return 'D';
+  if (EnsureRoot() != 0) return 0;
   StatFields fields;
-  int error =
-      ReadStat(StatFileCache::ThreadKey(thread_pid_, tid), TaskStatPath(thread_pid_, tid), &fields);
+  int error = ReadStat(StatFileCache::ThreadKey(thread_pid_, tid),
+                       TaskPath(thread_pid_, tid, "stat"), &fields);
   return error == 0 ? fields.state : 0;
 }
 
@@ -128,12 +275,26 @@ uint32_t ProcFs::NextFirstOrStuck() {
   return tid;
 }
 
+void ProcFs::NoteScanFailure(int error) {
+  if (!IsOutOfDescriptors(error) || short_told_) return;
+  short_told_ = true;
+  diagnostics_.Warn("cannot read the process list: too many open files (limit " +
+                    std::to_string(OpenFileLimit()) +
+                    "); starts and ends are not reported until descriptors are free again");
+}
+
 // --- process snapshot -------------------------------------------------------------------------
 
 bool ProcFs::ProcessList::Open() {
-  if (!fs_.EnsureRoot()) return false;
-  if (fs_.proc_dir_.Open(fs_.root_fd_, ".") != 0) return false;
-  fs_.last_.valid = false;
+  int error = fs_.EnsureRoot();
+  if (error == 0) error = fs_.proc_dir_.Begin(fs_.root_fd_);
+  if (error != 0) {
+    fs_.NoteScanFailure(error);
+    return false;
+  }
+  fs_.current_ = nullptr;
+  fs_.listing_whole_ = false;
+  fs_.fresh_.clear();
   ++fs_.scan_;
   fs_.tracker_.BeginRound();
   fs_.stat_files_.BeginRound();
@@ -141,52 +302,72 @@ bool ProcFs::ProcessList::Open() {
 }
 
 NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {
-  fs_.last_.valid = false;
+  fs_.current_ = nullptr;
   for (;;) {
     uint32_t pid = kNoId;
-    switch (fs_.proc_dir_.Next(&pid)) {
+    uint64_t ino = kNotRecognized;
+    switch (fs_.proc_dir_.Next(&pid, &ino)) {
       case NumericDir::Step::kEnd:
+        fs_.listing_whole_ = true;
+        if (fs_.short_told_) {
+          fs_.short_told_ = false;
+          fs_.diagnostics_.Warn("the process list can be read again");
+        }
         return NextEntry::kEnd;
       case NumericDir::Step::kFailed:
         return NextEntry::kFailed;
       case NumericDir::Step::kEntry:
         break;
     }
-    // Kernel threads and zombies have no executable: the link tells them apart from programs
-    // without reading anything more. Where the link is not ours to read, the stat line tells.
-    ssize_t link = fs_.ReadExeLink(pid);
-    if (link < 0 && IsShortage(static_cast<int>(-link))) return NextEntry::kFailed;
-    if (link < 0 && IsGone(static_cast<int>(-link))) continue;
-    StatFields stat;
-    const int error = fs_.ReadStat(StatFileCache::ProcessKey(pid), fs_.IdPath(pid, "stat"), &stat);
-    if (IsShortage(error)) return NextEntry::kFailed;
-    if (error != 0) continue;  // gone since the listing, or not ours to read
-    if (stat.IsKernelThread() || stat.IsZombie()) continue;
-    if (link >= 0) {
-      fs_.name_.assign(
-          ExeFileName(std::string_view(fs_.link_buf_.data(), static_cast<size_t>(link))));
-    } else {
-      fs_.name_.assign(stat.comm);
+    int error = 0;
+    Known* known = fs_.Look(pid, ino, &error);
+    if (error != 0) {
+      fs_.NoteScanFailure(error);
+      return NextEntry::kFailed;
     }
-    fs_.last_ = ProcessStat{true, pid, stat.state, stat.num_threads};
+    if (known == nullptr) continue;
+    fs_.current_ = known;
     entry->pid = pid;
-    entry->exe_name = fs_.name_;
+    entry->exe_name = known->name;
     return NextEntry::kEntry;
   }
 }
 
 void ProcFs::ProcessList::Close() {
   fs_.proc_dir_.Close();
-  fs_.last_.valid = false;
+  fs_.current_ = nullptr;
+  // A listing that broke off did not show every process: none is forgotten for it.
+  if (fs_.listing_whole_) {
+    std::erase_if(fs_.known_, [this](const Known& k) { return k.round != fs_.scan_; });
+  }
+  if (!fs_.fresh_.empty()) {
+    auto by_pid = [](const Known& a, const Known& b) { return a.pid < b.pid; };
+    std::sort(fs_.fresh_.begin(), fs_.fresh_.end(), by_pid);
+    const auto old_end = static_cast<std::ptrdiff_t>(fs_.known_.size());
+    std::move(fs_.fresh_.begin(), fs_.fresh_.end(), std::back_inserter(fs_.known_));
+    std::inplace_merge(fs_.known_.begin(), fs_.known_.begin() + old_end, fs_.known_.end(), by_pid);
+    fs_.fresh_.clear();
+  }
+  fs_.listing_whole_ = false;
+  if (!fs_.keep_root_ && fs_.root_fd_ >= 0) {
+    close(fs_.root_fd_);
+    fs_.root_fd_ = -1;
+  }
 }
 
 // --- thread snapshot --------------------------------------------------------------------------
 
 bool ProcFs::ThreadList::Open(uint32_t pid) {
   Close();
-  if (!fs_.EnsureRoot()) return false;
-  ProcessStat stat = fs_.last_;
-  if (!stat.valid || stat.pid != pid) {
+  if (fs_.EnsureRoot() != 0) return false;
+  Known* known = fs_.current_ != nullptr && fs_.current_->pid == pid ? fs_.current_ : nullptr;
+  int64_t num_threads = 0;
+  bool changed = true;
+  if (known != nullptr) {
+    num_threads = known->num_threads;
+    fs_.known_state_ = known->state;
+    changed = fs_.current_changed_;
+  } else {
     StatFields fields;
     int error = fs_.ReadStat(StatFileCache::ProcessKey(pid), fs_.IdPath(pid, "stat"), &fields);
     if (error != 0) {
@@ -194,25 +375,34 @@ bool ProcFs::ThreadList::Open(uint32_t pid) {
       fs_.thread_mode_ = ThreadMode::kEnded;  // ended since it was listed: no threads
       return true;
     }
-    stat = ProcessStat{true, pid, fields.state, fields.num_threads};
+    num_threads = fields.num_threads;
+    fs_.known_state_ = fields.state;
   }
   fs_.thread_pid_ = pid;
-  // The process's own stat line tells the state of its first thread: nothing more to read for it,
-  // and for a single-threaded process nothing at all.
-  fs_.known_tid_ = pid;
-  fs_.known_state_ = stat.state;
-  fs_.known_valid_ = true;
-  // Between full listings (and always for a single thread), the threads worth probing are the
-  // first one and those remembered as stuck; their task folder need not be read.
-  if (stat.num_threads <= 1 || !fs_.IsFullListing(pid)) {
+  fs_.threads_unchanged_ = !changed;
+  // A full listing is due at the process's turn, unless none of its threads has run since the
+  // last one.
+  const bool listing_due = num_threads > 1 && fs_.IsFullListing(pid) &&
+                           (known == nullptr || !fs_.current_cpu_ || !known->listed_valid ||
+                            *fs_.current_cpu_ != known->cpu_listed);
+  if (!listing_due) {
     fs_.thread_mode_ = ThreadMode::kFirstAndStuck;
     fs_.first_pending_ = true;
     fs_.last_stuck_tid_ = kNoId;
     return true;
   }
-  int error = fs_.task_dir_.Open(fs_.root_fd_, fs_.IdPath(pid, "task"));
-  if (error != 0 && !IsGone(error)) return false;
-  fs_.thread_mode_ = error == 0 ? ThreadMode::kTaskDir : ThreadMode::kEnded;
+  int error = fs_.ReadTaskIds(pid);
+  if (error != 0) {
+    if (!IsGone(error)) return false;
+    fs_.thread_mode_ = ThreadMode::kEnded;
+    return true;
+  }
+  if (known != nullptr) {
+    known->listed_valid = fs_.current_cpu_.has_value();
+    known->cpu_listed = fs_.current_cpu_.value_or(0);
+  }
+  fs_.thread_mode_ = ThreadMode::kListed;
+  fs_.next_task_ = 0;
   return true;
 }
 
@@ -228,27 +418,23 @@ NextEntry ProcFs::ThreadList::Next(ThreadEntry* entry) {
       *entry = ThreadEntry{tid, fs_.thread_pid_};
       return NextEntry::kEntry;
     }
-    case ThreadMode::kTaskDir:
+    case ThreadMode::kListed:
       break;
   }
-  uint32_t tid = kNoId;
-  switch (fs_.task_dir_.Next(&tid)) {
-    case NumericDir::Step::kEntry:
-      *entry = ThreadEntry{tid, fs_.thread_pid_};
-      return NextEntry::kEntry;
-    case NumericDir::Step::kEnd:
-      return NextEntry::kEnd;
-    case NumericDir::Step::kFailed:
-      break;
-  }
-  return NextEntry::kFailed;
+  if (fs_.next_task_ >= fs_.task_ids_.size()) return NextEntry::kEnd;
+  *entry = ThreadEntry{fs_.task_ids_[fs_.next_task_++], fs_.thread_pid_};
+  return NextEntry::kEntry;
 }
 
 void ProcFs::ThreadList::Close() {
-  fs_.task_dir_.Close();
   fs_.thread_mode_ = ThreadMode::kClosed;
   fs_.first_pending_ = false;
-  fs_.known_valid_ = false;
+  fs_.threads_unchanged_ = false;
+  // Outside a scan, nothing is kept that the budget does not allow.
+  if (!fs_.keep_root_ && !fs_.proc_dir_.IsOpen() && fs_.root_fd_ >= 0) {
+    close(fs_.root_fd_);
+    fs_.root_fd_ = -1;
+  }
 }
 
 // --- hung-thread test -------------------------------------------------------------------------

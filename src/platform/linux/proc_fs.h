@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,44 +10,76 @@
 #include "platform/linux/hang_tracker.h"
 #include "platform/linux/monotonic_clock.h"
 #include "platform/linux/numeric_dir.h"
+#include "platform/linux/proc_name.h"
 #include "platform/linux/proc_stat.h"
+#include "platform/linux/process_cpu_clock.h"
 #include "platform/linux/stat_file_cache.h"
+#include "platform/linux/stderr_diagnostics.h"
 #include "platform/process_list.h"
+#include "platform/runtime.h"
 
 namespace tolvane::platform::linux_os {
 
+// What a ProcFs works with besides its /proc tree; each one left out takes its default.
+struct ProcFsSeams {
+  // Times how long a thread has been stuck. Default: CLOCK_MONOTONIC.
+  MonotonicClock* clock = nullptr;
+  // Tells whether any thread of a process ran since the last look. Default: the kernel's process
+  // CPU clocks when the tree is this process's own /proc, else none (every look reads).
+  ProcessCpuClock* cpu = nullptr;
+  // Where a scan that runs short of descriptors says so. Default: standard error.
+  platform::Diagnostics* diagnostics = nullptr;
+  // The most descriptors kept open between scans, the /proc listing's own included. Default:
+  // KeptFileBudget() when the ProcFs is made.
+  std::optional<size_t> max_kept_files;
+};
+
 // Reads the processes and threads of the /proc tree at root (normally "/proc"; tests point it at
-// a folder of their own). A process is a thread-group leader that is neither a kernel thread nor
-// a zombie; its name is the file name of its executable, or its command name when the
-// executable cannot be read. A process that ends while the list is read is simply not listed.
+// a folder of their own). A process is a thread-group leader that is no kernel thread, and that
+// is no zombie unless some thread of its group still runs (a main thread that ended before the
+// others). Not thread-safe.
 //
-// The three interfaces share one reader: the scan asks for a process, then probes that process's
-// threads, so the stat line read for the process also answers the thread probe. Stat files stay
-// open from one scan to the next, a thread's from one full listing of its process to the next
-// (up to a budget of descriptors), buffers are kept between calls, and the steady state
-// allocates nothing per process. Not thread-safe.
+// Names stay with their process: a process is named once, when a scan first sees it (see
+// ProcessNamer; a zombie leader is named from a thread that still runs), and keeps its name for
+// as long as its pid, its /proc folder (the folder's inode number) and its start time stay the
+// same: a reused pid is a new process. Only an exec, seen as a new command name, names it anew.
 //
-// The thread snapshot of a single-threaded process holds its one thread, whose state the
-// process's stat line already told. A multi-threaded process has its threads listed in full
-// (its task folder, then each thread's stat line) only at every kFullListingEvery-th scan, the
-// scans where scan number + pid is a multiple of kFullListingEvery, so that the listings spread
-// evenly over the scans. At the other scans its snapshot holds just the first thread (tid = pid,
-// known from the process's stat line) and the threads of pid that the hang tracker remembers as
-// stuck (normally none), whose stat lines alone are read: threads that were not stuck at their
-// last full listing are left out. A stuck thread is thus probed at every scan from the listing
-// that first finds it stuck until it leaves 'D' or ends, so its 5 s count and the
-// once-per-episode report stay right. The price: a thread that becomes stuck is found within
-// kFullListingEvery scans (2 s at a 500 ms tick) and reported hung 5 s after it was first found
-// stuck, so at most 7 s after it became stuck.
+// What a scan costs: the listing of /proc, and for each process already known one read of its
+// CPU clock (ProcessCpuClock). While that has not moved, no thread of the process has run, so
+// nothing of it can have changed (not its program, not the state of any thread): nothing more is
+// read, and the process is listed, with its threads' states, as it was. A process whose clock
+// moved has its stat line read (its program, whether it ended). Kernel threads are told apart
+// once and then passed over. A new process costs its stat line and its name.
+//
+// The thread snapshot (the hung-thread probe, see ThreadSnapshot in platform/process_list.h)
+// trades its cost against how late a stuck thread is found:
+// - It always delivers the process's first thread (tid = pid), whose state its process's stat
+//   line tells, and every thread of pid that the hang tracker remembers as stuck (normally none).
+//   A stuck thread is thus probed at every scan from the one that first finds it stuck until it
+//   leaves 'D' or ends, and its 5 s count and once-per-episode report are exact.
+// - All threads of a multi-threaded process (its task folder, then each thread's stat line) are
+//   listed only at one scan in kFullListingEvery, the scans where scan number + pid is a multiple
+//   of kFullListingEvery, so that the listings spread evenly over the scans; and only when its
+//   CPU clock moved since its last full listing, since a thread that did not run cannot have got
+//   stuck. A thread that gets stuck is so found within kFullListingEvery scans (2 s at a 500 ms
+//   tick) and reported hung 5 s after that: at most 7 s after it got stuck, never before 5 s.
+// - Between reads, a stuck thread of a process whose clock has not moved is still stuck.
+// Measured against reading every thread's stat line at every scan, this costs one clock read per
+// process and nothing per thread while a process sleeps, and a quarter of the thread reads of a
+// busy one.
+//
+// Descriptors: besides the /proc listing's own (kept when the budget allows), stat files read at
+// consecutive looks stay open between scans up to max_kept_files in all (see StatFileCache);
+// a look needs one more descriptor for the moment of a read. When an open fails for want of
+// descriptors, the kept files are given back (and half as many kept from then on) and the open
+// is tried again; a scan that still cannot read says so once on the diagnostics, and again once a
+// scan reads the whole list again.
 class ProcFs {
  public:
   // A multi-threaded process has all its threads listed at one scan in this many.
   static constexpr uint32_t kFullListingEvery = 4;
 
-  explicit ProcFs(std::string root = "/proc");
-  // clock times how long a thread has been stuck; it must outlive this object. At most
-  // max_kept_files stat files stay open between scans (0: every read opens its file anew).
-  ProcFs(std::string root, MonotonicClock& clock, size_t max_kept_files = DefaultKeptFiles());
+  explicit ProcFs(std::string root = "/proc", ProcFsSeams seams = {});
   ~ProcFs();
   ProcFs(const ProcFs&) = delete;
   ProcFs& operator=(const ProcFs&) = delete;
@@ -54,6 +87,11 @@ class ProcFs {
   platform::ProcessSnapshot& Processes() { return processes_; }
   platform::ThreadSnapshot& Threads() { return threads_; }
   platform::HungThreadTest& Hung() { return hung_; }
+
+  // The descriptors held open between scans: the listing's own and the kept stat files.
+  size_t KeptFiles() const;
+  // The processes (and kernel threads) remembered from the last scans.
+  size_t KnownProcesses() const { return known_.size(); }
 
  private:
   class ProcessList final : public platform::ProcessSnapshot {
@@ -88,53 +126,108 @@ class ProcFs {
     ProcFs& fs_;
   };
 
+  ProcFs(std::string root, ProcFsSeams seams, size_t max_kept_files);
+
+  // What a /proc folder was found to hold.
+  enum class Kind : uint8_t {
+    kProgram,       // a running process: listed
+    kKernelThread,  // never listed
+    kEnded,         // a zombie without running threads: not listed
+    kUnreadable,    // its stat line cannot be read (a hidden process): not listed
+  };
+
+  // A process (or kernel thread) remembered from one scan to the next.
+  struct Known {
+    uint32_t pid = 0;
+    Kind kind = Kind::kProgram;
+    char state = 0;             // its first thread's, from its last stat line
+    bool cpu_valid = false;     // cpu_ns holds its CPU time, read before that stat line
+    bool listed_valid = false;  // cpu_listed holds its CPU time before its last full listing
+    uint32_t round = 0;         // the last scan that listed it
+    uint64_t ino = 0;           // of its /proc folder
+    uint64_t start_time = 0;
+    int64_t num_threads = 0;
+    uint64_t cpu_ns = 0;
+    uint64_t cpu_listed = 0;
+    std::string comm;  // the command name it was named with
+    std::string name;
+  };
+
   // How the open thread snapshot delivers its threads.
   enum class ThreadMode {
     kClosed,
     kEnded,          // nothing (more) to deliver
     kFirstAndStuck,  // the first thread, then the threads of its process remembered as stuck
-    kTaskDir,        // every thread in the task folder
+    kListed,         // every thread of the task folder, read into task_ids_
   };
 
-  // The stat line read last for a process: what the thread probe of that process needs.
-  struct ProcessStat {
-    bool valid = false;
-    uint32_t pid = 0;
-    char state = 0;
-    int64_t num_threads = 0;
-  };
-
-  bool EnsureRoot();
+  // Opens the root (the listing's descriptor too) when it is not open. Returns the errno.
+  int EnsureRoot();
+  // Runs open (which returns an errno, or 0) again after giving the kept files back, when it
+  // failed for want of descriptors and there was something to give back.
+  template <typename Open>
+  int WithDescriptors(Open open);
   // Reads the stat line at path (relative to the root; key names it in the cache) and parses it.
   // Returns the errno of a failed read, EINVAL for a line that does not parse, 0 on success.
   int ReadStat(uint64_t key, const char* path, StatFields* fields);
-  // Reads the target of process pid's exe link into link_buf_: its length, or -errno.
-  ssize_t ReadExeLink(uint32_t pid);
+  // Names process pid into *name from its folder, or from that of its thread tid (0: none).
+  int NameProcess(uint32_t pid, uint32_t tid, std::string_view comm, std::string* name);
+  // Lists the threads of process pid into task_ids_. Returns the errno, 0 on success.
+  int ReadTaskIds(uint32_t pid);
+  // The first thread of process pid that has not ended, 0 when there is none; -errno on failure.
+  int64_t LiveThread(uint32_t pid);
+  // Looks at the process of a listed pid. Returns the entry to deliver (nullptr: pass over it)
+  // and sets *error when the scan must fail.
+  Known* Look(uint32_t pid, uint64_t ino, int* error);
+  // Makes entry (found known, or a new one) the process that stat and ino now show.
+  int Recognize(Known& entry, uint32_t pid, uint64_t ino, const StatFields& stat);
+  Known* Find(uint32_t pid);
   // The state of thread tid of the probed process, 0 when it cannot be read.
   char ThreadState(uint32_t tid);
   // Whether this scan lists all threads of multi-threaded process pid.
   bool IsFullListing(uint32_t pid) const { return (scan_ + pid) % kFullListingEvery == 0; }
   // In kFirstAndStuck: the next thread to deliver, 0 at the end.
   uint32_t NextFirstOrStuck();
+  // Tells the diagnostics once per episode that a scan failed for want of descriptors.
+  void NoteScanFailure(int error);
 
-  // "<id>/<leaf>" and "<pid>/task/<tid>/stat" in path_.
+  // "<id>/<leaf>" and "<pid>/task/<tid>/<leaf>" in path_.
   const char* IdPath(uint32_t id, std::string_view leaf);
-  const char* TaskStatPath(uint32_t pid, uint32_t tid);
+  const char* TaskPath(uint32_t pid, uint32_t tid, std::string_view leaf);
 
   std::string root_;
   int root_fd_ = -1;
+  bool keep_root_ = true;
   SteadyClock steady_;
+  KernelProcessCpuClock kernel_cpu_;
+  StderrDiagnostics stderr_;
+  ProcessCpuClock* cpu_ = nullptr;
+  platform::Diagnostics& diagnostics_;
   HangTracker tracker_;
   StatFileCache stat_files_;
+  ProcessNamer namer_;
 
   NumericDir proc_dir_;
   NumericDir task_dir_;
+  std::vector<uint32_t> task_ids_;
+  size_t next_task_ = 0;
   std::vector<char> stat_buf_;
-  std::vector<char> link_buf_;
-  std::string name_;
   char path_[64] = {};
 
-  ProcessStat last_;
+  // Sorted by pid; only Close changes which entries it holds, so that names delivered from it
+  // stay valid for the whole scan.
+  std::vector<Known> known_;
+  // The processes first seen by the open scan, merged into known_ by Close.
+  std::vector<Known> fresh_;
+  bool listing_whole_ = false;
+  bool short_told_ = false;
+
+  // The process delivered last by the open scan, for its thread probe.
+  Known* current_ = nullptr;
+  // Whether current_'s CPU clock moved since its last look (or cannot be read), and its value.
+  bool current_changed_ = true;
+  std::optional<uint64_t> current_cpu_;
+
   // Counts the process snapshots. It wraps at 2^32, a multiple of kFullListingEvery, so each
   // process keeps its turn.
   uint32_t scan_ = 0;
@@ -142,10 +235,10 @@ class ProcFs {
   uint32_t thread_pid_ = 0;
   bool first_pending_ = false;
   uint32_t last_stuck_tid_ = 0;  // the stuck thread delivered last, 0 before the first
+  // The probed process's threads other than the first are as they were at their last read.
+  bool threads_unchanged_ = false;
   // The state of the first thread of the probed process, read with its process's stat line.
-  uint32_t known_tid_ = 0;
   char known_state_ = 0;
-  bool known_valid_ = false;
 
   ProcessList processes_;
   ThreadList threads_;

@@ -42,7 +42,8 @@ std::optional<StatFields> ParseStat(std::string_view text) {
   fields.comm = text.substr(open + 1, close - open - 1);
   std::string_view rest = text.substr(close + 1);
 
-  // Field 3 onwards: state, ppid, pgrp, session, tty_nr, tpgid, flags (9), ..., num_threads (20).
+  // Field 3 onwards: state, ppid, pgrp, session, tty_nr, tpgid, flags (9), ..., num_threads (20),
+  // itrealvalue, starttime (22).
   std::string_view state = NextField(rest);
   if (state.size() != 1) return std::nullopt;
   fields.state = state[0];
@@ -53,10 +54,12 @@ std::optional<StatFields> ParseStat(std::string_view text) {
   for (int field = 10; field < 20; ++field) {
     if (NextField(rest).empty()) return std::nullopt;
   }
+  if (!ParseInt(NextField(rest), &fields.num_threads)) return std::nullopt;
+  if (NextField(rest).empty()) return std::nullopt;
   // The line ends with a newline; a field that reaches it still counts.
-  std::string_view threads = NextField(rest);
-  if (!threads.empty() && threads.back() == '\n') threads.remove_suffix(1);
-  if (!ParseInt(threads, &fields.num_threads)) return std::nullopt;
+  std::string_view start = NextField(rest);
+  if (!start.empty() && start.back() == '\n') start.remove_suffix(1);
+  if (!ParseInt(start, &fields.start_time)) return std::nullopt;
   return fields;
 }
 

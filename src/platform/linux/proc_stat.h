@@ -15,6 +15,7 @@ struct StatFields {
   char state = 0;           // 'R', 'S', 'D', 'Z', ...
   uint64_t flags = 0;       // field 9
   int64_t num_threads = 0;  // field 20
+  uint64_t start_time = 0;  // field 22: clock ticks after boot; with the pid, names one process
 
   bool IsKernelThread() const { return (flags & kKernelThreadFlag) != 0; }
   bool IsZombie() const { return state == 'Z'; }
@@ -22,7 +23,7 @@ struct StatFields {
 
 // Parses "pid (comm) state ppid ... flags ... num_threads ...". The command name is the text
 // between the first "(" and the last ")", since the name itself may hold either. Returns nothing
-// when the text does not reach field 20 or a field is malformed.
+// when the text does not reach field 22 or a field is malformed.
 std::optional<StatFields> ParseStat(std::string_view text);
 
 }  // namespace tolvane::platform::linux_os

@@ -5,7 +5,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "platform/linux/numeric_dir.h"
 
 namespace tolvane::platform::linux_os {
 namespace {
@@ -18,12 +21,36 @@ ssize_t ReadFrom(int fd, char* buffer, size_t size) {
   return n < 0 ? -errno : n;
 }
 
+// The number of descriptors below limit (the numbers that a new descriptor can get) that are open
+// in this process, by listing /proc/self/fd; when that cannot be listed, by asking about each.
+size_t OpenDescriptors(size_t limit) {
+  if (int dir = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    NumericDir listing;
+    size_t count = 0;
+    uint32_t fd = 0;
+    NumericDir::Step step = listing.Begin(dir) == 0 ? listing.Next(&fd) : NumericDir::Step::kFailed;
+    for (; step == NumericDir::Step::kEntry; step = listing.Next(&fd)) count += fd < limit ? 1 : 0;
+    listing.Close();
+    close(dir);
+    // Less the listing's own descriptor.
+    if (step == NumericDir::Step::kEnd) return count > 0 ? count - 1 : 0;
+  }
+  size_t count = 0;
+  for (size_t fd = 0; fd < limit && fd < (size_t{1} << 20); ++fd) {
+    if (fcntl(static_cast<int>(fd), F_GETFD) >= 0) ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
-size_t DefaultKeptFiles() {
+size_t KeptFileBudget() {
   rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
-  return static_cast<size_t>(limit.rlim_cur / 2);
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  const size_t most = limit.rlim_cur == RLIM_INFINITY ? size_t{1} << 20 : limit.rlim_cur;
+  const size_t open = OpenDescriptors(most);
+  const size_t free = open < most ? most - open : 0;
+  return std::min(free / 2, kMaxKeptFiles);
 }
 
 ssize_t StatFileCache::Read(uint64_t key, int dir_fd, const char* path, char* buffer, size_t size) {
@@ -59,6 +86,13 @@ void StatFileCache::BeginRound() {
     }
   }
   ++round_;
+}
+
+bool StatFileCache::GiveBack() {
+  if (files_.empty()) return false;
+  max_open_ = files_.size() / 2;
+  CloseAll();
+  return true;
 }
 
 void StatFileCache::CloseAll() {

@@ -32,6 +32,12 @@ class StatFileCache {
 
   void CloseAll();
   size_t OpenFiles() const { return files_.size(); }
+  size_t MaxOpen() const { return max_open_; }
+
+  // Closes every kept file, so that a read short of descriptors can have them, and keeps at most
+  // half as many from now on: whoever took the descriptors may still need them. Returns false
+  // when there was nothing to give back.
+  bool GiveBack();
 
   // The key of the stat line of process pid, and of thread tid of process pid.
   static uint64_t ProcessKey(uint32_t pid) { return uint64_t{pid} << 32; }
@@ -49,7 +55,12 @@ class StatFileCache {
   uint32_t round_ = 0;
 };
 
-// Half of this process's limit of open files: what the scan may keep open.
-size_t DefaultKeptFiles();
+// What the scan may keep open: half of the descriptors that this process has free at the time of
+// the call (its limit of open files less those open), and no more than kMaxKeptFiles.
+size_t KeptFileBudget();
+
+// Each kept /proc file holds a page of kernel memory for its text besides the open file itself,
+// about 4.6 KiB in all: this many stay within 2.5 MB.
+inline constexpr size_t kMaxKeptFiles = 512;
 
 }  // namespace tolvane::platform::linux_os
