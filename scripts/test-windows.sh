@@ -95,6 +95,14 @@ printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
 no_override timeout -k 10 120 wine regedit /S "$(winepath -w "$work/fonts.reg" 2>/dev/null)" \
   </dev/null >/dev/null 2>&1 || fail "the font replacements could not be registered"
 
+# Links that point at names that do not exist, which Wine's programs cannot make themselves:
+# the settings file and the log must not be made at their targets.
+mkdir -p "$work/links"
+ln -s "$work/links/csv-target.csv" "$work/links/csv-link.csv"
+ln -s "$work/links/ini-target.ini" "$work/links/ini-link.ini"
+TOLVANE_WINE_LINKS="$(winepath -w "$work/links" 2>/dev/null)"
+export TOLVANE_WINE_LINKS
+
 echo "Unit tests under Wine" >&2
 no_override ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)" </dev/null
 

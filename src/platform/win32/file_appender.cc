@@ -1,7 +1,9 @@
-// One append: open for appending (created when missing), write every byte, close.
+// One append: open for appending (created when missing, never through a link), write every
+// byte, close.
 #include "platform/win32/file_appender.h"
 
 #include "platform/win32/code_page.h"
+#include "platform/win32/plain_file.h"
 #include "platform/win32/win_api.h"
 
 namespace tolvane::platform::win32 {
@@ -20,10 +22,10 @@ bool Write_All(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-// Cuts the file at path back to size; an append handle cannot, so a second handle does it.
-void Cut_Back(const std::wstring& path, LARGE_INTEGER size) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, kShare, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+// Cuts the file that append has open back to size; an append handle cannot, so a second handle
+// on the same file does it.
+void Cut_Back(const std::wstring& path, HANDLE append, LARGE_INTEGER size) {
+  HANDLE file = Reopen_Same_For_Write(path, append, kShare);
   if (file == INVALID_HANDLE_VALUE) return;
   if (SetFilePointerEx(file, size, nullptr, FILE_BEGIN)) SetEndOfFile(file);
   CloseHandle(file);
@@ -33,14 +35,13 @@ void Cut_Back(const std::wstring& path, LARGE_INTEGER size) {
 
 bool Win32FileAppender::Append(const std::string& path, std::string_view bytes) {
   const std::wstring wide_path = Utf8_To_Wide(path);
-  HANDLE file = CreateFileW(wide_path.c_str(), FILE_APPEND_DATA, kShare, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = Open_Plain_For_Append(wide_path, kShare);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size_before{};
   const bool sized = GetFileSizeEx(file, &size_before) != FALSE;
   const bool written = Write_All(file, bytes);
+  if (!written && sized) Cut_Back(wide_path, file, size_before);
   CloseHandle(file);
-  if (!written && sized) Cut_Back(wide_path, size_before);
   return written;
 }
 

@@ -1,0 +1,97 @@
+// The name itself opened with FILE_FLAG_OPEN_REPARSE_POINT and looked at, then the file opened
+// for real and checked to be the same one.
+#include "platform/win32/plain_file.h"
+
+namespace tolvane::platform::win32 {
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The name itself, opened only to look at it: a link is opened as the link, a folder as the
+// folder.
+HANDLE Open_Self(const std::wstring& path) {
+  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool Is_Plain(HANDLE self) {
+  if (GetFileType(self) != FILE_TYPE_DISK) return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!GetFileInformationByHandleEx(self, FileAttributeTagInfo, &tag, sizeof(tag))) return false;
+  if (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  // Links stand for another name; other reparse points are files of their own.
+  return !(tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+         !IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+bool Same_File(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION x{}, y{};
+  return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+
+bool Exists_Already(DWORD error) {
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+Path_Kind Look_At(const std::wstring& path) {
+  HANDLE self = Open_Self(path);
+  if (self == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? Path_Kind::kMissing : Path_Kind::kRefused;
+  }
+  const bool plain = Is_Plain(self);
+  CloseHandle(self);
+  return plain ? Path_Kind::kFile : Path_Kind::kRefused;
+}
+
+HANDLE Open_Plain_For_Append(const std::wstring& path, DWORD share) {
+  // A second round only when somebody else made the missing file in between.
+  for (int round = 0; round < 2; ++round) {
+    HANDLE self = Open_Self(path);
+    if (self == INVALID_HANDLE_VALUE) {
+      if (GetLastError() != ERROR_FILE_NOT_FOUND) return INVALID_HANDLE_VALUE;
+      // CREATE_NEW fails on every name that exists, a link that points nowhere too, so nothing
+      // is followed.
+      HANDLE made = CreateFileW(path.c_str(), FILE_APPEND_DATA, share, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (made != INVALID_HANDLE_VALUE || !Exists_Already(GetLastError())) return made;
+      continue;
+    }
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (Is_Plain(self)) {
+      file = CreateFileW(path.c_str(), FILE_APPEND_DATA, share, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file != INVALID_HANDLE_VALUE && !Same_File(self, file)) {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+      }
+    }
+    CloseHandle(self);
+    return file;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+HANDLE Reopen_Same_For_Write(const std::wstring& path, HANDLE handle, DWORD share) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file != INVALID_HANDLE_VALUE && !Same_File(handle, file)) {
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
+}
+
+bool Make_Plain_File(const std::wstring& path) {
+  HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (made == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(made);
+  return true;
+}
+
+}  // namespace tolvane::platform::win32
