@@ -7,7 +7,7 @@ set -euo pipefail
 
 build_packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev libxcb1-dev qt6-wayland
+  qt6-base-dev libgl-dev libxcb1-dev qt6-wayland libcanberra-dev
   fonts-ipafont-gothic fonts-noto-cjk
 )
 package_packages=(dpkg-dev file binutils)
@@ -16,6 +16,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth trayer xdotool x11-utils xclip imagemagick
   lintian desktop-file-utils appstream librsvg2-bin
+  dbus-daemon libglib2.0-bin lxqt-panel openbox
 )
 
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest)

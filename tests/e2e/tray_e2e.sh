@@ -1,53 +1,32 @@
 #!/usr/bin/env bash
-# End to end under Xvfb with the trayer notification area, driven by xdotool like a user:
-# the program starts hidden with its icon in the tray, the icon's right button opens the menu
-# on its release, "表示" shows the window, a program started under a unique name appears in the
+# End to end under Xvfb with the trayer notification area (XEmbed), driven by xdotool like a user:
+# the program starts before the tray and stays hidden while the tray comes, its icon goes into
+# the tray, the right button pressed on the icon and released elsewhere opens nothing, pressed
+# and released on it opens the menu on the release, "表示" shows the window, a program started under a unique name appears in the
 # list, and "終了" saves Tolvane.ini and ends the process, leaving no icon in the tray.
 # Usage: tray_e2e.sh TOLVANE [SCREENSHOT.png]. Exits 77 (skipped) when a tool is missing.
 set -euo pipefail
 
 program=$(realpath "$1")
 screenshot=${2:+$(realpath -m "$2")}
-for tool in Xvfb trayer xdotool xwininfo xprop xclip; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-if [[ -n "$screenshot" ]] && ! command -v import >/dev/null; then
-  echo "skipped: import (ImageMagick) is not installed"; exit 77
-fi
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+need_tools Xvfb trayer xdotool xwininfo xprop xclip
+[[ -z "$screenshot" ]] || need_tools import
+e2e_setup
+start_xvfb
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*" >&2
-  [[ -f "$work/tolvane.log" ]] && sed 's/^/  tolvane: /' "$work/tolvane.log" >&2
-  exit 1
-}
-
-# Runs the command until it succeeds, at most seconds long.
-wait_until() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "$what (waited ${seconds}s)"
-    sleep 0.2
-  done
-}
-
-# The X server on a display number of its own choosing.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_until 30 "Xvfb reports its display" test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# The program from a folder of its own, so that Tolvane.ini and Tolvane.csv land there. It starts
+# before the tray, as at a login: the window must stay hidden while the tray comes.
+cp "$program" "$work/tolvane"
+(cd "$work" && exec ./tolvane >"$work/tolvane.log" 2>&1) &
+tolvane_pid=$!
+pids+=("$tolvane_pid")
+started=$SECONDS
+wait_until 30 "the main window exists" window_exists
+window=$(main_window)
+never_shown() { ! viewable "$window" || fail "the window shows while the tray is awaited"; }
+while ((SECONDS - started < 3)); do never_shown; sleep 0.2; done
 
 trayer --edge bottom --align right --widthtype pixel --width 160 --heighttype pixel \
   --height 32 --transparent false >"$work/trayer.log" 2>&1 &
@@ -56,22 +35,13 @@ tray_ready() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
 wait_until 30 "trayer shows its panel" tray_ready
 panel=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}')
 
-# The program from a folder of its own, so that Tolvane.ini and Tolvane.csv land there.
-cp "$program" "$work/tolvane"
-(cd "$work" && exec ./tolvane >"$work/tolvane.log" 2>&1) &
-tolvane_pid=$!
-pids+=("$tolvane_pid")
-started=$SECONDS
-
 icon_window() { xwininfo -id "$panel" -tree | awk '/\("tolvane" "tolvane"\)/ {print $1; exit}'; }
 icon_in_tray() { [[ -n "$(icon_window)" ]]; }
-wait_until 60 "the icon sits in the tray" icon_in_tray
+icon_on_time() { never_shown; icon_in_tray; }
+wait_until 60 "the icon sits in the tray" icon_on_time
 icon=$(icon_window)
-main_window() { xdotool search --name '^トルヴァン$' 2>/dev/null | head -n1; }
-wait_until 30 "the main window exists" test -n "$(main_window)"
-window=$(main_window)
-viewable() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
-viewable && fail "the window is on the screen at start"
+# Past the start's wait for a tray: the window never showed.
+while ((SECONDS - started < 13)); do never_shown; sleep 0.2; done
 
 visible_menu() {
   xdotool search --onlyvisible --class tolvane 2>/dev/null | while read -r id; do
@@ -92,9 +62,18 @@ open_menu() {
 }
 
 menu_closed || fail "a menu is open before any click"
+# The right button pressed on the icon and released away from it opens nothing.
+eval "$(xdotool getwindowgeometry --shell "$icon")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) mousedown 3
+sleep 0.5
+xdotool mousemove 300 200
+sleep 0.5
+xdotool mouseup 3
+sleep 2
+menu_closed || fail "a release away from the icon opens the menu"
 open_menu
 xdotool key Down Return  # the first item, "表示"
-wait_until 30 "\"表示\" shows the window" viewable
+wait_until 30 "\"表示\" shows the window" viewable "$window"
 # With its icon in the tray the window stays off the taskbar and the pager.
 window_state=$(xprop -id "$window" _NET_WM_STATE)
 [[ $window_state == *_NET_WM_STATE_SKIP_TASKBAR* && $window_state == *_NET_WM_STATE_SKIP_PAGER* ]] ||

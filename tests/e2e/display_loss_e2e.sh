@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# End to end: the X server goes away under the running program (no tray, so its window is shown
+# after the wait for one). The program ends with status 0 and has saved its options, each key
+# once. Usage: display_loss_e2e.sh TOLVANE. Exits 77 (skipped) when a tool is missing.
+set -euo pipefail
+
+program=$(realpath "$1")
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+need_tools Xvfb xdotool xwininfo
+e2e_setup
+start_xvfb
+unset DBUS_SESSION_BUS_ADDRESS
+
+cp "$program" "$work/tolvane"
+(cd "$work" && exec ./tolvane >"$work/tolvane.log" 2>&1) &
+tolvane_pid=$!
+pids+=("$tolvane_pid")
+wait_until 30 "the main window exists" window_exists
+window=$(main_window)
+# Without a tray the window comes on the screen once the wait for one is over.
+shown() { viewable "$window"; }
+wait_until 60 "the window shows when no tray comes" shown
+[[ -f "$work/Tolvane.ini" ]] && fail "Tolvane.ini is written before the end"
+
+kill "$xvfb_pid"
+ended() { ! kill -0 "$tolvane_pid" 2>/dev/null; }
+wait_until 60 "the program ends with its display" ended
+status=0
+wait "$tolvane_pid" || status=$?
+((status == 0)) || fail "the program ended with status $status"
+grep -q '^\[Section\]' "$work/Tolvane.ini" 2>/dev/null || fail "Tolvane.ini was written"
+for key in Start Stop Beep Log; do
+  [[ $(grep -c "^$key=" "$work/Tolvane.ini") -eq 1 ]] || fail "Tolvane.ini holds $key once"
+done
+echo "e2e: the display's end saves the options and ends with status 0"
