@@ -59,6 +59,29 @@ TEST(PlainFileTest, TheSettingsFileIsNotMadeAtTheNameThatALinkPointsTo) {
   EXPECT_FALSE(Exists(Link_Fixture("ini-target.ini")));
 }
 
+// The profile functions take the path in the ANSI code page, whose look-alikes ("e" for "é") could
+// name another file: a folder whose name the code page cannot hold gets no settings file at all.
+TEST(PlainFileTest, TheSettingsFileIsNotTakenForOneAtALookAlikeName) {
+  WinTempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  ASSERT_TRUE(CreateDirectoryW(Utf8_To_Wide(folder.File("cafe")).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(Utf8_To_Wide(folder.File("café")).c_str(), nullptr));
+  const std::string look_alike = folder.File("cafe\\Tolvane.ini");
+  Write_Bytes(look_alike, "[Section]\r\nStart=0\r\n");
+  const std::string path = folder.File("café\\Tolvane.ini");
+  Win32Profile profile;
+  char buffer[8] = {};
+  profile.GetPrivateProfileString("Section", "Start", "", buffer, path);
+  EXPECT_STREQ(buffer, "");
+  if (GetACP() != CP_UTF8) {
+    EXPECT_FALSE(profile.WritePrivateProfileString("Section", "Start", "1", path));
+  }
+  EXPECT_EQ(Read_Bytes(look_alike), "[Section]\r\nStart=0\r\n");
+  DeleteFileW(Utf8_To_Wide(look_alike).c_str());
+  RemoveDirectoryW(Utf8_To_Wide(folder.File("cafe")).c_str());
+  RemoveDirectoryW(Utf8_To_Wide(folder.File("café")).c_str());
+}
+
 // Where Windows makes symbolic links for this user (developer mode, or an administrator): a link
 // to a file of the user's is neither written nor read, and its target stays as it was.
 TEST(PlainFileTest, AWindowsSymbolicLinkIsNeitherWrittenNorRead) {

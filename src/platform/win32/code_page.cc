@@ -42,6 +42,23 @@ std::string Wide_To_Utf8(std::wstring_view wide) { return From_Wide(CP_UTF8, wid
 
 std::string Utf8_To_Ansi(std::string_view utf8) { return Wide_To_Ansi(Utf8_To_Wide(utf8)); }
 
+std::optional<std::string> Utf8_To_Ansi_Exact(std::string_view utf8) {
+  const std::wstring wide = Utf8_To_Wide(utf8);
+  if (wide.empty() || wide.size() > INT_MAX) {
+    return utf8.empty() ? std::optional<std::string>(std::string()) : std::nullopt;
+  }
+  if (GetACP() == CP_UTF8) return std::string(utf8);
+  const int size = static_cast<int>(wide.size());
+  BOOL lacking = FALSE;
+  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr,
+                                         0, nullptr, &lacking);
+  if (length <= 0 || lacking) return std::nullopt;
+  std::string text(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, text.data(), length, nullptr,
+                      nullptr);
+  return text;
+}
+
 std::string Ansi_Char(char32_t c) {
   wchar_t units[2];
   size_t count = 1;

@@ -6,6 +6,7 @@
 #include "platform/win32/plain_file.h"
 #include "platform/win32/win_api.h"
 
+#include <optional>
 #include <string>
 
 namespace tolvane::platform::win32 {
@@ -17,8 +18,11 @@ std::string Terminated(std::string_view text) {
   return std::string(text.substr(0, text.find('\0')));
 }
 
-// The program's UTF-8 path in the ANSI code page of the profile functions.
-std::string Ansi_Path(std::string_view path) { return Utf8_To_Ansi(Terminated(path)); }
+// The program's UTF-8 path in the ANSI code page of the profile functions; nothing when the code
+// page cannot hold it, as a look-alike ("e" for "é") could name another file.
+std::optional<std::string> Ansi_Path(std::string_view path) {
+  return Utf8_To_Ansi_Exact(Terminated(path));
+}
 
 constexpr DWORD kMaxBuffer = 0x7FFFFFFF;
 
@@ -41,18 +45,21 @@ std::size_t Win32Profile::GetPrivateProfileString(std::string_view section, std:
   if (buffer.empty()) return 0;
   const DWORD size = buffer.size() > kMaxBuffer ? kMaxBuffer : static_cast<DWORD>(buffer.size());
   buffer[0] = '\0';
-  if (Look_At(Utf8_To_Wide(Terminated(path))) == Path_Kind::kRefused) {
+  const std::optional<std::string> ansi_path = Ansi_Path(path);
+  if (!ansi_path || Look_At(Utf8_To_Wide(Terminated(path))) == Path_Kind::kRefused) {
     return Copy_Default(default_text, buffer);
   }
   return GetPrivateProfileStringA(Terminated(section).c_str(), Terminated(key).c_str(),
                                   Terminated(default_text).c_str(), buffer.data(), size,
-                                  Ansi_Path(path).c_str());
+                                  ansi_path->c_str());
 }
 
 bool Win32Profile::WritePrivateProfileString(std::string_view section, std::string_view key,
                                              std::string_view value, std::string_view path) {
   // The profile function would write through a link, and make a missing file at the place a
   // link points to; so a link is refused, and a missing file is made here first, as itself.
+  const std::optional<std::string> ansi_path = Ansi_Path(path);
+  if (!ansi_path) return false;
   const std::wstring wide_path = Utf8_To_Wide(Terminated(path));
   bool made = false;
   switch (Look_At(wide_path)) {
@@ -67,7 +74,7 @@ bool Win32Profile::WritePrivateProfileString(std::string_view section, std::stri
   }
   const bool written =
       WritePrivateProfileStringA(Terminated(section).c_str(), Terminated(key).c_str(),
-                                 Terminated(value).c_str(), Ansi_Path(path).c_str()) != FALSE;
+                                 Terminated(value).c_str(), ansi_path->c_str()) != FALSE;
   if (!written && made) DeleteFileW(wide_path.c_str());
   return written;
 }

@@ -8,7 +8,8 @@ namespace tolvane::platform::win32 {
 // GetPrivateProfileStringA and WritePrivateProfileStringA. Texts are passed as they are (the
 // ANSI code page), the path is the program's UTF-8 converted into the ANSI code page; each is
 // cut at its first zero byte. A path that names a symbolic link or junction (also one that points
-// nowhere), a folder or a device is neither read (the default comes back) nor written.
+// nowhere), a folder or a device is neither read (the default comes back) nor written, and so is a
+// path that the ANSI code page cannot hold.
 class Win32Profile final : public Profile {
  public:
   std::size_t GetPrivateProfileString(std::string_view section, std::string_view key,
