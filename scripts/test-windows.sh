@@ -3,8 +3,9 @@
 # prints the apt-get line), builds build-win, runs its unit tests under Wine, then the
 # end-to-end test: tolvane.exe on an Xvfb display sees a uniquely named program start and end,
 # logs both to Tolvane.csv, ends through the icon's popup menu ("終了" clicked with xdotool) and
-# leaves Tolvane.ini; a second, short run ends on WM_CLOSE and leaves it too. Every process it
-# starts is ended before it returns. KEEP_WORK=1 keeps its scratch folder for a look afterwards.
+# leaves Tolvane.ini; a second, short run ends on WM_CLOSE and leaves it too; a third, with
+# Tolvane.ini a link that points nowhere, saves nothing through it and says so on standard error.
+# Every process it starts is ended before it returns. KEEP_WORK=1 keeps its scratch folder for a look afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -195,6 +196,20 @@ wait_for 60 app_ended || fail "tolvane.exe did not end on WM_CLOSE"
 wait "$app_pid" || true
 app_pid=""
 check_ini "on WM_CLOSE"
+# A third run with Tolvane.ini a link that points nowhere: the options are not saved there, the
+# link's target is not made, and standard error says so.
+rm -f "$ini"
+ln -s "$work/ini-target" "$ini"
+no_override wine "$app/tolvane.exe" </dev/null >"$work/tolvane-link.log" 2>&1 &
+app_pid=$!
+posted close || fail "the window Tolvane_S was not found for WM_CLOSE"
+wait_for 60 app_ended || fail "tolvane.exe did not end on WM_CLOSE with Tolvane.ini a link"
+wait "$app_pid" || true
+app_pid=""
+[[ ! -e "$work/ini-target" ]] || fail "the options were saved through the link Tolvane.ini"
+grep -q "the options could not be saved to" "$work/tolvane-link.log" ||
+  fail "no line on standard error about the options not saved: $(cat "$work/tolvane-link.log")"
+
 echo "Tolvane.csv:" >&2
 cat -v "$csv" >&2
-echo "End-to-end test passed: Start and Stop of $name logged; Tolvane.ini written on the exit through the menu and on WM_CLOSE" >&2
+echo "End-to-end test passed: Start and Stop of $name logged; Tolvane.ini written on the exit through the menu and on WM_CLOSE, and not through a link" >&2

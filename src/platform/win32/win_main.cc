@@ -45,7 +45,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   w::Form_Event_List list(*form);
   tolvane::monitor::Monitor monitor(
       {processes, threads, hung, clock, beeper, files, folder, diagnostics}, boxes, list);
-  tolvane::ui::Core_Steps core(profile, folder, boxes, monitor);
+  tolvane::ui::Core_Steps core(profile, folder, boxes, monitor, &diagnostics);
 
   w::Win32_Window window(*form);
   w::Win32_Notify_Area area;
