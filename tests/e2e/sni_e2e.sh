@@ -47,7 +47,7 @@ type=statusnotifier
 alignment=Right
 type=tray
 CONF
-printf '[General]\ntheme=frost\n' >"$work/config/lxqt/lxqt.conf"
+printf '[General]\ntheme=light\n' >"$work/config/lxqt/lxqt.conf"
 XDG_CONFIG_HOME="$work/config" lxqt-panel >"$work/panel.log" 2>&1 &
 pids+=($!)
 
