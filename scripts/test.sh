@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds tolvane with its tests and benchmarks (installing missing Debian packages first) and runs
-# every test: the native suite, a bounded fuzz run of the settings file's reader and writer, and
-# the Windows build's tests under Wine. SANITIZE=1 runs the native suite alone, built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. TOLVANE_SKIP_WINDOWS=1 leaves out Wine.
+# every test: the native suite, a bounded fuzz run of the settings file's reader and writer, the
+# Debian packages (built, checked, and as root installed and run as a new user), and the Windows
+# build's tests under Wine. SANITIZE=1 runs the native suite alone, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer. TOLVANE_SKIP_WINDOWS=1 leaves out Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -23,6 +24,8 @@ ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --timeout 300
 
 [[ "$sanitize" == ON ]] && exit 0
 bash scripts/fuzz.sh "${TOLVANE_FUZZ_SECONDS:-60}"
+# The packages have a build folder of their own; the native BUILD_DIR is not for them.
+BUILD_DIR= bash scripts/test-package.sh
 if [[ "${TOLVANE_SKIP_WINDOWS:-0}" != 1 ]]; then
   # The Windows build has folders of its own; the native BUILD_DIR is not for it.
   BUILD_DIR= timeout 2400 bash scripts/test-windows.sh
