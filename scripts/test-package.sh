@@ -48,6 +48,9 @@ if [[ "$(id -u)" -ne 0 ]]; then
   echo "test-package: not root, so the packages are not installed and run (run as root for that)" >&2
   exit 0
 fi
+# One install test at a time on this machine: another one would remove the packages under it.
+exec 9>/run/lock/tolvane-package-test.lock
+flock -w 1800 9 || fail "another package test holds the lock"
 for package in tolvane tolvane-console; do
   if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     echo "test-package: $package is installed on this machine already; its install is not tested" >&2
