@@ -31,8 +31,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME tolvane)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION x11)
-# The window's texts are Japanese.
-set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk")
+# The window's texts are Japanese; the beep plays the sound theme's bell.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS
+  "fonts-ipafont-gothic | fonts-noto-cjk, sound-theme-freedesktop")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SUGGESTS "tolvane-console")
 set(CPACK_DEBIAN_WINDOW_DESCRIPTION "tells which programs start and end
 Tolvane looks at the running processes twice a second and reports every
