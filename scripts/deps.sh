@@ -16,7 +16,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth trayer xdotool x11-utils xclip imagemagick
   lintian desktop-file-utils appstream librsvg2-bin
-  dbus-daemon libglib2.0-bin lxqt-panel openbox
+  dbus-daemon libglib2.0-bin lxqt-panel openbox libsm-dev libice-dev
 )
 
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest)
