@@ -57,7 +57,12 @@ void Save_Yourself_Done(SmsConn conn, SmPointer, Bool success) {
 
 void Close_Connection(SmsConn conn, SmPointer, int count, char** reasons) {
   SmFreeReasons(count, reasons);
+  IceConn ice = SmsGetIceConnection(conn);
+  std::erase(sessions, conn);
   SmsCleanUp(conn);
+  // Closed once the messages at hand are done; the loop then lets it go.
+  IceSetShutdownNegotiation(ice, False);
+  IceCloseConnection(ice);
   --clients;
   Say("closed");
 }
@@ -126,13 +131,31 @@ int main(int argc, char** argv) {
         SmsSaveYourself(conn, SmSaveGlobal, True, SmInteractStyleNone, False);
       }
     }
-    if (registered_any && clients == 0) return 0;
+    if (registered_any && clients == 0) {
+      for (IceConn conn : connections) IceCloseConnection(conn);
+      IceFreeListenObjs(count, listeners);
+      return 0;
+    }
     std::vector<pollfd> fds;
     for (int i = 0; i < count; ++i) {
       fds.push_back({IceGetListenConnectionNumber(listeners[i]), POLLIN, 0});
     }
     for (IceConn conn : connections) fds.push_back({IceConnectionNumber(conn), POLLIN, 0});
     if (poll(fds.data(), fds.size(), 200) < 0) continue;
+    // The connections that were watched, before any new one is accepted.
+    const std::size_t watched = connections.size();
+    for (std::size_t k = 0; k < watched; ++k) {
+      if (!(fds[count + k].revents & (POLLIN | POLLHUP))) continue;
+      const IceProcessMessagesStatus status = IceProcessMessages(connections[k], nullptr, nullptr);
+      if (status == IceProcessMessagesIOError) {
+        IceSetShutdownNegotiation(connections[k], False);
+        IceCloseConnection(connections[k]);
+      }
+      if (status != IceProcessMessagesSuccess) {
+        connections.erase(connections.begin() + static_cast<long>(k));
+        break;
+      }
+    }
     for (int i = 0; i < count; ++i) {
       if (!(fds[i].revents & POLLIN)) continue;
       IceAcceptStatus status;
@@ -145,15 +168,6 @@ int main(int argc, char** argv) {
         connections.push_back(conn);
       } else {
         IceCloseConnection(conn);
-      }
-    }
-    for (std::size_t k = 0; k < connections.size(); ++k) {
-      if (!(fds[count + k].revents & (POLLIN | POLLHUP))) continue;
-      if (IceProcessMessages(connections[k], nullptr, nullptr) == IceProcessMessagesIOError) {
-        IceSetShutdownNegotiation(connections[k], False);
-        IceCloseConnection(connections[k]);
-        connections.erase(connections.begin() + static_cast<long>(k));
-        break;
       }
     }
   }
