@@ -96,11 +96,15 @@ printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
 no_override timeout -k 10 120 wine regedit /S "$(winepath -w "$work/fonts.reg" 2>/dev/null)" \
   </dev/null >/dev/null 2>&1 || fail "the font replacements could not be registered"
 
-# Links that point at names that do not exist, which Wine's programs cannot make themselves:
-# the settings file and the log must not be made at their targets.
+# Links, which Wine's programs cannot make themselves: two point at names that do not exist, at
+# which the settings file and the log must not be made, two at files that must stay untouched.
 mkdir -p "$work/links"
 ln -s "$work/links/csv-target.csv" "$work/links/csv-link.csv"
 ln -s "$work/links/ini-target.ini" "$work/links/ini-link.ini"
+printf 'kept\r\n' >"$work/links/csv-file.txt"
+printf '[Section]\r\nStart=0\r\n' >"$work/links/ini-file.txt"
+ln -s "$work/links/csv-file.txt" "$work/links/csv-to-file.csv"
+ln -s "$work/links/ini-file.txt" "$work/links/ini-to-file.ini"
 TOLVANE_WINE_LINKS="$(winepath -w "$work/links" 2>/dev/null)"
 export TOLVANE_WINE_LINKS
 

@@ -36,8 +36,8 @@ TEST(LookAtTest, TellsFilesFromMissingNamesAndFolders) {
 }
 
 // Links that Wine's programs cannot make (its CreateSymbolicLinkW makes none): the Windows test
-// script lays them out with ln -s and names their folder. Each points at a name that does not
-// exist, which following the link would create.
+// script lays them out with ln -s and names their folder. Two point at names that do not exist,
+// which following the link would create; two at files that following would change.
 std::string Link_Fixture(const char* link) {
   const char* folder = std::getenv("TOLVANE_WINE_LINKS");
   return folder == nullptr ? std::string() : std::string(folder) + "\\" + link;
@@ -57,6 +57,26 @@ TEST(PlainFileTest, TheSettingsFileIsNotMadeAtTheNameThatALinkPointsTo) {
   Win32Profile profile;
   EXPECT_FALSE(profile.WritePrivateProfileString("Section", "Start", "1", link));
   EXPECT_FALSE(Exists(Link_Fixture("ini-target.ini")));
+}
+
+TEST(PlainFileTest, TheLogIsNotWrittenThroughALinkToAFile) {
+  const std::string link = Link_Fixture("csv-to-file.csv");
+  if (link.empty()) GTEST_SKIP() << "no links laid out (TOLVANE_WINE_LINKS)";
+  EXPECT_EQ(Look_At(Utf8_To_Wide(link)), Path_Kind::kRefused);
+  Win32FileAppender files;
+  EXPECT_FALSE(files.Append(link, "Start, [2024/01/02 03:04:05] ,a.exe\r\n"));
+  EXPECT_EQ(Read_Bytes(Link_Fixture("csv-file.txt")), "kept\r\n");
+}
+
+TEST(PlainFileTest, TheSettingsFileIsNeitherReadNorWrittenThroughALinkToAFile) {
+  const std::string link = Link_Fixture("ini-to-file.ini");
+  if (link.empty()) GTEST_SKIP() << "no links laid out (TOLVANE_WINE_LINKS)";
+  Win32Profile profile;
+  char buffer[8] = {};
+  profile.GetPrivateProfileString("Section", "Start", "", buffer, link);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_FALSE(profile.WritePrivateProfileString("Section", "Start", "1", link));
+  EXPECT_EQ(Read_Bytes(Link_Fixture("ini-file.txt")), "[Section]\r\nStart=0\r\n");
 }
 
 // The profile functions take the path in the ANSI code page, whose look-alikes ("e" for "é") could

@@ -2,6 +2,9 @@
 // for real and checked to be the same one.
 #include "platform/win32/plain_file.h"
 
+#include <climits>
+#include <string_view>
+
 namespace tolvane::platform::win32 {
 
 namespace {
@@ -15,14 +18,38 @@ HANDLE Open_Self(const std::wstring& path) {
                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-bool Is_Plain(HANDLE self) {
+// The last part of a path, after its last "\\" or "/".
+std::wstring_view Last_Part(std::wstring_view path) {
+  const auto slash = path.find_last_of(L"\\/");
+  return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+}
+
+// Whether the file open as self still carries the name it was opened by. A link opened as
+// itself does; a link that the file system followed all the same (Wine follows a Unix symbolic
+// link to a file, and shows no reparse point for it) ends in its target's name. Where the file
+// system cannot tell the final name, the name is taken as it is.
+bool Carries_Its_Name(HANDLE self, const std::wstring& path) {
+  wchar_t final_path[MAX_PATH + 1];
+  const DWORD length = GetFinalPathNameByHandleW(self, final_path, MAX_PATH + 1, 0);
+  if (length == 0 || length > MAX_PATH) return true;
+  const std::wstring_view final_name = Last_Part(std::wstring_view(final_path, length));
+  const std::wstring_view name = Last_Part(path);
+  if (final_name.size() > INT_MAX || name.size() > INT_MAX) return true;
+  return CompareStringOrdinal(final_name.data(), static_cast<int>(final_name.size()), name.data(),
+                              static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool Is_Plain(HANDLE self, const std::wstring& path) {
   if (GetFileType(self) != FILE_TYPE_DISK) return false;
   FILE_ATTRIBUTE_TAG_INFO tag{};
   if (!GetFileInformationByHandleEx(self, FileAttributeTagInfo, &tag, sizeof(tag))) return false;
   if (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
   // Links stand for another name; other reparse points are files of their own.
-  return !(tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-         !IsReparseTagNameSurrogate(tag.ReparseTag);
+  if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      IsReparseTagNameSurrogate(tag.ReparseTag)) {
+    return false;
+  }
+  return Carries_Its_Name(self, path);
 }
 
 bool Same_File(HANDLE a, HANDLE b) {
@@ -43,7 +70,7 @@ Path_Kind Look_At(const std::wstring& path) {
   if (self == INVALID_HANDLE_VALUE) {
     return GetLastError() == ERROR_FILE_NOT_FOUND ? Path_Kind::kMissing : Path_Kind::kRefused;
   }
-  const bool plain = Is_Plain(self);
+  const bool plain = Is_Plain(self, path);
   CloseHandle(self);
   return plain ? Path_Kind::kFile : Path_Kind::kRefused;
 }
@@ -62,7 +89,7 @@ HANDLE Open_Plain_For_Append(const std::wstring& path, DWORD share) {
       continue;
     }
     HANDLE file = INVALID_HANDLE_VALUE;
-    if (Is_Plain(self)) {
+    if (Is_Plain(self, path)) {
       file = CreateFileW(path.c_str(), FILE_APPEND_DATA, share, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file != INVALID_HANDLE_VALUE && !Same_File(self, file)) {

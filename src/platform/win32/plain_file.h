@@ -13,7 +13,8 @@ enum class Path_Kind {
   kMissing,  // no such name, in a folder that exists
   kFile,     // a file of its own (files kept in the cloud, deduplicated or compressed ones too)
   kRefused,  // a symbolic link or junction (also one that points nowhere), a folder, a device,
-             // or a name that cannot be looked at
+             // a name that leads to a file of another name (a link that the file system follows
+             // without showing it, as Wine does with Unix links), or one that cannot be looked at
 };
 Path_Kind Look_At(const std::wstring& path);
 
