@@ -1,4 +1,6 @@
-// ProcFs over the real /proc: a program started under a unique name is listed until it ends.
+// ProcFs over the real /proc: programs started under unique names are listed by their names until
+// they end, a main thread that ends first included.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <string>
@@ -53,6 +56,40 @@ std::vector<uint32_t> ThreadIds(ProcFs& fs, pid_t pid) {
   fs.Threads().Close();
   std::sort(tids.begin(), tids.end());
   return tids;
+}
+
+// The state letter of process pid's stat line, 0 when it cannot be read.
+char StateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
+// Polls (up to 10 s) until done() holds.
+template <typename Done>
+bool Eventually(Done done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+// Starts path with argv[0] = path and args, standard input from stdin_fd when it is not -1.
+pid_t Start(const std::string& path, std::vector<std::string> args, int stdin_fd = -1) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdin_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdin_fd, STDIN_FILENO);
+  args.insert(args.begin(), path);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  if (posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) child = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
 }
 
 std::string UniqueName() {
@@ -133,6 +170,74 @@ TEST(LiveProcTest, OwnProcessAndItsThreads) {
   }
   cv.notify_all();
   worker.join();
+}
+
+struct DeletedCase {
+  std::string name;
+  std::string suffix;  // of the file's own name
+  bool delete_it;      // whether the executable is deleted while it runs
+};
+
+class LiveDeletedTest : public testing::TestWithParam<DeletedCase> {};
+
+// The kernel marks the link of a deleted executable with " (deleted)": the mark goes, while a
+// file that is itself named so keeps its whole name.
+TEST_P(LiveDeletedTest, NameIsTheFileNameTheProgramHad) {
+  fakes::TempFolder dir;
+  const std::string name = UniqueName() + GetParam().suffix;
+  const std::string path = dir.File(name);
+  std::filesystem::copy_file("/bin/sleep", path);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  const pid_t child = Start(path, {"30"});
+  ASSERT_GT(child, 0);
+  const std::string exe = "/proc/" + std::to_string(child) + "/exe";
+  ASSERT_TRUE(Eventually([&] {
+    std::error_code error;
+    return std::filesystem::read_symlink(exe, error).filename() == name;
+  }));
+  if (GetParam().delete_it) std::filesystem::remove(path);
+
+  ProcFs fs;  // sees it first now
+  NextEntry end = NextEntry::kEntry;
+  EXPECT_EQ(NameOf(fs, child, &end), name);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LiveDeletedTest,
+                         testing::Values(DeletedCase{"FileNamedDeleted", " (deleted)", false},
+                                         DeletedCase{"DeletedExecutable", "", true},
+                                         DeletedCase{"DeletedFileNamedDeleted", " (deleted)",
+                                                     true}),
+                         [](const auto& info) { return info.param.name; });
+
+// A program whose main thread calls pthread_exit while another thread runs is a zombie leader:
+// it still runs, under its name, until its last thread ends.
+TEST(LiveProcTest, MainThreadThatEndsFirstLeavesTheProgramListedUntilItsEnd) {
+  fakes::TempFolder dir;
+  const std::string name = UniqueName() + "-main-exits";
+  const std::string path = dir.File(name);
+  std::filesystem::copy_file(TOLVANE_LOOK_PROGRAM, path);
+  int input[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  const pid_t child = Start(path, {"main-exits"}, input[0]);
+  close(input[0]);
+  ASSERT_GT(child, 0);
+
+  ProcFs fs;
+  NextEntry end = NextEntry::kEntry;
+  ASSERT_TRUE(Eventually([&] { return StateOf(child) == 'Z'; })) << "the main thread has ended";
+  for (int scan = 0; scan < 8; ++scan) {
+    EXPECT_EQ(NameOf(fs, child, &end), name) << "scan " << scan;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  // The last thread ends: a zombie without threads, not yet waited for, no longer runs.
+  close(input[1]);
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+  EXPECT_EQ(NameOf(fs, child, &end), "");
+  EXPECT_EQ(end, NextEntry::kEnd);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
 }
 
 }  // namespace
