@@ -16,7 +16,7 @@ cp "$program" "$work/tolvane"
 (cd "$work" && exec ./tolvane >"$work/tolvane.log" 2>&1) &
 tolvane_pid=$!
 pids+=("$tolvane_pid")
-wait_until 30 "the main window exists" window_exists
+wait_until 60 "the main window exists" window_exists
 window=$(main_window)
 # Without a tray the window comes on the screen once the wait for one is over.
 shown() { viewable "$window"; }

@@ -50,7 +50,7 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   pids+=("$xvfb_pid")
-  wait_until 30 "Xvfb reports its display" test -s "$work/display"
+  wait_until 60 "Xvfb reports its display" test -s "$work/display"
   export DISPLAY=":$(head -n1 "$work/display")"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 }

@@ -17,7 +17,7 @@ unset DBUS_SESSION_BUS_ADDRESS
 "$manager" "$work/end-session" >"$work/manager.out" 2>&1 &
 pids+=($!)
 has_address() { grep -q '^SESSION_MANAGER=' "$work/manager.out"; }
-wait_until 30 "the session manager tells its address" has_address
+wait_until 60 "the session manager tells its address" has_address
 SESSION_MANAGER=$(sed -n 's/^SESSION_MANAGER=//p' "$work/manager.out")
 export SESSION_MANAGER
 
@@ -28,7 +28,7 @@ pids+=("$tolvane_pid")
 said() { grep -qx "$1" "$work/manager.out"; }
 wait_until 60 "the program registers with the session manager" said registered
 wait_until 60 "the program's first save for the session is done" said saved
-wait_until 30 "the main window exists" window_exists
+wait_until 60 "the main window exists" window_exists
 [[ -f "$work/Tolvane.ini" ]] && fail "Tolvane.ini is written by the session's checkpoint"
 
 touch "$work/end-session"

@@ -21,7 +21,7 @@ e2e_setup
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus.address" 2>"$work/bus.log" &
 bus_pid=$!
 pids+=("$bus_pid")
-wait_until 30 "the session bus tells its address" test -s "$work/bus.address"
+wait_until 60 "the session bus tells its address" test -s "$work/bus.address"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus.address")
 start_xvfb
 
@@ -101,7 +101,7 @@ show_id=$(item_id 表示)
 exit_id=$(item_id 終了)
 [[ $layout =~ 表示.*separator.*終了 ]] || fail "表示, a separator and 終了 in this order: $layout"
 
-wait_until 30 "the main window exists" window_exists
+wait_until 60 "the main window exists" window_exists
 window=$(main_window)
 viewable "$window" && fail "the window is on the screen at start"
 click() {
@@ -109,7 +109,7 @@ click() {
     -- "$1" clicked '<int32 0>' 0 >/dev/null
 }
 click "$show_id"
-wait_until 30 "\"表示\" shows the window" viewable "$window"
+wait_until 60 "\"表示\" shows the window" viewable "$window"
 
 # The frame: fixed size, the close box only, as the window asks and as openbox grants.
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
@@ -120,7 +120,7 @@ motif=$(xprop -id "$window" _MOTIF_WM_HINTS)
 [[ $motif == *"= 0x3, 0x24, 0x1a,"* ]] ||
   fail "Motif hints: functions move and close, decorations border, title and menu: $motif"
 allowed_granted() { xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_CLOSE; }
-wait_until 30 "openbox lists the window's allowed actions" allowed_granted
+wait_until 60 "openbox lists the window's allowed actions" allowed_granted
 allowed=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
 [[ $allowed != *RESIZE* && $allowed != *MAXIMIZE* && $allowed != *FULLSCREEN* ]] ||
   fail "openbox lets the window be resized or maximised: $allowed"

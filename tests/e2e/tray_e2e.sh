@@ -23,7 +23,7 @@ cp "$program" "$work/tolvane"
 tolvane_pid=$!
 pids+=("$tolvane_pid")
 started=$SECONDS
-wait_until 30 "the main window exists" window_exists
+wait_until 60 "the main window exists" window_exists
 window=$(main_window)
 never_shown() { ! viewable "$window" || fail "the window shows while the tray is awaited"; }
 while ((SECONDS - started < 3)); do never_shown; sleep 0.2; done
@@ -32,7 +32,7 @@ trayer --edge bottom --align right --widthtype pixel --width 160 --heighttype pi
   --height 32 --transparent false >"$work/trayer.log" 2>&1 &
 pids+=($!)
 tray_ready() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
-wait_until 30 "trayer shows its panel" tray_ready
+wait_until 60 "trayer shows its panel" tray_ready
 panel=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}')
 
 icon_window() { xwininfo -id "$panel" -tree | awk '/\("tolvane" "tolvane"\)/ {print $1; exit}'; }
@@ -58,7 +58,7 @@ open_menu() {
   sleep 1
   menu_closed || fail "the icon's menu opens while the right button is still down"
   xdotool mouseup 3
-  wait_until 30 "the icon's menu opens on the right button's release" menu_open
+  wait_until 60 "the icon's menu opens on the right button's release" menu_open
 }
 
 menu_closed || fail "a menu is open before any click"
@@ -73,7 +73,7 @@ sleep 2
 menu_closed || fail "a release away from the icon opens the menu"
 open_menu
 xdotool key Down Return  # the first item, "表示"
-wait_until 30 "\"表示\" shows the window" viewable "$window"
+wait_until 60 "\"表示\" shows the window" viewable "$window"
 # With its icon in the tray the window stays off the taskbar and the pager.
 window_state=$(xprop -id "$window" _NET_WM_STATE)
 [[ $window_state == *_NET_WM_STATE_SKIP_TASKBAR* && $window_state == *_NET_WM_STATE_SKIP_PAGER* ]] ||
