@@ -3,6 +3,7 @@
 #include "platform/win32/plain_file.h"
 
 #include <climits>
+#include <string>
 #include <string_view>
 
 namespace tolvane::platform::win32 {
@@ -29,10 +30,15 @@ std::wstring_view Last_Part(std::wstring_view path) {
 // link to a file, and shows no reparse point for it) ends in its target's name. Where the file
 // system cannot tell the final name, the name is taken as it is.
 bool Carries_Its_Name(HANDLE self, const std::wstring& path) {
-  wchar_t final_path[MAX_PATH + 1];
-  const DWORD length = GetFinalPathNameByHandleW(self, final_path, MAX_PATH + 1, 0);
-  if (length == 0 || length > MAX_PATH) return true;
-  const std::wstring_view final_name = Last_Part(std::wstring_view(final_path, length));
+  std::wstring final_path(MAX_PATH + 1, L'\0');
+  DWORD length =
+      GetFinalPathNameByHandleW(self, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
+  if (length >= final_path.size() && length <= 0x10000) {  // the size it needs, with its NUL
+    final_path.resize(length);
+    length = GetFinalPathNameByHandleW(self, final_path.data(), length, 0);
+  }
+  if (length == 0 || length >= final_path.size()) return true;
+  const std::wstring_view final_name = Last_Part(std::wstring_view(final_path).substr(0, length));
   const std::wstring_view name = Last_Part(path);
   if (final_name.size() > INT_MAX || name.size() > INT_MAX) return true;
   return CompareStringOrdinal(final_name.data(), static_cast<int>(final_name.size()), name.data(),
