@@ -1,4 +1,6 @@
 // tolvane's entry point: picks the window or the terminal mode from the command line.
+#include <signal.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -95,6 +97,9 @@ Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& displa
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past the file size limit a write fails with EFBIG, as on a full disk, instead of ending the
+  // program with half a record in the log and the options unsaved.
+  signal(SIGXFSZ, SIG_IGN);
   tolvane::app::Display_Options display;
   tolvane::app::Run_Options run;
   const Mode mode = ParseArguments(argc, argv, display, run);

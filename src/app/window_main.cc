@@ -48,7 +48,7 @@ int RunWindow(int argc, char** argv, bool every_program) {
   platform::linux_os::PosixFileAppender files;
   platform::linux_os::FilePlaces folder(platform::linux_os::Os_Place_Facts());
   platform::linux_os::StderrDiagnostics diagnostics;
-  platform::LinuxProfile profile;
+  platform::LinuxProfile profile(&diagnostics);
 
   qt::Tolvane_S form(QStringLiteral(TOLVANE_URL), QStringLiteral("トルヴァン " TOLVANE_VERSION));
   qt::Form_Check_Boxes boxes(form);

@@ -9,12 +9,12 @@ Event_Log::~Event_Log() { Flush(); }
 
 void Event_Log::Append(std::string_view record) {
   const std::string path = folder_.FilePath("Tolvane.csv");
-  if (!Write(path, record)) {
+  if (const platform::Append_Result result = Write(path, record); !result) {
     Keep(record);
     if (!failing_) {
       failing_ = true;
-      diagnostics_.Warn("cannot write the log file " + path +
-                        "; its records are kept in memory until it can be written again");
+      diagnostics_.Warn("cannot write the log file " + path + " (" + result.problem +
+                        "); its records are kept in memory until it can be written again");
     }
   }
 }
@@ -22,16 +22,18 @@ void Event_Log::Append(std::string_view record) {
 void Event_Log::Flush() {
   if (backlog_.empty()) return;
   const std::string path = folder_.FilePath("Tolvane.csv");
-  if (Write(path, {})) return;
+  const platform::Append_Result result = Write(path, {});
+  if (result) return;
   diagnostics_.Warn(std::to_string(backlog_.size() + dropped_) +
-                    " records could not be written to the log file " + path + " and are lost");
+                    " records could not be written to the log file " + path + " (" +
+                    result.problem + ") and are lost");
   backlog_.clear();
   backlog_bytes_ = 0;
   dropped_ = 0;
 }
 
-bool Event_Log::Write(const std::string& path, std::string_view record) {
-  bool written;
+platform::Append_Result Event_Log::Write(const std::string& path, std::string_view record) {
+  platform::Append_Result written;
   if (backlog_.empty()) {
     written = files_.Append(path, record);
   } else {
@@ -41,7 +43,7 @@ bool Event_Log::Write(const std::string& path, std::string_view record) {
     pending_.append(record);
     written = files_.Append(path, pending_);
   }
-  if (!written) return false;
+  if (!written) return written;
   if (failing_) {
     diagnostics_.Warn("the log file " + path + " is written again; " +
                       std::to_string(backlog_.size()) + " waiting records were added" +
@@ -51,7 +53,7 @@ bool Event_Log::Write(const std::string& path, std::string_view record) {
   backlog_bytes_ = 0;
   dropped_ = 0;
   failing_ = false;
-  return true;
+  return written;
 }
 
 void Event_Log::Keep(std::string_view record) {

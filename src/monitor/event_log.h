@@ -36,8 +36,8 @@ class Event_Log {
   size_t Waiting() const { return backlog_.size(); }
 
  private:
-  // Writes the waiting records and then record in one append; true when it all went in.
-  bool Write(const std::string& path, std::string_view record);
+  // Writes the waiting records and then record in one append; written when it all went in.
+  platform::Append_Result Write(const std::string& path, std::string_view record);
   void Keep(std::string_view record);
 
   platform::FileAppender& files_;

@@ -1,13 +1,17 @@
 // PosixFileAppender: appends as they are, creates missing files, leaves no part of a failed write.
 #include "platform/linux/file_appender.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -47,14 +51,67 @@ TEST(FileAppenderTest, CreatesAMissingFile) {
   EXPECT_EQ(Contents(path), std::string("a\0b\r\n", 5));
 }
 
-TEST(FileAppenderTest, UnwritablePlaceGivesFalse) {
+TEST(FileAppenderTest, UnwritablePlaceGivesFalseAndSaysWhy) {
   fakes::TempFolder dir;
   std::filesystem::create_directory(dir.File("folder"));
   PosixFileAppender files;
-  EXPECT_FALSE(files.Append(dir.File("missing-folder/Tolvane.csv"), "x"));
-  EXPECT_FALSE(files.Append(dir.File("folder"), "x"));  // a folder, not a file
-  EXPECT_FALSE(files.Append("/dev/full", "x"));         // a device that is always full
+  EXPECT_EQ(files.Append(dir.File("missing-folder/Tolvane.csv"), "x").problem,
+            "No such file or directory");
+  EXPECT_EQ(files.Append(dir.File("folder"), "x").problem, "Is a directory");
+  EXPECT_EQ(files.Append("/dev/full", "x").problem, "it is not a regular file");
 }
+
+// What may stand in the log's place: nothing is written through it, and the call never blocks.
+struct RefusedCase {
+  std::string name;
+  // Puts the thing at path; answers a descriptor that must stay open meanwhile, or -1.
+  std::function<int(const std::string& path, const std::string& target)> make;
+  std::string problem;
+};
+
+class RefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedTest, IsNotWrittenThrough) {
+  fakes::TempFolder dir;
+  fakes::TempFolder elsewhere;
+  const std::string path = dir.File("Tolvane.csv");
+  const std::string target = elsewhere.File("shadow");
+  Write(target, "root:x:0:0::/root:/bin/sh\n");
+  const int held = GetParam().make(path, target);
+  ASSERT_NE(held, -2) << "cannot make it";
+  PosixFileAppender files;
+  const platform::Append_Result result = files.Append(path, "Start, [t] ,a\r\n");
+  if (held >= 0) close(held);
+  EXPECT_FALSE(result.written);
+  EXPECT_EQ(result.problem, GetParam().problem);
+  EXPECT_EQ(Contents(target), "root:x:0:0::/root:/bin/sh\n");
+  EXPECT_EQ(elsewhere.Entries(), std::set<std::string>{"shadow"});
+}
+
+int Link(const std::string& path, const std::string& target) {
+  return symlink(target.c_str(), path.c_str()) == 0 ? -1 : -2;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InPlaceOfTheLog, RefusedTest,
+    ::testing::Values(RefusedCase{"LinkToAFile", Link, "it is a symbolic link"},
+                      RefusedCase{"DanglingLink",  // following it would create the file it names
+                                  [](const std::string& path, const std::string& target) {
+                                    return Link(path, target + "-new");
+                                  },
+                                  "it is a symbolic link"},
+                      RefusedCase{"FifoWithoutReader",
+                                  [](const std::string& path, const std::string&) {
+                                    return mkfifo(path.c_str(), 0600) == 0 ? -1 : -2;
+                                  },
+                                  "it is not a regular file"},
+                      RefusedCase{"FifoWithReader",  // a reader would take the record
+                                  [](const std::string& path, const std::string&) {
+                                    if (mkfifo(path.c_str(), 0600) != 0) return -2;
+                                    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                                  },
+                                  "it is not a regular file"}),
+    [](const auto& info) { return info.param.name; });
 
 // Lowers this process's file size limit for the test's duration, with SIGXFSZ ignored so that a
 // write past the limit fails instead of ending the process.
@@ -85,7 +142,7 @@ TEST(FileAppenderTest, WriteCutShortLeavesTheFileAsItWas) {
   bool appended;
   {
     FileSizeLimit limit(20);  // room for 5 of the next record's bytes
-    appended = files.Append(path, "Stop, [t] ,long-name\r\n");
+    appended = static_cast<bool>(files.Append(path, "Stop, [t] ,long-name\r\n"));
   }
   EXPECT_FALSE(appended);
   EXPECT_EQ(Contents(path), "Start, [t] ,a\r\n");

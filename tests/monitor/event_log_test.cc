@@ -39,7 +39,10 @@ TEST_F(LogTest, UserIsToldOncePerFailureEpisodeAndOnRecovery) {
   log.Append("a\r\n");
   log.Append("b\r\n");
   ASSERT_EQ(diagnostics.warnings.size(), 1u);
-  EXPECT_NE(diagnostics.warnings[0].find(kLog), std::string::npos);
+  EXPECT_EQ(diagnostics.warnings[0],
+            std::string("cannot write the log file ") + kLog +
+                " (it is not a regular file); its records are kept in memory until it can be "
+                "written again");
 
   files.unwritable.clear();
   log.Append("c\r\n");
@@ -95,9 +98,9 @@ TEST(LogEndTest, RecordsThatStillCannotBeWrittenAreNamedAsLost) {
     log.Append("2\r\n");
   }
   ASSERT_EQ(diagnostics.warnings.size(), 2u);
-  EXPECT_EQ(
-      diagnostics.warnings[1],
-      std::string("2 records could not be written to the log file ") + kLog + " and are lost");
+  EXPECT_EQ(diagnostics.warnings[1],
+            std::string("2 records could not be written to the log file ") + kLog +
+                " (it is not a regular file) and are lost");
 }
 
 }  // namespace

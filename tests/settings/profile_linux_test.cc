@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_runtime.h"
 #include "ini_files.h"
+#include "platform/linux/profile_file.h"
 
 namespace tolvane::platform {
 namespace {
@@ -289,17 +292,101 @@ TEST_F(ProfileFileTest, FailedWriteKeepsTheOldFileWholeAndRemovesTheTemporaryFil
   ExpectOnlyTheFile();
 }
 
-TEST_F(ProfileFileTest, LinkedFileIsWrittenAndTheLinkStays) {
+// What may stand in the settings file's place and must be neither read nor written through.
+struct RefusedCase {
+  std::string name;
+  std::function<void(const std::string& path, const std::string& elsewhere)> make;
+  std::string warning;  // how the one line names what is there
+};
+
+class RefusedTest : public ProfileFileTest, public ::testing::WithParamInterface<RefusedCase> {
+ protected:
+  fakes::FakeDiagnostics diagnostics_;
+  LinuxProfile told_{&diagnostics_};
+};
+
+// A link to a file that the user (here root, who may write any file) may change is the way to
+// damage it: the target stays byte-identical and the link stays a link.
+TEST_P(RefusedTest, IsNeitherReadNorWrittenAndTheUserIsToldOnce) {
   TempFolder elsewhere;
-  const std::string real = elsewhere.File("real.ini");
-  WriteFile(real, "[Section]\r\nStart=0\r\n");
-  ASSERT_EQ(::symlink(real.c_str(), path_.c_str()), 0);
-  ASSERT_TRUE(Write("Section", "Start", "1"));
-  struct stat st {};
-  ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(ReadFile(real), "[Section]\r\nStart=1\r\n");
-  EXPECT_EQ(elsewhere.Entries(), std::set<std::string>{"real.ini"});
+  const std::string target = elsewhere.File("passwd");
+  const std::string content = "root:x:0:0:root:/root:/bin/sh\n[Section]\nStart=0\n";
+  WriteFile(target, content);
+  GetParam().make(path_, target);
+  struct stat before {};
+  ASSERT_EQ(::lstat(path_.c_str(), &before), 0);
+
+  std::array<char, 64> buffer{};
+  told_.GetPrivateProfileString("Section", "Start", kDefault, buffer, path_);
+  EXPECT_EQ(std::string(buffer.data()), kDefault);
+  EXPECT_FALSE(told_.WritePrivateProfileString("Section", "Start", " 1", path_));
+  EXPECT_FALSE(told_.WritePrivateProfileString("Section", "Stop", " 1", path_));
+
+  EXPECT_EQ(ReadFile(target), content);
+  EXPECT_EQ(elsewhere.Entries(), std::set<std::string>{"passwd"});
+  struct stat after {};
+  ASSERT_EQ(::lstat(path_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  ExpectOnlyTheFile();
+  EXPECT_EQ(diagnostics_.warnings,
+            std::vector<std::string>{"the settings file " + path_ + " is " + GetParam().warning +
+                                     ": it is not read and the options are not saved"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InPlaceOfTheFile, RefusedTest,
+    ::testing::Values(RefusedCase{"LinkToAFile",
+                                  [](const std::string& path, const std::string& target) {
+                                    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+                                  },
+                                  "a symbolic link"},
+                      RefusedCase{"DanglingLink",
+                                  [](const std::string& path, const std::string& target) {
+                                    ASSERT_EQ(::symlink((target + ".none").c_str(), path.c_str()),
+                                              0);
+                                  },
+                                  "a symbolic link"},
+                      RefusedCase{
+                          "Fifo",  // nobody writes it: a read that followed it would block for ever
+                          [](const std::string& path, const std::string&) {
+                            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                          },
+                          "not a regular file"}),
+    [](const auto& info) { return info.param.name; });
+
+// A save killed half-way leaves its temporary file; the next start removes it, and nothing else.
+TEST_F(ProfileFileTest, StaleTemporaryFilesAreRemovedAndNothingElse) {
+  const std::string stale = ".Tolvane.ini.0123456789abcdef.tmp";
+  const std::string in_use = ".Tolvane.ini.fedcba9876543210.tmp";
+  WriteFile(path_, "[Section]\r\nStart=0\r\n");
+  WriteFile(folder_.File(stale), "[Section]\r\nSt");
+  WriteFile(folder_.File(in_use), "[Section]\r\n");
+  // Names that are not a temporary file of Tolvane.ini, and a link and a folder under such names.
+  const std::vector<std::string> others = {
+      ".Tolvane.ini.0123.tmp", ".Tolvane.ini.0123456789ABCDEF.tmp",
+      "Tolvane.ini.0123456789abcdef.tmp", ".Tolvane.csv.0123456789abcdef.tmp",
+      ".Tolvane.ini.0123456789abcdef.tmp~"};
+  for (const std::string& name : others) WriteFile(folder_.File(name), "x");
+  TempFolder elsewhere;
+  WriteFile(elsewhere.File("kept"), "x");
+  ASSERT_EQ(::symlink(elsewhere.File("kept").c_str(),
+                      folder_.File(".Tolvane.ini.1111111111111111.tmp").c_str()),
+            0);
+  ASSERT_EQ(::mkdir(folder_.File(".Tolvane.ini.2222222222222222.tmp").c_str(), 0700), 0);
+  // A save that is still going on holds the lock on its file.
+  const int writer = ::open(folder_.File(in_use).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
+  EXPECT_EQ(profile_file::RemoveStaleTemporaries(path_), 1);
+  ::close(writer);
+
+  std::set<std::string> expected(others.begin(), others.end());
+  expected.insert({"Tolvane.ini", in_use, ".Tolvane.ini.1111111111111111.tmp",
+                   ".Tolvane.ini.2222222222222222.tmp"});
+  EXPECT_EQ(folder_.Entries(), expected);
+  EXPECT_EQ(ReadFile(elsewhere.File("kept")), "x");
+  EXPECT_EQ(ReadFile(path_), "[Section]\r\nStart=0\r\n");
 }
 
 TEST_F(ProfileFileTest, ZeroByteEndsEveryText) {

@@ -41,7 +41,7 @@ int RunConsole(const Run_Options& run) {
   linux_os::StderrDiagnostics diagnostics;
   console::OptionHolder options;
   console::StdoutEventList list;
-  LinuxProfile profile;
+  LinuxProfile profile(&diagnostics);
   settings::Load_Setting(profile, options, settings::Settings_Path(folder));
   const settings::Every_Setting every =
       settings::Load_Every(profile, settings::Settings_Path(folder));

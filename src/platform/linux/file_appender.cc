@@ -1,4 +1,4 @@
-// O_APPEND writes that leave nothing half-written behind.
+// O_APPEND writes to a regular file only, leaving nothing half-written behind.
 #include "platform/linux/file_appender.h"
 
 #include <fcntl.h>
@@ -6,39 +6,58 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace tolvane::platform::linux_os {
 namespace {
 
-// Writes all of bytes to fd, going on after interruptions and short writes.
-bool WriteAll(int fd, std::string_view bytes) {
+// Writes all of bytes to fd, going on after interruptions and short writes; 0 or the errno of
+// the write that failed.
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
-  return true;
+  return 0;
 }
+
+Append_Result Failed(int error) { return {false, std::strerror(error)}; }
 
 }  // namespace
 
-bool PosixFileAppender::Append(const std::string& path, std::string_view bytes) {
+Append_Result PosixFileAppender::Append(const std::string& path, std::string_view bytes) {
+  // O_NONBLOCK: a FIFO or a device at path must not hold up the caller in open(). O_NOFOLLOW: a
+  // link put in the file's place must not send the records to whatever it points at.
   int fd;
   do {
-    fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    fd = open(path.c_str(),
+              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    if (errno == ELOOP) return {false, "it is a symbolic link"};
+    // ENXIO: a FIFO that nobody reads; EWOULDBLOCK: a file under a lease.
+    if (errno == ENXIO || errno == EWOULDBLOCK) return {false, "it is not a regular file"};
+    return Failed(errno);
+  }
+  Append_Result result{true, {}};
   struct stat before {};
-  bool ok = fstat(fd, &before) == 0;
-  if (ok && !WriteAll(fd, bytes)) {
+  if (fstat(fd, &before) != 0) {
+    result = Failed(errno);
+  } else if (!S_ISREG(before.st_mode)) {
+    result = {false, "it is not a regular file"};
+  } else if (fcntl(fd, F_SETFL, O_APPEND) != 0) {  // a regular file's writes may block again
+    result = Failed(errno);
+  } else if (const int error = WriteAll(fd, bytes); error != 0) {
     // Cut off whatever part of the bytes did get written.
     while (ftruncate(fd, before.st_size) != 0 && errno == EINTR) {
     }
-    ok = false;
+    result = Failed(error);
   }
   close(fd);
-  return ok;
+  return result;
 }
 
 }  // namespace tolvane::platform::linux_os

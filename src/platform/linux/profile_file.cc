@@ -1,7 +1,9 @@
 // POSIX file access for the Linux profile layer: read whole, replace through a temporary file.
 #include "platform/linux/profile_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,8 +12,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 
 namespace tolvane::platform::profile_file {
 namespace {
@@ -19,6 +19,8 @@ namespace {
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t kPermissionBits = 07777;
 constexpr int kTemporaryNameTries = 100;
+constexpr std::size_t kTagDigits = 16;
+constexpr std::string_view kTemporaryEnd = ".tmp";
 
 // Closes a descriptor when it goes out of scope.
 class Descriptor {
@@ -30,12 +32,6 @@ class Descriptor {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
-  // Closes now; false when the close reported an error (the descriptor is gone either way).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
 
  private:
   int fd_;
@@ -55,9 +51,24 @@ std::string BaseNameOf(const std::string& path) {
 
 bool IsWritable(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
+  if (::lstat(path.c_str(), &st) != 0) return false;
   if ((st.st_mode & kWriteBits) == 0) return false;
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The start of every temporary file's name for base: "." and the base name, then ".".
+std::string TemporaryPrefix(const std::string& base) { return "." + base + "."; }
+
+// Whether name is a temporary file's name for base: the prefix, 16 lower-case hex digits, ".tmp".
+bool IsTemporaryName(std::string_view name, const std::string& base) {
+  const std::string prefix = TemporaryPrefix(base);
+  if (name.size() != prefix.size() + kTagDigits + kTemporaryEnd.size()) return false;
+  if (name.substr(0, prefix.size()) != prefix) return false;
+  if (name.substr(prefix.size() + kTagDigits) != kTemporaryEnd) return false;
+  for (const char c : name.substr(prefix.size(), kTagDigits)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
 }
 
 // A name that no other writer is likely to pick: process id, clock and a counter, mixed.
@@ -71,9 +82,9 @@ std::string TemporaryName(const std::string& folder, const std::string& base) {
   mix ^= mix >> 31;
   mix *= 0xBF58476D1CE4E5B9u;
   mix ^= mix >> 29;
-  char tag[17];
+  char tag[kTagDigits + 1];
   std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(mix));
-  return folder + "/." + base + "." + tag + ".tmp";
+  return folder + "/" + TemporaryPrefix(base) + tag + std::string(kTemporaryEnd);
 }
 
 // Creates a new temporary file beside target; returns its descriptor (or -1) and its path.
@@ -84,7 +95,14 @@ int CreateTemporary(const Target& target, std::string& temp_path) {
     temp_path = TemporaryName(folder, base);
     const int fd =
         ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) {
+      // The lock tells a later start that this writer still lives; the kernel drops it with the
+      // process, so a killed save's file is left unlocked for RemoveStaleTemporaries.
+      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      return fd;
+    }
+    if (errno != EEXIST) return fd;
   }
   return -1;
 }
@@ -123,12 +141,14 @@ void SyncFolder(const std::string& folder) {
 
 ReadOutcome ReadWhole(const std::string& path, std::string& content) {
   content.clear();
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
   if (file.get() < 0) {
-    return (errno == ENOENT || errno == ENOTDIR) ? ReadOutcome::kMissing : ReadOutcome::kFailed;
+    if (errno == ENOENT || errno == ENOTDIR) return ReadOutcome::kMissing;
+    return errno == ELOOP ? ReadOutcome::kLink : ReadOutcome::kFailed;
   }
   struct stat st {};
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadOutcome::kFailed;
+  if (::fstat(file.get(), &st) != 0) return ReadOutcome::kFailed;
+  if (!S_ISREG(st.st_mode)) return ReadOutcome::kNotRegular;
   char chunk[65536];
   for (;;) {
     const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
@@ -142,21 +162,20 @@ ReadOutcome ReadWhole(const std::string& path, std::string& content) {
   }
 }
 
-std::optional<Target> ResolveTarget(const std::string& path) {
+std::optional<Target> ResolveTarget(const std::string& path, ReadOutcome& why) {
   Target target;
   target.path = path;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
+    why = errno == ENOENT ? ReadOutcome::kMissing : ReadOutcome::kFailed;
     if (errno != ENOENT) return std::nullopt;
     return target;
   }
-  if (S_ISLNK(st.st_mode)) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                               &std::free);
-    if (!resolved || ::stat(resolved.get(), &st) != 0) return std::nullopt;
-    target.path = resolved.get();
+  if (!S_ISREG(st.st_mode)) {
+    why = S_ISLNK(st.st_mode) ? ReadOutcome::kLink : ReadOutcome::kNotRegular;
+    return std::nullopt;
   }
-  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  why = ReadOutcome::kRead;
   target.exists = true;
   target.mode = st.st_mode;
   target.uid = st.st_uid;
@@ -173,9 +192,11 @@ bool Replace(const Target& target, std::string_view content) {
   std::string temp_path;
   Descriptor temp(CreateTemporary(target, temp_path));
   if (temp.get() < 0) return false;
+  // Renamed while still open and so still locked: the file is never without its writer's lock
+  // while its name is a temporary one; it is closed at the end, and after fsync a failing close
+  // loses nothing.
   bool ok = TakeOverOwnerAndMode(temp.get(), target) && WriteAll(temp.get(), content) &&
             ::fsync(temp.get()) == 0;
-  ok = temp.Close() && ok;
   if (ok) ok = ::rename(temp_path.c_str(), target.path.c_str()) == 0;
   if (!ok) {
     ::unlink(temp_path.c_str());
@@ -183,6 +204,40 @@ bool Replace(const Target& target, std::string_view content) {
   }
   SyncFolder(FolderOf(target.path));
   return true;
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string base = BaseNameOf(path);
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return 0;
+  DIR* listing = ::fdopendir(::dup(dir.get()));
+  if (listing == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!IsTemporaryName(entry->d_name, base)) continue;
+    // Opened for reading, or for writing when its bits allow only that: flock needs a descriptor.
+    int fd = ::openat(dir.get(), entry->d_name,
+                      O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0 && errno == EACCES) {
+      fd = ::openat(dir.get(), entry->d_name,
+                    O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    }
+    Descriptor file(fd);
+    struct stat held {};
+    struct stat named {};
+    if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+    // A writer that still lives holds its lock until the rename; a killed one holds nothing.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    // Removed only if the name still leads to the file that was locked.
+    if (::fstatat(dir.get(), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
+      continue;
+    }
+    if (::unlinkat(dir.get(), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(listing);
+  return removed;
 }
 
 }  // namespace tolvane::platform::profile_file

@@ -10,37 +10,46 @@
 namespace tolvane::platform::profile_file {
 
 enum class ReadOutcome {
-  kRead,     // content holds every byte of the file
-  kMissing,  // nothing is at the path (or a folder on the way is missing)
-  kFailed,   // something is at the path but could not be read as a regular file
+  kRead,        // content holds every byte of the file
+  kMissing,     // nothing is at the path (or a folder on the way is missing)
+  kLink,        // a symbolic link is at the path; it is not followed
+  kNotRegular,  // a folder, a FIFO, a device or a socket is at the path
+  kFailed,      // a regular file is at the path but could not be read
 };
 
-// Reads the whole regular file at path into content (emptied first). Never blocks on a FIFO or
-// a device that happens to sit at path.
+// Reads the whole regular file at path into content (emptied first). Never follows a symbolic
+// link in the file's own place and never blocks on a FIFO or a device that sits there.
 ReadOutcome ReadWhole(const std::string& path, std::string& content);
 
-// The file that a write to a path replaces.
+// The file that a write to a path replaces: the path's own entry, never what a link points at.
 struct Target {
-  std::string path;  // the path with its symbolic links resolved, so a link stays a link
+  std::string path;
   bool exists = false;
   mode_t mode = 0;  // permission bits of the existing file
   uid_t uid = 0;
   gid_t gid = 0;
 };
 
-// The file that a write to path replaces, or nothing when path names neither a regular file nor
-// a missing one (a folder, a device, a dangling link, a path that cannot be looked at).
-std::optional<Target> ResolveTarget(const std::string& path);
+// The file that a write to path replaces. Nothing when path names neither a regular file nor a
+// missing one; then why says what is there instead (kLink, kNotRegular, or kFailed when the path
+// cannot be looked at).
+std::optional<Target> ResolveTarget(const std::string& path, ReadOutcome& why);
 
 // Whether the user lets this process change the target: the existing file and its folder must
 // be writable for it and each must carry at least one write permission bit. Root passes every
 // access check on Linux, so the bits are looked at too: a file made read-only stays read-only.
 bool MayReplace(const Target& target);
 
-// Replaces the target with content: writes it to a new temporary file in the same folder, flushes
-// that to the disk, gives it the old file's permission bits and owner (a new file gets 0666 less
-// the umask) and renames it over the target. Returns false on any failure; then the target is
+// Replaces the target with content: writes it to a new temporary file in the same folder
+// (".<name>.<16 hex digits>.tmp", locked with flock while it is written), flushes that to the
+// disk, gives it the old file's permission bits and owner (a new file gets 0666 less the umask)
+// and renames it over the target's own entry. Returns false on any failure; then the target is
 // exactly as it was and the temporary file is gone.
 bool Replace(const Target& target, std::string_view content);
+
+// Removes the temporary files that a Replace of path killed half-way left beside it: only names
+// of Replace's own pattern for path, only regular files, and only those that no writer holds
+// locked. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& path);
 
 }  // namespace tolvane::platform::profile_file

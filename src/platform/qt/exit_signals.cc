@@ -24,6 +24,12 @@ extern "C" void On_Exit_Signal(int number) {
   errno = saved;
 }
 
+// Whether the process was started with number ignored (nohup ignores SIGHUP).
+bool Ignored_At_Start(int number) {
+  struct sigaction now {};
+  return sigaction(number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
 void Set_Handler(int number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -42,11 +48,15 @@ Exit_Signals::Exit_Signals() {
   signal_pipe = write_fd_;
   notifier_ = std::make_unique<QSocketNotifier>(read_fd_, QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
-  for (int number : kSignals) Set_Handler(number, On_Exit_Signal);
+  for (int number : kSignals) {
+    if (Ignored_At_Start(number)) continue;  // the starter's choice stands
+    Set_Handler(number, On_Exit_Signal);
+    taken_.push_back(number);
+  }
 }
 
 Exit_Signals::~Exit_Signals() {
-  for (int number : kSignals) Set_Handler(number, SIG_DFL);
+  for (int number : taken_) Set_Handler(number, SIG_DFL);
   signal_pipe = -1;
   notifier_.reset();
   if (read_fd_ >= 0) close(read_fd_);

@@ -5,12 +5,14 @@
 #include <QSocketNotifier>
 
 #include <memory>
+#include <vector>
 
 namespace tolvane::qt {
 
 // While it lives, the three signals no longer end the process at once: each is written to a
-// pipe whose reading end the event loop watches, and reported there by received(). One at a
-// time per process.
+// pipe whose reading end the event loop watches, and reported there by received(). A signal that
+// the process was started with ignored (nohup ignores SIGHUP) stays ignored. One at a time per
+// process.
 class Exit_Signals : public QObject {
   Q_OBJECT
 
@@ -32,6 +34,7 @@ class Exit_Signals : public QObject {
 
   int read_fd_ = -1;
   int write_fd_ = -1;
+  std::vector<int> taken_;  // the signals whose handler this object set
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -33,16 +33,16 @@ void Cut_Back(const std::wstring& path, HANDLE append, LARGE_INTEGER size) {
 
 }  // namespace
 
-bool Win32FileAppender::Append(const std::string& path, std::string_view bytes) {
+Append_Result Win32FileAppender::Append(const std::string& path, std::string_view bytes) {
   const std::wstring wide_path = Utf8_To_Wide(path);
   HANDLE file = Open_Plain_For_Append(wide_path, kShare);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return {false, "it cannot be opened"};
   LARGE_INTEGER size_before{};
   const bool sized = GetFileSizeEx(file, &size_before) != FALSE;
   const bool written = Write_All(file, bytes);
   if (!written && sized) Cut_Back(wide_path, file, size_before);
   CloseHandle(file);
-  return written;
+  return {written, written ? "" : "a write failed"};
 }
 
 }  // namespace tolvane::platform::win32
