@@ -1,6 +1,4 @@
 // tolvane's entry point: picks the window or the terminal mode from the command line.
-#include <signal.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -97,9 +95,6 @@ Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& displa
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Past the file size limit a write fails with EFBIG, as on a full disk, instead of ending the
-  // program with half a record in the log and the options unsaved.
-  signal(SIGXFSZ, SIG_IGN);
   tolvane::app::Display_Options display;
   tolvane::app::Run_Options run;
   const Mode mode = ParseArguments(argc, argv, display, run);
@@ -107,6 +102,7 @@ int main(int argc, char** argv) {
     case Mode::kHelp:
       std::fputs(kUsage, stdout);
       std::fputs(tolvane::app::Files_Help().c_str(), stdout);
+      std::fputs(tolvane::app::Exit_Status_Help().c_str(), stdout);
       return 0;
     case Mode::kVersion:
       std::printf("tolvane %s\n", TOLVANE_VERSION);

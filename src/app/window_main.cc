@@ -7,11 +7,14 @@
 #include <optional>
 
 #include "app/window_between.h"
+#include "app/console/console_main.h"
 #include "monitor/monitor.h"
 #include "platform/linux/file_appender.h"
 #include "platform/linux/file_places.h"
+#include "platform/linux/instance_lock.h"
 #include "platform/linux/local_clock.h"
 #include "platform/linux/proc_fs.h"
+#include "platform/linux/profile_file.h"
 #include "platform/linux/profile_linux.h"
 #include "platform/linux/stderr_diagnostics.h"
 #include "platform/qt/exit_signals.h"
@@ -22,10 +25,12 @@
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/session_end/lost_display_exit.h"
+#include "platform/qt/show_requests.h"
 #include "platform/qt/tolvane_s.h"
 #include "platform/qt/tray_icon.h"
 #include "settings/every_key.h"
 #include "settings/settings.h"
+#include "startup/one_instance.h"
 #include "ui/core_steps.h"
 #include "ui/text.h"
 #include "ui/tolvane_s_events.h"
@@ -33,7 +38,13 @@
 
 namespace tolvane::app {
 
-int RunWindow(int argc, char** argv, bool every_program) {
+namespace {
+
+// The window, the icon and the monitoring until the exit sequence has run.
+int Show_Window(int argc, char** argv, bool every_program,
+                platform::linux_os::FilePlaces& folder,
+                platform::linux_os::StderrDiagnostics& diagnostics,
+                platform::linux_os::Instance_Lock& lock) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);  // the window is hidden most of the time
   QApplication::setApplicationName(QStringLiteral("tolvane"));
@@ -46,8 +57,6 @@ int RunWindow(int argc, char** argv, bool every_program) {
   platform::linux_os::LocalClock clock;
   qt::Qt_Beeper beeper;
   platform::linux_os::PosixFileAppender files;
-  platform::linux_os::FilePlaces folder(platform::linux_os::Os_Place_Facts());
-  platform::linux_os::StderrDiagnostics diagnostics;
   platform::LinuxProfile profile(&diagnostics);
 
   qt::Tolvane_S form(QStringLiteral(TOLVANE_URL), QStringLiteral("トルヴァン " TOLVANE_VERSION));
@@ -67,6 +76,11 @@ int RunWindow(int argc, char** argv, bool every_program) {
   ui::Tolvane_S_Events events({window, window, *icon, shell, tray, core});
   qt::Connect_Handlers(events, form, *icon, exit_signals, app);
   qt::Connect_Tray_Fallback(events, window, form, *icon);
+  // Another copy started on the same files shows this one's window, as the item "表示" does.
+  qt::Show_Requests show_requests(lock);
+  QObject::connect(&show_requests, &qt::Show_Requests::requested, &form, [&events] {
+    if (!events.Ended()) events.mnushow_Click();
+  });
 
   const settings::Every_Setting every =
       settings::Load_Every(profile, settings::Settings_Path(folder));
@@ -89,6 +103,20 @@ int RunWindow(int argc, char** argv, bool every_program) {
   settings::Save_Every(profile, every, settings::Settings_Path(folder));
   icon.reset();
   return status;
+}
+
+}  // namespace
+
+int RunWindow(int argc, char** argv, bool every_program) {
+  Ignore_File_Size_Signal();
+  platform::linux_os::FilePlaces folder(platform::linux_os::Os_Place_Facts());
+  platform::linux_os::StderrDiagnostics diagnostics;
+  platform::linux_os::Instance_Lock lock;
+  const std::string settings_path = settings::Settings_Path(folder);
+  return startup::Run_Alone(lock, diagnostics, settings_path, true, [&] {
+    platform::profile_file::RemoveStaleTemporaries(settings_path);
+    return Show_Window(argc, argv, every_program, folder, diagnostics, lock);
+  });
 }
 
 }  // namespace tolvane::app

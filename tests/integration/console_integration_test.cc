@@ -121,12 +121,12 @@ class ConsoleTest : public ::testing::Test {
 
   // Starts the copy in the terminal mode (tolvane --console, or the command line given, its
   // program named from dir_) and waits until it takes the ending signals (its first tick comes
-  // half a second later). Standard error joins the output when env is given.
+  // half a second later). Standard error joins the output.
   void Start(const std::vector<std::string>& command = {"tolvane", "--console"},
              Environment* env = nullptr) {
     std::vector<std::string> argv = command;
     argv[0] = (dir_ / argv[0]).string();
-    tolvane_ = Spawn(argv, dir_ / "out.txt", env != nullptr, env ? env->Get() : nullptr);
+    tolvane_ = Spawn(argv, dir_ / "out.txt", true, env ? env->Get() : nullptr);
     ASSERT_GT(tolvane_, 0);
     ASSERT_TRUE(Eventually([&] { return TakesEndingSignals(tolvane_); })) << Output();
   }
@@ -334,6 +334,153 @@ TEST_P(ConsoleSignalTest, EndsCleanlyAndSavesTheOptions) {
 INSTANTIATE_TEST_SUITE_P(Signals, ConsoleSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// A copy of sleep under a name no other process has, in the test's folder.
+std::string ProbeName(const fs::path& dir, const std::string& kind) {
+  const std::string name = "tolvane-" + kind + "-" + std::to_string(getpid());
+  fs::copy_file("/bin/sleep", dir / name);
+  return name;
+}
+
+// Starts the probe once the first scan has passed and waits until the program reports it.
+pid_t StartProbe(const fs::path& dir, const std::string& name,
+                 const std::function<std::string()>& output) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const pid_t probe = Spawn({(dir / name).string(), "60"}, {});
+  EXPECT_TRUE(Eventually([&] { return HasLine(output(), "<Start> [", "] " + name, "\n"); }))
+      << output();
+  return probe;
+}
+
+bool IsLink(const fs::path& path) { return fs::is_symlink(fs::symlink_status(path)); }
+
+// As root, who may write every file: a link in place of either file must not lead the program to
+// its target, however the user (or someone who may create files in the folder) set it.
+TEST_F(ConsoleTest, LinksInPlaceOfTheFilesLeaveTheirTargetsAsTheyWere) {
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directory(elsewhere);
+  const std::string passwd = "root:x:0:0:root:/root:/bin/sh\nuser:x:1000:1000::/home/user:\n";
+  std::ofstream(elsewhere / "passwd", std::ios::binary) << passwd;
+  std::ofstream(elsewhere / "shadow", std::ios::binary) << passwd;
+  fs::create_symlink(elsewhere / "passwd", dir_ / "Tolvane.ini");
+  fs::create_symlink(elsewhere / "shadow", dir_ / "Tolvane.csv");
+  const std::string name = ProbeName(dir_, "linked");
+  Start();
+  const pid_t probe = StartProbe(dir_, name, [&] { return Output(); });
+  EndAndWait(probe, SIGKILL);
+  EXPECT_TRUE(Eventually([&] { return HasLine(Output(), "<Stop>  [", "] " + name, "\n"); }));
+
+  const int status = End(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadFile(elsewhere / "passwd"), passwd);
+  EXPECT_EQ(ReadFile(elsewhere / "shadow"), passwd);
+  EXPECT_TRUE(IsLink(dir_ / "Tolvane.ini") && IsLink(dir_ / "Tolvane.csv"));
+  const std::string out = Output();
+  EXPECT_NE(out.find("tolvane: the settings file " + (dir_ / "Tolvane.ini").string() +
+                     " is a symbolic link: it is not read and the options are not saved\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("tolvane: cannot write the log file " + (dir_ / "Tolvane.csv").string() +
+                     " (it is a symbolic link)"),
+            std::string::npos)
+      << out;
+}
+
+// A FIFO that nobody reads would block open() for ever: the ticks and the ending signal go on.
+TEST_F(ConsoleTest, FifoInPlaceOfTheLogHoldsUpNothing) {
+  ASSERT_EQ(mkfifo((dir_ / "Tolvane.csv").c_str(), 0600), 0);
+  const std::string name = ProbeName(dir_, "fifo");
+  Start();
+  const pid_t probe = StartProbe(dir_, name, [&] { return Output(); });
+  EndAndWait(probe, SIGKILL);
+  EXPECT_TRUE(Eventually([&] { return HasLine(Output(), "<Stop>  [", "] " + name, "\n"); }))
+      << Output();
+
+  const int status = End(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Settings(), "[Section]\r\nStart= 1\r\nStop= 1\r\nBeep= 0\r\nLog= 1\r\n");
+  EXPECT_NE(Output().find("(it is not a regular file); its records are kept in memory"),
+            std::string::npos)
+      << Output();
+}
+
+// Past the file size limit the write fails as on a full disk: the program lives on, the record
+// is not half written, and the options are saved at the end.
+TEST_F(ConsoleTest, FileSizeLimitLeavesNoHalfRecord) {
+  // The limit holds for every file the program writes: the log is made larger than the output
+  // and the settings file will be, and it has room for 20 more bytes, less than any record takes.
+  std::string old_log;
+  while (old_log.size() < 100000) old_log += "Start, [2026/01/01 00:00:00] ,old\r\n";
+  std::ofstream(dir_ / "Tolvane.csv", std::ios::binary) << old_log;
+  const std::string name = ProbeName(dir_, "fsize");
+  Start({"/usr/bin/prlimit", "--fsize=" + std::to_string(old_log.size() + 20), "--",
+         (dir_ / "tolvane").string(), "--console"});
+  const pid_t probe = StartProbe(dir_, name, [&] { return Output(); });
+  EXPECT_TRUE(Eventually([&] {
+    return Output().find("(File too large); its records are kept") != std::string::npos;
+  })) << Output();
+  EndAndWait(probe, SIGKILL);
+  EXPECT_EQ(Log(), old_log);
+
+  const int status = End(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Log(), old_log);
+  EXPECT_EQ(Settings(), "[Section]\r\nStart= 1\r\nStop= 1\r\nBeep= 0\r\nLog= 1\r\n");
+}
+
+// Started as nohup starts it, with SIGHUP ignored: the hang-up of a closing terminal ends nothing,
+// and SIGTERM still ends it with the options saved.
+TEST_F(ConsoleTest, SignalIgnoredAtStartStaysIgnored) {
+  const auto before = signal(SIGHUP, SIG_IGN);
+  Start();
+  signal(SIGHUP, before);
+  kill(tolvane_, SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(waitpid(tolvane_, nullptr, WNOHANG), 0) << "ended by SIGHUP";
+  const int status = End(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Settings(), "[Section]\r\nStart= 1\r\nStop= 1\r\nBeep= 0\r\nLog= 1\r\n");
+}
+
+TEST_F(ConsoleTest, StaleTemporaryFilesOfAKilledSaveAreRemovedAtStart) {
+  std::ofstream(dir_ / ".Tolvane.ini.00000000deadbeef.tmp") << "[Section]\r\nSta";
+  std::ofstream(dir_ / ".Tolvane.ini.00000000deadbeef.tmp.mine") << "x";
+  Start();
+  EXPECT_TRUE(Eventually([&] { return !fs::exists(dir_ / ".Tolvane.ini.00000000deadbeef.tmp"); }));
+  EXPECT_TRUE(fs::exists(dir_ / ".Tolvane.ini.00000000deadbeef.tmp.mine"));
+}
+
+// A second copy on the same files says who runs, ends with status 3, and nothing is logged twice.
+TEST_F(ConsoleTest, SecondCopyOnTheSameFilesEndsAtOnce) {
+  const std::string name = ProbeName(dir_, "twice");
+  Start();
+  const pid_t probe = StartProbe(dir_, name, [&] { return Output(); });
+  // The window mode ends the same way, whether it finds a display or falls back to the terminal.
+  for (const char* mode : {"--console", ""}) {
+    std::vector<std::string> argv = {(dir_ / "tolvane").string()};
+    if (*mode != '\0') argv.push_back(mode);
+    const pid_t second = Spawn(argv, dir_ / "second.txt", true);
+    int status = 0;
+    waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_NE(ReadFile(dir_ / "second.txt")
+                  .find("tolvane: already running (process " + std::to_string(tolvane_) + ")\n"),
+              std::string::npos)
+        << ReadFile(dir_ / "second.txt");
+  }
+  EndAndWait(probe, SIGKILL);
+  EXPECT_TRUE(Eventually([&] { return HasLine(Log(), "Stop, [", "] ," + name, "\r\n"); }));
+  EXPECT_EQ(End(SIGTERM), 0);
+  const std::string log = Log();
+  const auto count = [&](const std::string& record) {
+    size_t found = 0;
+    for (size_t at = log.find(record); at != std::string::npos; at = log.find(record, at + 1)) {
+      ++found;
+    }
+    return found;
+  };
+  EXPECT_EQ(count("] ," + name + "\r\n"), 2u) << log;
+}
+
 // A display that the window mode cannot reach: it says so and watches in the terminal instead.
 struct Unreachable_Display {
   std::string name;
@@ -410,6 +557,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"HelpNamesTheFiles", {"--help"}, 0, "/Tolvane.ini\n"},
         {"AutostartWithoutItsValue", {"--autostart"}, 2, "--autostart takes 'on' or 'off'"},
         {"AutostartWithAnOddValue", {"--autostart=yes"}, 2, "--autostart takes 'on' or 'off'"},
+        {"HelpNamesTheExitStatuses", {"--help"}, 0, "  3  already running: another copy"},
+        {"ConsoleHelpNamesTheExitStatuses",
+         {"--help"},
+         0,
+         "  3  already running: another copy",
+         TOLVANE_CONSOLE_BINARY},
         {"ConsoleHelp", {"--help"}, 0, "Usage: tolvane-console", TOLVANE_CONSOLE_BINARY},
         {"ConsoleVersion", {"--version"}, 0, "tolvane-console 0.", TOLVANE_CONSOLE_BINARY},
         {"ConsoleTakesTheConsoleOption",

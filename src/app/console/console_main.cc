@@ -13,19 +13,26 @@
 #include "platform/console/tick_waiter.h"
 #include "platform/linux/file_appender.h"
 #include "platform/linux/file_places.h"
+#include "platform/linux/instance_lock.h"
 #include "platform/linux/local_clock.h"
 #include "platform/linux/proc_events/between_pump.h"
 #include "platform/linux/proc_events/every_program.h"
 #include "platform/linux/proc_fs.h"
+#include "platform/linux/profile_file.h"
 #include "platform/linux/profile_linux.h"
 #include "platform/linux/stderr_diagnostics.h"
 #include "platform/linux/terminal_beeper.h"
 #include "settings/every_key.h"
 #include "settings/settings.h"
+#include "startup/one_instance.h"
 
 namespace tolvane::app {
 
-int RunConsole(const Run_Options& run) {
+namespace {
+
+// The monitoring until an ending signal, its options read at the start and saved at the end.
+int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
+          platform::linux_os::StderrDiagnostics& diagnostics) {
   using namespace platform;
   console::TickWaiter timer(std::chrono::milliseconds(500));
   // A reader that goes away (a closed pipe) must not end the monitoring: the write just fails.
@@ -37,8 +44,6 @@ int RunConsole(const Run_Options& run) {
   linux_os::LocalClock clock;
   linux_os::TerminalBeeper beeper;
   linux_os::PosixFileAppender files;
-  linux_os::FilePlaces folder(linux_os::Os_Place_Facts());
-  linux_os::StderrDiagnostics diagnostics;
   console::OptionHolder options;
   console::StdoutEventList list;
   LinuxProfile profile(&diagnostics);
@@ -81,6 +86,22 @@ int RunConsole(const Run_Options& run) {
   return 0;
 }
 
+}  // namespace
+
+void Ignore_File_Size_Signal() { signal(SIGXFSZ, SIG_IGN); }
+
+int RunConsole(const Run_Options& run) {
+  Ignore_File_Size_Signal();
+  platform::linux_os::FilePlaces folder(platform::linux_os::Os_Place_Facts());
+  platform::linux_os::StderrDiagnostics diagnostics;
+  platform::linux_os::Instance_Lock lock;
+  const std::string settings_path = settings::Settings_Path(folder);
+  return startup::Run_Alone(lock, diagnostics, settings_path, false, [&] {
+    platform::profile_file::RemoveStaleTemporaries(settings_path);
+    return Watch(run, folder, diagnostics);
+  });
+}
+
 std::string Files_Help() {
   platform::linux_os::FilePlaces places(platform::linux_os::Os_Place_Facts());
   const auto shown = [&](const char* name) {
@@ -89,6 +110,13 @@ std::string Files_Help() {
   };
   return std::string("\nThe options are kept in ") + shown("Tolvane.ini") +
          "\nand the events appended to " + shown("Tolvane.csv") + "\n";
+}
+
+std::string Exit_Status_Help() {
+  return "\nExit status:\n"
+         "  0  ended by the user, a signal or the end of the session\n"
+         "  2  a mistake on the command line\n"
+         "  3  already running: another copy uses the same Tolvane.ini and Tolvane.csv\n";
 }
 
 }  // namespace tolvane::app

@@ -11,10 +11,19 @@ struct Run_Options {
   bool every_program = false;
 };
 
-// Runs until SIGINT, SIGTERM or SIGHUP; returns the program's exit status.
+// Runs until SIGINT, SIGTERM or SIGHUP (one that was ignored at start stays ignored); returns
+// the program's exit status, startup::kAlreadyRunning at once when another copy uses the same
+// files.
 int RunConsole(const Run_Options& run = {});
+
+// Makes a write past the file size limit fail (EFBIG, as on a full disk) instead of ending the
+// program with half a record in the log and the options unsaved.
+void Ignore_File_Size_Signal();
 
 // The lines of --help that name the settings file and the log file where this copy keeps them.
 std::string Files_Help();
+
+// The lines of --help that list the exit statuses.
+std::string Exit_Status_Help();
 
 }  // namespace tolvane::app

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       std::fputs(tolvane::app::Files_Help().c_str(), stdout);
+      std::fputs(tolvane::app::Exit_Status_Help().c_str(), stdout);
       return 0;
     }
     if (arg == "--version") {

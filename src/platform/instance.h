@@ -1,0 +1,35 @@
+// One running copy per set of files: the claim on them, and a word to the copy that holds it.
+#pragma once
+
+#include <string>
+
+namespace tolvane::platform {
+
+// What a claim on a set of files came to.
+struct Instance_Claim {
+  enum class Outcome {
+    kOurs,       // no other copy uses the files; the claim holds while the claimer lives
+    kTaken,      // another running copy holds the claim
+    kUnchecked,  // the claim could not be made or checked (problem says why)
+  };
+  Outcome outcome = Outcome::kUnchecked;
+  long holder = 0;      // kTaken: the holder's process id, 0 when it cannot be told
+  std::string problem;  // kUnchecked: the reason in a few words
+};
+
+class Instance {
+ public:
+  virtual ~Instance() = default;
+
+  // Claims the set of files whose settings file is settings_path, for the life of this object
+  // and at most of the process: the operating system drops the claim when the process ends in
+  // any way, so no claim outlives its holder. Two paths that lead to the same settings file are
+  // one set. Called once.
+  virtual Instance_Claim Claim(const std::string& settings_path) = 0;
+
+  // After a claim that came to kTaken: asks the holder to show its window. False when it cannot
+  // be reached (it shows no window, or it does not run as the same user).
+  virtual bool Ask_To_Show() = 0;
+};
+
+}  // namespace tolvane::platform

@@ -1,0 +1,51 @@
+// The claim on a set of files as a POSIX record lock on a lock file beside the settings file, and
+// the show request over a local socket in the user's runtime folder.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "platform/instance.h"
+
+namespace tolvane::platform::linux_os {
+
+// The lock file is ".<settings file name>.lock" in the settings file's folder, made with mode 0600
+// and never through a symbolic link; it holds the holder's process id as text, for people to
+// read. The lock is a write lock (fcntl) on the whole file, held while the descriptor is open:
+// the kernel drops it when the process ends in any way, and tells a second claimer the holder's
+// process id. The show request goes to "tolvane-<device>-<inode>.sock" (the lock file's device
+// and inode, so every path to the same files meets there) in $XDG_RUNTIME_DIR, and only when that
+// folder belongs to this user and no one else may enter it; each side checks that the other runs
+// as the same user.
+class Instance_Lock final : public platform::Instance {
+ public:
+  Instance_Lock() = default;
+  ~Instance_Lock() override;
+  Instance_Lock(const Instance_Lock&) = delete;
+  Instance_Lock& operator=(const Instance_Lock&) = delete;
+
+  Instance_Claim Claim(const std::string& settings_path) override;
+  bool Ask_To_Show() override;
+
+  // After a claim that came to kOurs: starts to take show requests. Returns the listening
+  // socket's descriptor, to be watched for reading, or -1 when there is no place for it.
+  int Listen_For_Show();
+  // Takes one waiting connection: true when it is a show request from this user. Never blocks.
+  bool Accept_Show();
+
+  // The lock file's path for a settings file's path.
+  static std::string Lock_Path(const std::string& settings_path);
+
+ private:
+  std::string Socket_Path() const;
+
+  int lock_fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  pid_t holder_ = 0;
+  int listen_fd_ = -1;
+  std::string bound_path_;  // the socket file this object made, removed at its end
+};
+
+}  // namespace tolvane::platform::linux_os

@@ -1,0 +1,20 @@
+// Show_Requests: a socket notifier on the listening socket, one signal per accepted request.
+#include "platform/qt/show_requests.h"
+
+namespace tolvane::qt {
+
+Show_Requests::Show_Requests(platform::linux_os::Instance_Lock& lock) : lock_(lock) {
+  const int fd = lock_.Listen_For_Show();
+  if (fd < 0) return;
+  notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+    while (true) {
+      // Accept_Show is false both for a stranger and when nobody waits; the loop ends at the
+      // first such answer, and a stranger's turn comes again with the next activation.
+      if (!lock_.Accept_Show()) break;
+      emit requested();
+    }
+  });
+}
+
+}  // namespace tolvane::qt

@@ -1,0 +1,111 @@
+// Run_Alone: the claim on the files comes first; a copy on taken files ends with its own status.
+#include "startup/one_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/fake_instance.h"
+#include "fakes/fake_profile.h"
+#include "fakes/fake_runtime.h"
+#include "fakes/fake_ui.h"
+#include "monitor/event_log.h"
+#include "settings/settings.h"
+
+namespace tolvane::startup {
+namespace {
+
+using Outcome = platform::Instance_Claim::Outcome;
+
+constexpr char kSettings[] = "/opt/tolvane/Tolvane.ini";
+
+struct Case {
+  std::string name;
+  platform::Instance_Claim claim;
+  bool show_window;
+  int status;
+  std::vector<std::string> calls;  // the instance's calls, then "run" when the program ran
+  std::vector<std::string> warnings;
+};
+
+class RunAloneTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RunAloneTest, ClaimsFirstAndRunsOnlyWhenNoOtherCopyHoldsTheFiles) {
+  std::vector<std::string> calls;
+  fakes::FakeInstance instance(calls);
+  instance.answer = GetParam().claim;
+  fakes::FakeDiagnostics diagnostics;
+  const int status = Run_Alone(instance, diagnostics, kSettings, GetParam().show_window, [&] {
+    calls.push_back("run");
+    return 0;
+  });
+  EXPECT_EQ(status, GetParam().status);
+  EXPECT_EQ(calls, GetParam().calls);
+  EXPECT_EQ(diagnostics.warnings, GetParam().warnings);
+}
+
+const std::string kClaim = std::string("claim ") + kSettings;
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, RunAloneTest,
+    ::testing::Values(Case{"FreeFiles", {Outcome::kOurs, 0, {}}, true, 0, {kClaim, "run"}, {}},
+                      Case{"TakenInTheWindowMode",
+                           {Outcome::kTaken, 4242, {}},
+                           true,
+                           kAlreadyRunning,
+                           {kClaim, "ask to show"},
+                           {"already running (process 4242)"}},
+                      Case{"TakenInTheTerminalMode",
+                           {Outcome::kTaken, 4242, {}},
+                           false,
+                           kAlreadyRunning,
+                           {kClaim},
+                           {"already running (process 4242)"}},
+                      Case{"TakenByAnUnknownProcess",
+                           {Outcome::kTaken, 0, {}},
+                           false,
+                           kAlreadyRunning,
+                           {kClaim},
+                           {"already running (process unknown)"}},
+                      Case{"Unchecked",
+                           {Outcome::kUnchecked, 0, "Read-only file system"},
+                           true,
+                           0,
+                           {kClaim, "run"},
+                           {std::string("cannot tell whether another copy uses ") + kSettings +
+                            " (Read-only file system); starting all the same"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RunAloneOrderTest, TheClaimComesBeforeTheSettingsAreReadAndAnythingIsLogged) {
+  std::vector<std::string> calls;
+  fakes::FakeInstance instance(calls);
+  fakes::FakeDiagnostics diagnostics;
+  fakes::FakeProfile profile;
+  fakes::FakeCheckBoxes boxes;
+  fakes::CallLog files_log;
+  fakes::FakeFiles files(&files_log);
+  fakes::FakeFolder folder;
+  Run_Alone(instance, diagnostics, kSettings, false, [&] {
+    EXPECT_EQ(calls, std::vector<std::string>{kClaim});
+    EXPECT_TRUE(profile.calls.empty());
+    EXPECT_TRUE(files_log.calls.empty());
+    settings::Load_Setting(profile, boxes, kSettings);
+    monitor::Event_Log(files, folder, diagnostics).Append("Start, [t] ,a\r\n");
+    return 0;
+  });
+  EXPECT_EQ(profile.calls.size(), 4u);
+  EXPECT_EQ(files_log.calls.size(), 1u);
+
+  // The copy that finds the files taken reads and writes nothing.
+  std::vector<std::string> second_calls;
+  fakes::FakeInstance second(second_calls);
+  second.answer = {Outcome::kTaken, 7, {}};
+  bool ran = false;
+  EXPECT_EQ(Run_Alone(second, diagnostics, kSettings, true, [&] { return ran = true, 0; }),
+            kAlreadyRunning);
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace tolvane::startup
