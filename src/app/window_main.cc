@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/window_between.h"
 #include "app/console/console_main.h"
+#include "app/window_between.h"
 #include "monitor/monitor.h"
 #include "platform/linux/file_appender.h"
 #include "platform/linux/file_places.h"
@@ -41,8 +41,7 @@ namespace tolvane::app {
 namespace {
 
 // The window, the icon and the monitoring until the exit sequence has run.
-int Show_Window(int argc, char** argv, bool every_program,
-                platform::linux_os::FilePlaces& folder,
+int Show_Window(int argc, char** argv, bool every_program, platform::linux_os::FilePlaces& folder,
                 platform::linux_os::StderrDiagnostics& diagnostics,
                 platform::linux_os::Instance_Lock& lock) {
   QApplication app(argc, argv);

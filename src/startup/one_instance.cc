@@ -15,8 +15,7 @@ int Run_Alone(platform::Instance& instance, platform::Diagnostics& diagnostics,
                        ")");
       return kAlreadyRunning;
     case Outcome::kUnchecked:
-      diagnostics.Warn("cannot tell whether another copy uses " + settings_path + " (" +
-                       claim.problem + "); starting all the same");
+      diagnostics.Warn("no check for another copy on the same files (" + claim.problem + ")");
       break;
     case Outcome::kOurs:
       break;

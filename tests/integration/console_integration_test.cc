@@ -263,7 +263,10 @@ TEST_F(ConsoleTest, OptionsThatCannotBeSavedAreTold) {
   Start({"bin/tolvane-console"}, &env);
   const int status = End(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(Output(), "tolvane: the options could not be saved to " +
+  // Nor can the lock file beside it be made, which is said first.
+  EXPECT_EQ(Output(), "tolvane: no check for another copy on the same files (" +
+                          (dir_ / "not-a-folder/tolvane/.Tolvane.ini.lock").string() +
+                          ": Not a directory)\ntolvane: the options could not be saved to " +
                           (dir_ / "not-a-folder/tolvane/Tolvane.ini").string() + "\n");
 }
 

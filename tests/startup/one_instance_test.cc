@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                            true,
                            0,
                            {kClaim, "run"},
-                           {std::string("cannot tell whether another copy uses ") + kSettings +
-                            " (Read-only file system); starting all the same"}}),
+                           {"no check for another copy on the same files (Read-only file "
+                            "system)"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(RunAloneOrderTest, TheClaimComesBeforeTheSettingsAreReadAndAnythingIsLogged) {
