@@ -13,7 +13,7 @@ NextEntry Utf8_Process_Names::Next(ProcessEntry* entry) {
   return next;
 }
 
-bool Ansi_Text_Files::Append(const std::string& path, std::string_view text) {
+Append_Result Ansi_Text_Files::Append(const std::string& path, std::string_view text) {
   names_.To_Ansi(text, ansi_);
   return bytes_.Append(path, ansi_);
 }

@@ -34,7 +34,7 @@ class Ansi_Text_Files final : public FileAppender {
   // bytes must outlive this object.
   explicit Ansi_Text_Files(FileAppender& bytes) : bytes_(bytes) {}
 
-  bool Append(const std::string& path, std::string_view text) override;
+  Append_Result Append(const std::string& path, std::string_view text) override;
 
  private:
   FileAppender& bytes_;
