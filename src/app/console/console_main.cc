@@ -115,6 +115,7 @@ std::string Files_Help() {
 std::string Exit_Status_Help() {
   return "\nExit status:\n"
          "  0  ended by the user, a signal or the end of the session\n"
+         "  1  a failure\n"
          "  2  a mistake on the command line\n"
          "  3  already running: another copy uses the same Tolvane.ini and Tolvane.csv\n";
 }
