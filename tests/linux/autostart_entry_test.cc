@@ -102,6 +102,14 @@ TEST(AutostartEntryFileTest, WrittenInPlaceOfALinkThenRemoved) {
   EXPECT_FALSE(outcome.changed);
 }
 
+TEST(AutostartEntryFileTest, AFifoInItsPlaceIsReplacedWithoutBeingRead) {
+  fakes::TempFolder dir;
+  const std::string entry = dir.File("tolvane.desktop");
+  ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
+  EXPECT_EQ(Write_Autostart_Entry(entry, "text\n").problem, "");
+  EXPECT_EQ(Read(entry), "text\n");
+}
+
 TEST(AutostartEntryFileTest, MissingFoldersAreMadePrivate) {
   fakes::TempFolder dir;
   const std::string entry = dir.File("conf/autostart/tolvane.desktop");

@@ -17,8 +17,11 @@ constexpr std::string_view kCommandReserved = " \t\n\"'\\><~|&;$*?#()`";
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// The whole content of the file at path; nothing when it cannot be read.
+// The whole content of the regular file at path; nothing when it is none (a FIFO would keep the
+// reader waiting) or cannot be read.
 std::optional<std::string> Content(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
