@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end with a StatusNotifierItem host: a D-Bus session bus of its own, Xvfb, the openbox
-# window manager and lxqt-panel with its statusnotifier and XEmbed tray plugins. The program's
-# item is registered with org.kde.StatusNotifierWatcher (the StatusNotifierItem side is taken
-# although the panel offers both), its menu read over com.canonical.dbusmenu holds "表示", a
+# window manager and lxqt-panel with its statusnotifier and XEmbed tray plugins, started after
+# the program. The program waits hidden, and its item is registered with
+# org.kde.StatusNotifierWatcher (the StatusNotifierItem side is taken although the panel offers
+# both), its menu read over com.canonical.dbusmenu holds "表示", a
 # separator and "終了", a click on "表示" maps the window with its fixed frame (close box only,
 # not resizable), and a click on "終了" ends the program with status 0 after it wrote
 # Tolvane.ini. A second run ends with status 0 and its options saved when the session bus goes.
@@ -48,29 +49,45 @@ alignment=Right
 type=tray
 CONF
 printf '[General]\ntheme=light\n' >"$work/config/lxqt/lxqt.conf"
-XDG_CONFIG_HOME="$work/config" lxqt-panel >"$work/panel.log" 2>&1 &
-pids+=($!)
 
 watcher() {
   gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
     -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
 }
 host_up() { [[ "$(watcher IsStatusNotifierHostRegistered)" == *true* ]]; }
-wait_until 60 "lxqt-panel registers its StatusNotifierItem host" host_up
-
-# Runs the program from a folder of its own (run name $1) and waits for its registered item,
-# whose bus name goes to $item.
-start_program() {
+registered() { [[ "$(watcher RegisteredStatusNotifierItems)" =~ \'([^\'/]+)/StatusNotifierItem\' ]]; }
+# Runs the program from a folder of its own (run name $1).
+launch_program() {
   mkdir -p "$work/$1"
   cp "$program" "$work/$1/tolvane"
   (cd "$work/$1" && exec ./tolvane >"$work/tolvane-$1.log" 2>&1) &
   tolvane_pid=$!
   pids+=("$tolvane_pid")
-  registered() { [[ "$(watcher RegisteredStatusNotifierItems)" =~ \'([^\'/]+)/StatusNotifierItem\' ]]; }
-  wait_until 60 "the item is registered with the watcher" registered
+  launched=$SECONDS
+}
+# Waits for the program's item to be registered; its bus name goes to $item.
+wait_for_item() {
+  wait_until 60 "the item is registered with the watcher" "$@" registered
   [[ "$(watcher RegisteredStatusNotifierItems)" =~ \'([^\'/]+)/StatusNotifierItem\' ]]
   item=${BASH_REMATCH[1]}
 }
+hidden() { ! viewable "$window" || fail "the window shows while the tray is awaited"; }
+hidden_and() { hidden && "$@"; }
+
+# As at a login, the program starts before the panel: it waits hidden and goes onto the
+# panel's StatusNotifierItem host when the panel comes, although the panel's XEmbed tray is
+# there as well.
+launch_program menu
+wait_until 60 "the main window exists" window_exists
+window=$(main_window)
+while ((SECONDS - launched < 2)); do hidden; sleep 0.2; done
+XDG_CONFIG_HOME="$work/config" lxqt-panel >"$work/panel.log" 2>&1 &
+pids+=($!)
+wait_until 60 "lxqt-panel registers its StatusNotifierItem host" hidden_and host_up
+wait_for_item hidden_and
+# Past the start's wait for a tray: the window never showed.
+while ((SECONDS - launched < 13)); do hidden; sleep 0.2; done
+
 ended() { ! kill -0 "$tolvane_pid" 2>/dev/null; }
 # Waits for the program's end and checks its status and the options file of run $1.
 check_end() {
@@ -85,7 +102,6 @@ check_end() {
   done
 }
 
-start_program menu
 menu_path=$(gdbus call --session -d "$item" -o /StatusNotifierItem \
   -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Menu)
 [[ $menu_path =~ objectpath\ \'(/[^\']+)\' ]] || fail "the item names its menu: $menu_path"
@@ -101,9 +117,6 @@ show_id=$(item_id 表示)
 exit_id=$(item_id 終了)
 [[ $layout =~ 表示.*separator.*終了 ]] || fail "表示, a separator and 終了 in this order: $layout"
 
-wait_until 60 "the main window exists" window_exists
-window=$(main_window)
-viewable "$window" && fail "the window is on the screen at start"
 click() {
   gdbus call --session -d "$item" -o "$menu_path" -m com.canonical.dbusmenu.Event \
     -- "$1" clicked '<int32 0>' 0 >/dev/null
@@ -133,7 +146,9 @@ click "$exit_id"
 check_end menu "\"終了\""
 
 # The session bus goes away under an icon on its host: the options are saved and status is 0.
-start_program bus
+# This run finds the host up at its start.
+launch_program bus
+wait_for_item
 kill "$bus_pid"
 check_end bus "the session bus's end"
 echo "e2e: StatusNotifierItem, its D-Bus menu, the frame, and both ends behave"

@@ -10,8 +10,9 @@ namespace tolvane::qt {
 
 class Qt_Window : public platform::Window, public platform::Screen {
  public:
-  // tray_available tells whether a notification area can show the icon right now; without one
-  // the window keeps a taskbar entry and hiding only minimises it, so it stays reachable.
+  // tray_available tells whether the icon can bring the window back (a tray holds it, or the
+  // start's wait for one goes on); without that the window keeps a taskbar entry and hiding only
+  // minimises it, so it stays reachable.
   Qt_Window(Tolvane_S& form, std::function<bool()> tray_available)
       : form_(form), tray_available_(std::move(tray_available)) {}
 
