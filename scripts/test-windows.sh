@@ -3,7 +3,8 @@
 # prints the apt-get line), builds build-win, runs its unit tests under Wine, then the
 # end-to-end test: tolvane.exe on an Xvfb display sees a uniquely named program start and end,
 # logs both to Tolvane.csv, ends through the icon's popup menu ("終了" clicked with xdotool) and
-# leaves Tolvane.ini; a second, short run ends on WM_CLOSE and leaves it too; a third, with
+# leaves Tolvane.ini; a second, short run ends on WM_CLOSE and leaves it too (meanwhile a second
+# copy on the same files shows its window and ends with status 3); a third, with
 # Tolvane.ini a link that points nowhere, saves nothing through it and says so on standard error.
 # Every process it starts is ended before it returns. KEEP_WORK=1 keeps its scratch folder for a look afterwards.
 set -euo pipefail
@@ -191,10 +192,21 @@ wait "$app_pid" || true
 app_pid=""
 check_ini "through the menu"
 
-# A second run, ended by the close box's WM_CLOSE, writes the file afresh.
+# A second run, ended by the close box's WM_CLOSE, writes the file afresh. (That it starts at all
+# shows that the first run's claim on the files ended with it.) While it runs, a second copy on
+# the same files shows the first one's window, says so and ends with status 3.
 rm -f "$ini"
 no_override wine "$app/tolvane.exe" </dev/null >"$work/tolvane-close.log" 2>&1 &
 app_pid=$!
+posted find || fail "the window Tolvane_S of the second run was not found"
+second_status=0
+no_override timeout -k 5 120 wine "$app/tolvane.exe" </dev/null >"$work/tolvane-second.log" 2>&1 ||
+  second_status=$?
+[[ "$second_status" == 3 ]] ||
+  fail "a second copy on the same files ended with status $second_status, not 3: $(cat "$work/tolvane-second.log")"
+grep -q "tolvane: already running (process [0-9]" "$work/tolvane-second.log" ||
+  fail "the second copy did not say that one already runs: $(cat "$work/tolvane-second.log")"
+posted shown || fail "the running copy did not show its window at the second copy's request"
 posted close || fail "the window Tolvane_S was not found for WM_CLOSE"
 wait_for 60 app_ended || fail "tolvane.exe did not end on WM_CLOSE"
 wait "$app_pid" || true

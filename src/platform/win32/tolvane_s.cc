@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "platform/win32/code_page.h"
+#include "platform/win32/instance_win32.h"
 #include "platform/win32/resource_ids.h"
 #include "ui/tolvane_s_events.h"
 
@@ -13,7 +14,7 @@ namespace tolvane::platform::win32 {
 
 namespace {
 
-constexpr wchar_t kFormClass[] = L"Tolvane_S";
+constexpr const wchar_t* kFormClass = kFormClassName;
 constexpr wchar_t kPanelClass[] = L"Tolvane_Pic_B";
 constexpr wchar_t kOwnerClass[] = L"Tolvane_Owner";
 constexpr UINT_PTR kTimer1 = 1;
@@ -240,6 +241,11 @@ LRESULT CALLBACK Tolvane_S::Panel_Proc(HWND window, UINT message, WPARAM w, LPAR
 }
 
 LRESULT Tolvane_S::On_Form(UINT message, WPARAM w, LPARAM l) {
+  // Another copy started on the same files asks this one to show its window, as "表示" does.
+  if (message == Show_Request_Message() && message != 0) {
+    if (events_ != nullptr) events_->mnushow_Click();
+    return 0;
+  }
   switch (message) {
     case WM_TIMER:
       if (w == kTimer1 && events_ != nullptr) events_->Timer1_Timer();

@@ -13,6 +13,9 @@ class Tolvane_S_Events;
 
 namespace tolvane::platform::win32 {
 
+// The window class of the main window, by which another copy finds it.
+inline constexpr wchar_t kFormClassName[] = L"Tolvane_S";
+
 // The window's lengths: twips per pixel as the screen's whole number (15 at 96 dots per inch).
 int Twips_Per_Pixel();
 int Twips_To_Pixels(double twips);

@@ -6,6 +6,7 @@
 #include "platform/win32/code_page.h"
 #include "platform/win32/file_appender.h"
 #include "platform/win32/form_controls.h"
+#include "platform/win32/instance_win32.h"
 #include "platform/win32/notify_area.h"
 #include "platform/win32/profile_win32.h"
 #include "platform/win32/program_folder.h"
@@ -14,13 +15,19 @@
 #include "platform/win32/toolhelp.h"
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_window.h"
+#include "settings/settings.h"
+#include "startup/one_instance.h"
 #include "ui/core_steps.h"
 #include "ui/tolvane_s_events.h"
 #include "ui/tolvane_try.h"
 
 namespace w = tolvane::platform::win32;
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+namespace {
+
+// The window, its icon and the monitoring until the exit sequence has run.
+int Show_Window(HINSTANCE instance, w::ModuleProgramFolder& folder,
+                w::DebugDiagnostics& diagnostics) {
   uint64_t scans = 0;
   // Names are UTF-8 inside the program: converted as the process list is read, and back into the
   // ANSI code page as the log is written.
@@ -32,8 +39,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   w::DefaultBeeper beeper;
   w::Win32FileAppender file_bytes;
   w::Ansi_Text_Files files(file_bytes);
-  w::ModuleProgramFolder folder;
-  w::DebugDiagnostics diagnostics;
   w::Win32Profile profile;
 
   auto form = w::Tolvane_S::Create(instance, TOLVANE_URL, "トルヴァン " TOLVANE_VERSION);
@@ -57,4 +62,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   events.Form_Load();
   return form->Run();
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  w::ModuleProgramFolder folder;
+  w::DebugDiagnostics diagnostics;
+  // One copy per set of files: a second start shows the first one's window and ends.
+  w::Win32_Instance lock(w::kFormClassName);
+  return tolvane::startup::Run_Alone(lock, diagnostics, tolvane::settings::Settings_Path(folder),
+                                     true,
+                                     [&] { return Show_Window(instance, folder, diagnostics); });
 }

@@ -1,0 +1,83 @@
+// Win32_Instance on the real Win32 functions: one holder per settings file, named by its path in
+// any case, and the show request that reaches the holder's window.
+#include "platform/win32/instance_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+
+namespace tolvane::platform::win32 {
+namespace {
+
+using Outcome = Instance_Claim::Outcome;
+
+constexpr wchar_t kClass[] = L"Tolvane_Instance_Test";
+
+TEST(Win32InstanceTest, OneHolderPerSettingsFileWhateverTheCaseOfItsPath) {
+  const std::string path =
+      "C:\\Tolvane-test-" + std::to_string(GetCurrentProcessId()) + "\\Tolvane.ini";
+  std::string upper = path;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+  auto first = std::make_unique<Win32_Instance>(kClass);
+  ASSERT_EQ(first->Claim(path).outcome, Outcome::kOurs);
+  {
+    Win32_Instance second(kClass);
+    const Instance_Claim claim = second.Claim(upper);
+    EXPECT_EQ(claim.outcome, Outcome::kTaken);
+    EXPECT_EQ(claim.holder, static_cast<long>(GetCurrentProcessId()));
+    Win32_Instance elsewhere(kClass);
+    EXPECT_EQ(elsewhere.Claim(path + ".other").outcome, Outcome::kOurs);
+  }
+  first.reset();  // the holder's end releases the files
+  Win32_Instance next(kClass);
+  EXPECT_EQ(next.Claim(path).outcome, Outcome::kOurs);
+}
+
+int shown = 0;
+
+LRESULT CALLBACK Count_Shows(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == Show_Request_Message()) {
+    ++shown;
+    return 0;
+  }
+  return DefWindowProcW(window, message, w, l);
+}
+
+TEST(Win32InstanceTest, ShowRequestReachesTheHoldersWindow) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = Count_Shows;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = kClass;
+  ASSERT_TRUE(RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+  HWND window = CreateWindowExW(0, kClass, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+
+  const std::string path =
+      "C:\\Tolvane-show-" + std::to_string(GetCurrentProcessId()) + "\\Tolvane.ini";
+  Win32_Instance holder(kClass);
+  ASSERT_EQ(holder.Claim(path).outcome, Outcome::kOurs);
+  Win32_Instance second(kClass);
+  ASSERT_EQ(second.Claim(path).outcome, Outcome::kTaken);
+  shown = 0;
+  EXPECT_TRUE(second.Ask_To_Show());
+  MSG message;
+  for (int i = 0; i < 100 && shown == 0; ++i) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(20);
+  }
+  EXPECT_EQ(shown, 1);
+  DestroyWindow(window);
+
+  // A window of another class, or no window at all, is not asked.
+  Win32_Instance stranger(L"Tolvane_No_Such_Class");
+  ASSERT_EQ(stranger.Claim(path).outcome, Outcome::kTaken);
+  EXPECT_FALSE(stranger.Ask_To_Show());
+}
+
+}  // namespace
+}  // namespace tolvane::platform::win32
