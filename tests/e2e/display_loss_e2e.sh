@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# End to end: the X server goes away under the running program (no tray, so its window is shown
-# after the wait for one). The program ends with status 0 and has saved its options, each key
-# once. Usage: display_loss_e2e.sh TOLVANE. Exits 77 (skipped) when a tool is missing.
+# End to end: without a tray the window comes on the screen after the wait for one, and goes
+# again when a tray (trayer) comes later, with the icon in it. Then the X server goes away under
+# the running program: it ends with status 0 and has saved its options, each key once. Usage: display_loss_e2e.sh TOLVANE. Exits 77 (skipped) when a tool is missing.
 set -euo pipefail
 
 program=$(realpath "$1")
 # shellcheck source=tests/e2e/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
-need_tools Xvfb xdotool xwininfo
+need_tools Xvfb trayer xdotool xwininfo
 e2e_setup
 start_xvfb
 unset DBUS_SESSION_BUS_ADDRESS
@@ -22,6 +22,18 @@ window=$(main_window)
 shown() { viewable "$window"; }
 wait_until 60 "the window shows when no tray comes" shown
 [[ -f "$work/Tolvane.ini" ]] && fail "Tolvane.ini is written before the end"
+
+trayer --edge bottom --align right --widthtype pixel --width 160 --heighttype pixel \
+  --height 32 --transparent false >"$work/trayer.log" 2>&1 &
+pids+=($!)
+gone() { ! viewable "$window"; }
+wait_until 60 "the window goes when a tray comes" gone
+icon_in_tray() {
+  local panel
+  panel=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}')
+  [[ -n "$panel" ]] && xwininfo -id "$panel" -tree | grep -q '("tolvane" "tolvane")'
+}
+wait_until 60 "the icon sits in the late tray" icon_in_tray
 
 kill "$xvfb_pid"
 ended() { ! kill -0 "$tolvane_pid" 2>/dev/null; }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <string>
 #include <vector>
@@ -43,6 +45,27 @@ TEST_F(Form, HasAFixedFrameWithoutMinimiseMaximiseOrTaskbarButton) {
   EXPECT_EQ(form.palette().color(QPalette::Window), QColor(192, 192, 192));
   EXPECT_FALSE(form.Timer1->isActive());
   EXPECT_EQ(form.Timer1->interval(), 500);
+}
+
+TEST_F(Form, TheListScrollsOnlyUpAndDownAndCutsAWideLine) {
+  form.show();
+  QListWidget& list = *form.List_Process;
+  for (int i = 0; i < 40; ++i) {
+    list.addItem(QStringLiteral("<Start> [2024/01/02 03:04:05] ") + QString(300, QChar('w')));
+  }
+  list.scrollToBottom();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+  EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);  // nothing to scroll sideways to
+  EXPECT_TRUE(list.verticalScrollBar()->isVisible());
+  // The last line stands wholly inside the list: no scroll bar covers it.
+  const QRect last = list.visualItemRect(list.item(list.count() - 1));
+  EXPECT_LE(last.bottom(), list.viewport()->rect().bottom());
+  EXPECT_EQ(list.textElideMode(), Qt::ElideNone);
+  list.setCurrentRow(list.count() - 1);
+  list.scrollToItem(list.currentItem());
+  EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(Form, TaskbarEntryComesAndGoes) {
