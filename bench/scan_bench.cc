@@ -1,19 +1,19 @@
-// The cost of one snapshot of the real /proc with every process's threads probed, per process.
-#include <pthread.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// The cost of one look at the real /proc (every process listed, each one's threads probed) beside
+// the comm-only reference scan, over the same shapes of machine.
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include "allocation_counter.h"
+#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "allocation_counter.h"
+#include "comm_only_scan.h"
+#include "idle_processes.h"
 #include "platform/linux/numeric_dir.h"
 #include "platform/linux/proc_fs.h"
 
@@ -25,38 +25,26 @@ using tolvane::platform::ThreadEntry;
 using tolvane::platform::linux_os::NumericDir;
 using tolvane::platform::linux_os::ProcFs;
 
-// Idle child processes, each with threads_each threads, that make the process list longer for
-// the benchmark's duration.
-class IdleProcesses {
+// A CPU clock that never answers: every look reads every process, as without the kernel's.
+class NoCpuClock final : public tolvane::platform::linux_os::ProcessCpuClock {
  public:
-  IdleProcesses(int count, int threads_each) {
-    for (int i = 0; i < count; ++i) {
-      pid_t pid = fork();
-      if (pid == 0) RunIdle(threads_each);
-      if (pid > 0) children_.push_back(pid);
-    }
+  std::optional<uint64_t> Nanoseconds(uint32_t) override { return std::nullopt; }
+};
+
+// Lowers the soft limit of open files for its lifetime (not at all for 0).
+class OpenFileLimit {
+ public:
+  explicit OpenFileLimit(rlim_t limit) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    if (limit == 0) return;
+    rlimit lowered = saved_;
+    lowered.rlim_cur = limit;
+    setrlimit(RLIMIT_NOFILE, &lowered);
   }
-  ~IdleProcesses() {
-    for (pid_t pid : children_) kill(pid, SIGKILL);
-    for (pid_t pid : children_) waitpid(pid, nullptr, 0);
-  }
+  ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
 
  private:
-  [[noreturn]] static void RunIdle(int threads) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    for (int i = 1; i < threads; ++i) {
-      pthread_t thread;
-      pthread_create(
-          &thread, nullptr,
-          [](void*) -> void* {
-            for (;;) pause();
-          },
-          nullptr);
-    }
-    for (;;) pause();
-  }
-
-  std::vector<pid_t> children_;
+  rlimit saved_{};
 };
 
 // One scan as the monitoring makes it: every process, each one's threads, each thread's hang test.
@@ -70,8 +58,9 @@ long ScanAndProbe(ProcFs& fs) {
     if (!fs.Threads().Open(process.pid)) continue;
     ThreadEntry thread;
     while (fs.Threads().Next(&thread) == NextEntry::kEntry) {
-      if (thread.owner_pid == process.pid)
+      if (thread.owner_pid == process.pid) {
         benchmark::DoNotOptimize(fs.Hung().IsHungThread(thread.tid));
+      }
     }
     fs.Threads().Close();
   }
@@ -79,16 +68,18 @@ long ScanAndProbe(ProcFs& fs) {
   return processes;
 }
 
-// Arguments: idle processes added, threads in each, whether stat files stay open between scans.
+// Arguments: idle processes added, threads in each, the limit of open files (0: as it is),
+// whether the kernel's CPU clocks spare the reads of processes that did not run.
 void BM_ScanAndProbe(benchmark::State& state) {
-  IdleProcesses extra(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  tolvane::platform::linux_os::SteadyClock clock;
+  tolvane::bench::IdleProcesses extra(static_cast<int>(state.range(0)),
+                                      static_cast<int>(state.range(1)));
+  OpenFileLimit limit(static_cast<rlim_t>(state.range(2)));
+  NoCpuClock no_clock;
   tolvane::platform::linux_os::ProcFsSeams seams;
-  seams.clock = &clock;
-  if (state.range(2) == 0) seams.max_kept_files = 0;
+  if (state.range(3) == 0) seams.cpu = &no_clock;
   ProcFs fs("/proc", seams);
-  // Buffers, name capacity and kept files settle once every process has had its threads listed.
-  for (uint32_t scan = 0; scan < ProcFs::kFullListingEvery; ++scan) ScanAndProbe(fs);
+  // Names, buffers and kept files settle once every process has had its threads listed.
+  for (uint32_t scan = 0; scan < 2 * ProcFs::kFullListingEvery; ++scan) ScanAndProbe(fs);
   long processes = 0;
   const long allocations_before = tolvane::bench::Allocations();
   for (auto _ : state) processes += ScanAndProbe(fs);
@@ -98,40 +89,32 @@ void BM_ScanAndProbe(benchmark::State& state) {
       static_cast<double>(processes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs/scan"] =
       static_cast<double>(tolvane::bench::Allocations() - allocations_before) / scans;
+  // Each kept /proc file holds about 4.6 KiB of kernel memory (its text's page, the seq_file and
+  // the open file).
+  state.counters["kept_files"] = static_cast<double>(fs.KeptFiles());
+  state.counters["kernel_KiB"] = static_cast<double>(fs.KeptFiles()) * 4.6;
 }
 BENCHMARK(BM_ScanAndProbe)
-    ->ArgNames({"extra", "threads", "kept"})
-    ->ArgsProduct({{0, 1000}, {1}, {0, 1}})
-    ->Args({100, 16, 0})
-    ->Args({100, 16, 1})
+    ->ArgNames({"extra", "threads", "nofile", "cpuclock"})
+    ->Args({0, 1, 0, 1})
+    ->Args({2000, 1, 0, 1})
+    ->Args({2000, 1, 0, 0})
+    ->Args({8000, 1, 0, 1})
+    ->Args({8000, 1, 1024, 1})
+    ->Args({200, 20, 0, 1})
+    ->Args({200, 20, 0, 0})
+    ->Args({200, 40, 0, 1})
     ->Unit(benchmark::kMicrosecond);
-
-// The reference: a stateless scan that reads nothing but each process's /proc/PID/comm.
-long CommOnlyScan(NumericDir& dir, int root_fd, char* buffer, size_t size) {
-  long processes = 0;
-  if (dir.Open(root_fd, ".") != 0) return 0;
-  uint32_t pid = 0;
-  char path[32];
-  while (dir.Next(&pid) == NumericDir::Step::kEntry) {
-    std::snprintf(path, sizeof path, "%u/comm", pid);
-    int fd = openat(root_fd, path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    ssize_t n = read(fd, buffer, size);
-    close(fd);
-    if (n > 0) ++processes;
-  }
-  dir.Close();
-  return processes;
-}
 
 // Arguments: idle processes added, threads in each.
 void BM_CommOnlyReference(benchmark::State& state) {
-  IdleProcesses extra(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  tolvane::bench::IdleProcesses extra(static_cast<int>(state.range(0)),
+                                      static_cast<int>(state.range(1)));
   int root_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   NumericDir dir;
-  char buffer[64];
+  std::vector<std::string> names;
   long processes = 0;
-  for (auto _ : state) processes += CommOnlyScan(dir, root_fd, buffer, sizeof buffer);
+  for (auto _ : state) processes += tolvane::bench::CommOnlyScan(dir, root_fd, names);
   close(root_fd);
   state.counters["processes"] =
       static_cast<double>(processes) / static_cast<double>(state.iterations());
@@ -141,8 +124,10 @@ void BM_CommOnlyReference(benchmark::State& state) {
 BENCHMARK(BM_CommOnlyReference)
     ->ArgNames({"extra", "threads"})
     ->Args({0, 1})
-    ->Args({1000, 1})
-    ->Args({100, 16})
+    ->Args({2000, 1})
+    ->Args({8000, 1})
+    ->Args({200, 20})
+    ->Args({200, 40})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -16,6 +16,8 @@ namespace {
 
 constexpr size_t kStatBytes = 4096;
 constexpr uint32_t kNoId = 0;
+// Room kept for processes first seen by one scan.
+constexpr size_t kFreshKept = 256;
 // The inode number of a folder that was not made out yet: it is looked at again at the next scan.
 constexpr uint64_t kNotRecognized = 0;
 
@@ -347,6 +349,8 @@ void ProcFs::ProcessList::Close() {
     std::move(fs_.fresh_.begin(), fs_.fresh_.end(), std::back_inserter(fs_.known_));
     std::inplace_merge(fs_.known_.begin(), fs_.known_.begin() + old_end, fs_.known_.end(), by_pid);
     fs_.fresh_.clear();
+    // The first scan sees every process as new: room for that many is not kept for later ones.
+    if (fs_.fresh_.capacity() > kFreshKept) fs_.fresh_.shrink_to_fit();
   }
   fs_.listing_whole_ = false;
   if (!fs_.keep_root_ && fs_.root_fd_ >= 0) {

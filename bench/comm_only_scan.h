@@ -1,0 +1,16 @@
+// The reference for the cost of a look: a scan that keeps nothing and reads only command names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/linux/numeric_dir.h"
+
+namespace tolvane::bench {
+
+// One scan: lists /proc (root_fd) with getdents64, opens and reads each /proc/PID/comm, and sorts
+// the names into names. Returns the number of names.
+long CommOnlyScan(platform::linux_os::NumericDir& dir, int root_fd,
+                  std::vector<std::string>& names);
+
+}  // namespace tolvane::bench

@@ -1,0 +1,38 @@
+// The reference scan as a program of its own, for running beside tolvane: every 500 ms one
+// comm-only scan of /proc until SIGTERM, then the number of scans made on standard output.
+#include <fcntl.h>
+#include <signal.h>
+#include <time.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "comm_only_scan.h"
+
+namespace {
+volatile sig_atomic_t ended = 0;
+}  // namespace
+
+int main() {
+  signal(SIGTERM, [](int) { ended = 1; });
+  int root_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root_fd < 0) return 1;
+  tolvane::platform::linux_os::NumericDir dir;
+  std::vector<std::string> names;
+  timespec next{};
+  clock_gettime(CLOCK_MONOTONIC, &next);
+  long scans = 0;
+  while (!ended) {
+    tolvane::bench::CommOnlyScan(dir, root_fd, names);
+    ++scans;
+    next.tv_nsec += 500'000'000;
+    if (next.tv_nsec >= 1'000'000'000) {
+      next.tv_nsec -= 1'000'000'000;
+      ++next.tv_sec;
+    }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+  }
+  std::printf("%ld\n", scans);
+  return 0;
+}
