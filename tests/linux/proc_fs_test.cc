@@ -184,7 +184,7 @@ std::vector<ListCase> ListCases() {
       {"CommWhenExeUnreadable", {WithComm(100, "a) (b", Exe::kUnreadable)}, {}, {{100, "a) (b"}}},
       {"ArgvFileNameWhenExeUnreadable",
        {WithCmdline(WithComm(100, "a-long-program-", Exe::kUnreadable),
-                    std::string("/opt/x/a-long-program-name\0--flag\0", 36))},
+                    std::string("/opt/x/a-long-program-name\0--flag\0", 34))},
        {},
        {{100, "a-long-program-name"}}},
       {"CommWhenArgvNamesAnotherProgram",
