@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,9 @@ enum class Watch { kPlain, kEvery, kEveryAsNormalUser };
 class EveryProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // These tests count every exec of the machine: one at a time, also across build folders.
+    lock_ = open("/tmp/tolvane-exec-tests.lock", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (lock_ >= 0) flock(lock_, LOCK_EX);
     dir_ = fs::temp_directory_path() / ("tolvane-every-" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "bin");
@@ -103,6 +107,7 @@ class EveryProgramTest : public ::testing::Test {
       Wait(tolvane_);
     }
     fs::remove_all(dir_);
+    if (lock_ >= 0) close(lock_);
   }
 
   // Starts the copy and waits until it says how it watches (or, plain, until its first tick).
@@ -140,7 +145,7 @@ class EveryProgramTest : public ::testing::Test {
   std::vector<std::string> RunShortPrograms(int count) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
-      names.push_back("tvep" + std::to_string(getpid() % 10000) + "x" + std::to_string(i));
+      names.push_back("tvep" + std::to_string(getpid()) + "x" + std::to_string(i));
       fs::copy_file("/bin/sleep", dir_ / "bin" / names.back());
     }
     for (const std::string& name : names) {
@@ -183,6 +188,7 @@ class EveryProgramTest : public ::testing::Test {
 
   fs::path dir_;
   pid_t tolvane_ = -1;
+  int lock_ = -1;
 };
 
 constexpr int kPrograms = 200;
@@ -195,8 +201,13 @@ TEST_F(EveryProgramTest, AsRootEveryShortProgramStartsAndStopsOnce) {
   End();
   const auto listed = Find(Lines(Read(dir_ / "out.txt")), "<Start>", "<Stop> ", "] ", names);
   const auto logged = Find(Lines(Read(dir_ / "Tolvane.csv")), "Start,", "Stop,", "] ,", names);
+  const std::string out = Read(dir_ / "out.txt");
   for (const std::string& name : names) {
-    SCOPED_TRACE(name);
+    std::string shown;  // the lines of this name, to show when a check fails
+    for (const std::string& line : Lines(out)) {
+      if (line.ends_with("] " + name)) shown += line + "\n";
+    }
+    SCOPED_TRACE(name + "\n" + shown);
     EXPECT_EQ(listed.at(name).count, 2);
     EXPECT_GT(listed.at(name).stop, listed.at(name).start);
     EXPECT_GE(listed.at(name).start, 0);

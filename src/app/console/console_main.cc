@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 
+#include "monitor/journal_sink.h"
 #include "monitor/monitor.h"
 #include "platform/console/option_holder.h"
 #include "platform/console/stdout_event_list.h"
@@ -14,6 +15,7 @@
 #include "platform/linux/file_appender.h"
 #include "platform/linux/file_places.h"
 #include "platform/linux/instance_lock.h"
+#include "platform/linux/journal/native_journal.h"
 #include "platform/linux/local_clock.h"
 #include "platform/linux/proc_events/between_pump.h"
 #include "platform/linux/proc_events/every_program.h"
@@ -29,6 +31,11 @@
 namespace tolvane::app {
 
 namespace {
+// The list of a service whose lines go to the journal as entries of their own.
+class No_List final : public platform::EventList {
+ public:
+  void AppendLine(std::string_view) override {}
+};
 
 // The monitoring until an ending signal, its options read at the start and saved at the end.
 int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
@@ -45,7 +52,14 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
   linux_os::TerminalBeeper beeper;
   linux_os::PosixFileAppender files;
   console::OptionHolder options;
-  console::StdoutEventList list;
+  console::StdoutEventList stdout_list;
+  // Run as a service with its output in the journal, each event is an entry with its fields.
+  const bool to_journal = linux_os::Stdout_Is_Journal();
+  No_List no_list;
+  EventList& list = to_journal ? static_cast<EventList&>(no_list) : stdout_list;
+  std::optional<linux_os::Native_Journal> journal;
+  std::optional<monitor::Journal_Sink> journal_sink;
+  if (to_journal) journal_sink.emplace(journal.emplace(), stdout_list, diagnostics);
   LinuxProfile profile(&diagnostics);
   settings::Load_Setting(profile, options, settings::Settings_Path(folder));
   const settings::Every_Setting every =
@@ -55,6 +69,7 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
       {proc.Processes(), proc.Threads(), proc.Hung(), clock, beeper, files, folder, diagnostics},
       options, list);
   monitor.Reset();
+  if (journal_sink) monitor.Set_Sink(&*journal_sink);
 
   // Between two ticks a thread of its own reports what the process events tell, or runs an
   // extra look; the lock keeps it and the ticks one at a time.

@@ -138,43 +138,52 @@ void Proc_Connector::Read_Loop() {
       return;
     }
     if (fds[1].revents != 0) return;
-    const ssize_t n = recv(socket_, buf, sizeof buf, MSG_DONTWAIT);
-    if (n < 0) {
-      if (errno == ENOBUFS) queue_.Overrun();  // the kernel dropped events it could not hold
-      continue;
-    }
-    auto* header = reinterpret_cast<const nlmsghdr*>(buf);
-    for (uint32_t left = static_cast<uint32_t>(n); NLMSG_OK(header, left);
-         header = NLMSG_NEXT(header, left)) {
-      if (header->nlmsg_type == NLMSG_ERROR || header->nlmsg_type == NLMSG_NOOP) continue;
-      const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
-      if (message->id.idx != CN_IDX_PROC || message->id.val != CN_VAL_PROC) continue;
-      const auto* event = reinterpret_cast<const proc_event*>(message->data);
-      switch (event->what) {
-        case proc_event::PROC_EVENT_EXEC: {
-          const uint32_t pid = static_cast<uint32_t>(event->event_data.exec.process_tgid);
-          Read_Exec_Name(proc_fd_, pid, name);
-          queue_.Push(ProcessEventKind::kExec, pid, 0, name, Wall_Second(event->timestamp_ns));
-          break;
+    // Everything that waits is read before the next poll: one wake-up per burst.
+    for (;;) {
+      const ssize_t n = recv(socket_, buf, sizeof buf, MSG_DONTWAIT);
+      if (n < 0) {
+        if (errno == ENOBUFS) {
+          queue_.Overrun();  // the kernel dropped events it could not hold
+          continue;
         }
-        case proc_event::PROC_EVENT_FORK: {
-          const auto& fork = event->event_data.fork;
-          if (fork.child_pid != fork.child_tgid) break;  // a new thread, not a process
-          queue_.Push(ProcessEventKind::kFork, static_cast<uint32_t>(fork.child_tgid),
-                      static_cast<uint32_t>(fork.parent_tgid), {},
-                      Wall_Second(event->timestamp_ns));
-          break;
-        }
-        case proc_event::PROC_EVENT_EXIT: {
-          const auto& exit = event->event_data.exit;
-          if (exit.process_pid != exit.process_tgid) break;  // a thread ended
-          queue_.Push(ProcessEventKind::kExit, static_cast<uint32_t>(exit.process_tgid), 0, {},
-                      Wall_Second(event->timestamp_ns));
-          break;
-        }
-        default:
-          break;
+        break;
       }
+      Handle(buf, static_cast<size_t>(n), name);
+    }
+  }
+}
+
+void Proc_Connector::Handle(const char* buf, size_t n, std::string& name) {
+  auto* header = reinterpret_cast<const nlmsghdr*>(buf);
+  for (uint32_t left = static_cast<uint32_t>(n); NLMSG_OK(header, left);
+       header = NLMSG_NEXT(header, left)) {
+    if (header->nlmsg_type == NLMSG_ERROR || header->nlmsg_type == NLMSG_NOOP) continue;
+    const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
+    if (message->id.idx != CN_IDX_PROC || message->id.val != CN_VAL_PROC) continue;
+    const auto* event = reinterpret_cast<const proc_event*>(message->data);
+    switch (event->what) {
+      case proc_event::PROC_EVENT_EXEC: {
+        const uint32_t pid = static_cast<uint32_t>(event->event_data.exec.process_tgid);
+        Read_Exec_Name(proc_fd_, pid, name);
+        queue_.Push(ProcessEventKind::kExec, pid, 0, name, Wall_Second(event->timestamp_ns));
+        break;
+      }
+      case proc_event::PROC_EVENT_FORK: {
+        const auto& fork = event->event_data.fork;
+        if (fork.child_pid != fork.child_tgid) break;  // a new thread, not a process
+        queue_.Push(ProcessEventKind::kFork, static_cast<uint32_t>(fork.child_tgid),
+                    static_cast<uint32_t>(fork.parent_tgid), {}, Wall_Second(event->timestamp_ns));
+        break;
+      }
+      case proc_event::PROC_EVENT_EXIT: {
+        const auto& exit = event->event_data.exit;
+        if (exit.process_pid != exit.process_tgid) break;  // a thread ended
+        queue_.Push(ProcessEventKind::kExit, static_cast<uint32_t>(exit.process_tgid), 0, {},
+                    Wall_Second(event->timestamp_ns));
+        break;
+      }
+      default:
+        break;
     }
   }
 }

@@ -29,6 +29,8 @@ class Proc_Connector {
 
  private:
   void Read_Loop();
+  // Queues the events of one datagram of n bytes; name is the buffer for the exec's name.
+  void Handle(const char* buf, size_t n, std::string& name);
   bool Send_Op(int op);
 
   std::string proc_root_;

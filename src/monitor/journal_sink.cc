@@ -1,0 +1,40 @@
+// Journal_Sink: the fields of one entry, sent; the list line kept when the journal refuses.
+#include "monitor/journal_sink.h"
+
+#include <array>
+
+namespace tolvane::monitor {
+
+void Journal_Sink::Event_Reported(const Change_Event& event, std::string_view line) {
+  const std::array<platform::Journal_Field, 6> fields = {{
+      {"MESSAGE", line},
+      {"PRIORITY", "6"},
+      {"SYSLOG_IDENTIFIER", "tolvane"},
+      {"TOLVANE_EVENT", event.kind == EventKind::Start ? "Start" : "Stop"},
+      {"TOLVANE_NAME", event.name},
+      {"TOLVANE_TIME", event.time_stamp},
+  }};
+  Sent(journal_.Send(fields), line);
+}
+
+void Journal_Sink::Note_Reported(std::string_view line) {
+  const std::array<platform::Journal_Field, 3> fields = {{
+      {"MESSAGE", line},
+      {"PRIORITY", "5"},
+      {"SYSLOG_IDENTIFIER", "tolvane"},
+  }};
+  Sent(journal_.Send(fields), line);
+}
+
+void Journal_Sink::Sent(bool taken, std::string_view line) {
+  if (taken) {
+    if (failing_) diagnostics_.Warn("the journal takes the events again");
+    failing_ = false;
+    return;
+  }
+  fallback_.AppendLine(line);
+  if (!failing_) diagnostics_.Warn("the journal does not take the events; they go to the output");
+  failing_ = true;
+}
+
+}  // namespace tolvane::monitor

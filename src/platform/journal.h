@@ -1,0 +1,23 @@
+// The system journal: one structured entry at a time.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace tolvane::platform {
+
+// One field of a journal entry: an upper-case key and a value of any bytes.
+struct Journal_Field {
+  std::string_view key;
+  std::string_view value;
+};
+
+class Journal {
+ public:
+  virtual ~Journal() = default;
+  // Sends one entry made of fields, in their order. Returns false when the journal did not take
+  // it (no journal running, the entry refused).
+  virtual bool Send(std::span<const Journal_Field> fields) = 0;
+};
+
+}  // namespace tolvane::platform

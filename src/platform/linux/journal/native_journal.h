@@ -1,0 +1,33 @@
+// The journal's native protocol: one datagram per entry on journald's socket.
+#pragma once
+
+#include <string>
+
+#include "platform/journal.h"
+
+namespace tolvane::platform::linux_os {
+
+inline constexpr const char* kJournalSocket = "/run/systemd/journal/socket";
+
+// Whether standard output is connected to the journal: systemd names the stream it gives a
+// service in $JOURNAL_STREAM ("device:inode").
+bool Stdout_Is_Journal();
+
+class Native_Journal final : public Journal {
+ public:
+  explicit Native_Journal(std::string socket_path = kJournalSocket);
+  ~Native_Journal() override;
+  Native_Journal(const Native_Journal&) = delete;
+  Native_Journal& operator=(const Native_Journal&) = delete;
+
+  // A value without a line feed goes as KEY=value, one with line feeds as KEY, a line feed, its
+  // length as 64-bit little-endian and its bytes, so every value passes byte-exact.
+  bool Send(std::span<const Journal_Field> fields) override;
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  std::string datagram_;
+};
+
+}  // namespace tolvane::platform::linux_os

@@ -1,0 +1,162 @@
+// tolvane.service: the unit passes systemd-analyze verify, and its command line, run by hand in
+// the environment the unit gives (a state directory), reports into that folder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The unit's value of key (its first one).
+std::string Value(const std::string& unit, const std::string& key) {
+  std::smatch m;
+  if (!std::regex_search(unit, m, std::regex("(^|\\n)" + key + "=([^\\n]*)"))) return {};
+  return m[2].str();
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const fs::path& out, const fs::path& err) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> args, envp;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+class ServiceUnitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tolvane-unit-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "state");
+    unit_ = Read(TOLVANE_SERVICE_UNIT);
+    ASSERT_FALSE(unit_.empty());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+  std::string unit_;
+};
+
+TEST_F(ServiceUnitTest, SystemdAnalyzeVerifiesIt) {
+  if (access("/usr/bin/systemd-analyze", X_OK) != 0) GTEST_SKIP() << "no systemd-analyze";
+  // The unit as installed names /usr/bin/tolvane-console; here it names the built program.
+  const std::string exec = Value(unit_, "ExecStart");
+  const std::string args = exec.substr(exec.find(' '));
+  const std::string unit =
+      std::regex_replace(unit_, std::regex("ExecStart=[^\\n]*"),
+                         "ExecStart=" + std::string(TOLVANE_CONSOLE_BINARY) + args);
+  std::ofstream(dir_ / "tolvane.service") << unit;
+  const std::string command = "/usr/bin/systemd-analyze verify --man=no " +
+                              (dir_ / "tolvane.service").string() + " > " +
+                              (dir_ / "verify.txt").string() + " 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << Read(dir_ / "verify.txt");
+  EXPECT_EQ(Read(dir_ / "verify.txt"), "");
+}
+
+TEST_F(ServiceUnitTest, ItsCommandLineByHandKeepsItsFilesInTheStateDirectory) {
+  EXPECT_EQ(Value(unit_, "StateDirectory"), "tolvane");
+  EXPECT_EQ(Value(unit_, "WantedBy"), "multi-user.target");
+  const std::string exec = Value(unit_, "ExecStart");
+  ASSERT_EQ(exec.rfind("/tolvane-console --every-program"), exec.size() - 32) << exec;
+  // An installed copy (in a bin folder) run as the unit runs it: as a user of its own (as root,
+  // nobody here) with the unit's ambient capabilities, and the environment that systemd sets.
+  std::vector<std::string> argv;
+  if (geteuid() == 0) {
+    std::string caps = "-all";
+    std::istringstream names(Value(unit_, "AmbientCapabilities"));
+    for (std::string name; names >> name;) {
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      caps += ",+" + name.substr(4);  // without "cap_"
+    }
+    argv = {
+        "/usr/bin/setpriv",   "--reuid=nobody",         "--regid=nogroup",        "--clear-groups",
+        "--inh-caps=" + caps, "--ambient-caps=" + caps, "--bounding-set=" + caps, "--"};
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(dir_ / "state", fs::perms::all);
+  }
+  fs::create_directories(dir_ / "usr" / "bin");
+  fs::copy_file(TOLVANE_CONSOLE_BINARY, dir_ / "usr" / "bin" / "tolvane-console");
+  // Its standard output is the journal's stream, as systemd tells in JOURNAL_STREAM.
+  std::ofstream(dir_ / "out.txt").put('\n');
+  struct stat out {};
+  ASSERT_EQ(stat((dir_ / "out.txt").c_str(), &out), 0);
+  const pid_t pid =
+      Spawn({(dir_ / "usr" / "bin" / "tolvane-console").string(), "--every-program"},
+            {"STATE_DIRECTORY=" + (dir_ / "state").string(), "PATH=/usr/bin:/bin",
+             "HOME=" + (dir_ / "no-home").string(),
+             "JOURNAL_STREAM=" + std::to_string(out.st_dev) + ":" + std::to_string(out.st_ino)},
+            dir_ / "out.txt", dir_ / "err.txt");
+  ASSERT_GT(pid, 0);
+  const std::string name = "tvunit" + std::to_string(getpid());
+  fs::copy_file("/bin/sleep", dir_ / name);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::string program = (dir_ / name).string();
+  ASSERT_EQ(std::system((program + " 1").c_str()), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(Wait(pid), 0);
+  const std::string log = Read(dir_ / "state" / "Tolvane.csv");
+  EXPECT_NE(log.find("Start, ["), std::string::npos);
+  EXPECT_NE(log.find("] ," + name + "\r\n"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(dir_ / "state" / "Tolvane.ini"));
+  const std::string err = Read(dir_ / "err.txt");
+  EXPECT_NE(err.find(geteuid() == 0 ? "from the kernel's process events" : "every program"),
+            std::string::npos)
+      << err;
+  if (access("/run/systemd/journal/socket", F_OK) == 0) {
+    // A journal runs here: the entry carries the fields.
+    const std::string query = "journalctl -t tolvane -o json TOLVANE_NAME=" + name + " > " +
+                              (dir_ / "journal.json").string();
+    ASSERT_EQ(std::system(query.c_str()), 0);
+    const std::string json = Read(dir_ / "journal.json");
+    EXPECT_NE(json.find("\"TOLVANE_EVENT\":\"Start\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"TOLVANE_EVENT\":\"Stop\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"TOLVANE_TIME\""), std::string::npos) << json;
+  } else {
+    // No journal: the lines stay on the output, and that is told once.
+    EXPECT_NE(err.find("the journal does not take the events"), std::string::npos) << err;
+    EXPECT_NE(Read(dir_ / "out.txt").find("] " + name + "\n"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The sources of the events between two looks: the queue, the inotify waker, the connector.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "fakes/temp_folder.h"
+#include "platform/linux/proc_events/between_pump.h"
+#include "platform/linux/proc_events/connector.h"
+#include "platform/linux/proc_events/event_queue.h"
+#include "platform/linux/proc_events/inotify_waker.h"
+
+extern char** environ;
+
+namespace tolvane::platform::linux_os {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Readable(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, ms) == 1;
+}
+
+// Runs path with argument arg and waits for it to end.
+void Run_Program(const std::string& path, const std::string& arg) {
+  char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(arg.c_str()), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+TEST(EventQueueTest, AFullQueueDropsAndCountsAndWakesOnlyWhileEventsWait) {
+  Event_Queue queue;
+  EXPECT_FALSE(Readable(queue.Wake_Fd(), 0));
+  for (size_t i = 0; i < Event_Queue::kCapacity; ++i) {
+    ASSERT_TRUE(queue.Push(ProcessEventKind::kExec, static_cast<uint32_t>(i), 0, "cc1", 0));
+  }
+  EXPECT_FALSE(queue.Push(ProcessEventKind::kExec, 1, 0, "lost", 0));
+  EXPECT_FALSE(queue.Push(ProcessEventKind::kExit, 1, 0, {}, 0));
+  EXPECT_TRUE(Readable(queue.Wake_Fd(), 0));
+  const ProcessEvents::Losses lost = queue.TakeLosses();
+  EXPECT_EQ(lost.execs, 1u);
+  EXPECT_TRUE(lost.any);
+  EXPECT_EQ(queue.TakeLosses().execs, 0u);
+
+  ProcessEvent event;
+  size_t taken = 0;
+  while (queue.Next(&event)) {
+    EXPECT_EQ(event.pid, taken);
+    EXPECT_EQ(event.name, "cc1");
+    ++taken;
+  }
+  EXPECT_EQ(taken, Event_Queue::kCapacity);
+  EXPECT_FALSE(Readable(queue.Wake_Fd(), 0));
+  // A name longer than a slot is cut, never overflows it.
+  ASSERT_TRUE(queue.Push(ProcessEventKind::kExec, 7, 0, std::string(1000, 'n'), 0));
+  ASSERT_TRUE(queue.Next(&event));
+  EXPECT_EQ(event.name.size(), Event_Queue::kNameBytes);
+}
+
+TEST(InotifyWakerTest, AnExecutableOpenedWakesAndOtherFilesDoNot) {
+  fakes::TempFolder any, only_programs;
+  Inotify_Waker waker;
+  ASSERT_EQ(waker.Start({{any.Path().string(), false},
+                         {only_programs.Path().string(), true},
+                         {"/nonexistent/tolvane", false}}),
+            "");
+  EXPECT_EQ(waker.Watched(), 2u);
+
+  std::ofstream(only_programs.File("notes.txt")) << "text";
+  std::ifstream(only_programs.File("notes.txt")).get();
+  ASSERT_TRUE(Readable(waker.Fd(), 2000));
+  EXPECT_FALSE(waker.Take());
+
+  fs::copy_file("/bin/true", only_programs.File("tvwake"));
+  waker.Take();  // the copy's own opens
+  Run_Program(only_programs.File("tvwake"), "");
+  ASSERT_TRUE(Readable(waker.Fd(), 2000));
+  EXPECT_TRUE(waker.Take());
+
+  std::ofstream(any.File("data")) << "x";
+  ASSERT_TRUE(Readable(waker.Fd(), 2000));
+  EXPECT_TRUE(waker.Take());  // here every opened file counts
+}
+
+TEST(InotifyWakerTest, FoldersHoldThePathTheLibrariesAndNoRelativeEntry) {
+  const auto folders = Executable_Folders("/usr/local/bin:relative:/usr/bin/:/usr/bin", "/home/u");
+  auto has = [&](const std::string& path, bool only) {
+    for (const Watched_Folder& f : folders) {
+      if (f.path == path) return f.only_executables == only;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has("/usr/local/bin", false));
+  EXPECT_TRUE(has("/usr/bin", false));
+  EXPECT_TRUE(has("/usr/lib", false));
+  EXPECT_TRUE(has("/tmp", true));
+  EXPECT_TRUE(has("/home/u", true));
+  for (const Watched_Folder& f : folders) EXPECT_EQ(f.path.find("relative"), std::string::npos);
+  size_t bins = 0;
+  for (const Watched_Folder& f : folders) bins += f.path == "/usr/bin";
+  EXPECT_EQ(bins, 1u);
+}
+
+TEST(LookPacerTest, LooksSettleAfterTheFirstWakeAndKeepTheirSpacing) {
+  using namespace std::chrono;
+  Look_Pacer pacer;
+  const auto t0 = Look_Pacer::Clock::time_point() + hours(1);
+  pacer.Woken(t0);
+  EXPECT_EQ(pacer.Due(), t0 + Look_Pacer::kSettle);
+  pacer.Woken(t0 + milliseconds(1));  // more opens of the same exec: the same look
+  EXPECT_EQ(pacer.Due(), t0 + Look_Pacer::kSettle);
+  pacer.Looked(t0 + milliseconds(3));
+  EXPECT_FALSE(pacer.Pending());
+  pacer.Woken(t0 + milliseconds(4));
+  EXPECT_EQ(pacer.Due(), t0 + milliseconds(3) + Look_Pacer::kSpacing);
+}
+
+TEST(ConnectorTest, TellsTheExecOfAProgramByItsNameAndItsEnd) {
+  if (!Has_Net_Admin()) GTEST_SKIP() << "listening to the process events takes CAP_NET_ADMIN";
+  fakes::TempFolder folder;
+  const std::string program = folder.File("tvconn" + std::to_string(getpid()));
+  fs::copy_file("/bin/sleep", program);
+  Proc_Connector connector;
+  ASSERT_EQ(connector.Start(), "");
+  Run_Program(program, "0.05");
+  bool exec_seen = false, exit_seen = false;
+  uint32_t pid = 0;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!exit_seen && std::chrono::steady_clock::now() < limit) {
+    ProcessEvent event;
+    if (!connector.Events().Next(&event)) {
+      Readable(connector.Events().Wake_Fd(), 100);
+      continue;
+    }
+    if (event.kind == ProcessEventKind::kExec && event.name == fs::path(program).filename()) {
+      exec_seen = true;
+      pid = event.pid;
+    }
+    exit_seen = exec_seen && event.kind == ProcessEventKind::kExit && event.pid == pid;
+  }
+  EXPECT_TRUE(exec_seen);
+  EXPECT_TRUE(exit_seen);
+}
+
+}  // namespace
+}  // namespace tolvane::platform::linux_os
