@@ -57,8 +57,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 }
 
 int Wait(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
+  int status = -1;
+  if (pid > 0) waitpid(pid, &status, 0);
   return status;
 }
 
