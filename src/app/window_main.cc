@@ -98,6 +98,7 @@ int Show_Window(int argc, char** argv, bool every_program, platform::linux_os::F
   const int status = events.Ended() ? 0 : QApplication::exec();
   events.Form_QueryUnload();  // for a loop that ended some other way
   display_loss.reset();
+  monitor.Finish();  // before the events' source goes
   between.reset();
   settings::Save_Every(profile, every, settings::Settings_Path(folder));
   icon.reset();

@@ -1,6 +1,7 @@
 // Between_Looks: the picture of the running processes kept up to date by the process events.
 #include "monitor/between_looks.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tolvane::monitor {
@@ -48,6 +49,10 @@ void Between_Looks::Apply(const platform::ProcessEvent& event) {
       break;
     }
     case platform::ProcessEventKind::kFork: {
+      // A pid used again since its end (rare within half a second) is a live process.
+      if (!ended_.empty() && ended_.size() < kEventsPerDrain) {
+        ended_.erase(std::remove(ended_.begin(), ended_.end(), event.pid), ended_.end());
+      }
       // A pid still in the picture has ended unseen: its new process is another one.
       if (known != pids_.end()) {
         Leave(known->second.name, &event.when);
@@ -63,6 +68,8 @@ void Between_Looks::Apply(const platform::ProcessEvent& event) {
       if (known == pids_.end()) return;
       Leave(known->second.name, &event.when);
       pids_.erase(known);
+      ended_.push_back(event.pid);
+      if (ended_.size() >= kEndedPerLook) Start_Counting();
       break;
   }
   if (listed_ >= kListedPerLook) Start_Counting();
@@ -96,6 +103,19 @@ void Between_Looks::Start_Counting() {
   episode_ = true;
 }
 
+void Between_Looks::Tell_Count() {
+  if (unlisted_ > 0) {
+    report_.Report_Text(std::to_string(unlisted_) + " programs started and ended too fast to list");
+  }
+  unlisted_ = 0;
+  episode_ = false;
+}
+
+void Between_Looks::Finish() {
+  Drain();
+  Tell_Count();
+}
+
 void Between_Looks::Fill_Baseline(Name_List& baseline) const {
   baseline.Clear();
   for (const Name_Node& node : names_) {
@@ -104,8 +124,14 @@ void Between_Looks::Fill_Baseline(Name_List& baseline) const {
   baseline.Sort();
 }
 
+const std::vector<uint32_t>& Between_Looks::Ended() {
+  std::sort(ended_.begin(), ended_.end());
+  return ended_;
+}
+
 void Between_Looks::Take_Look(const Look_Recorder& look) {
   ++look_;
+  ended_.clear();
   for (int32_t i = 0; i < look.Count(); ++i) {
     const std::string& name = look.Name(i);
     auto known = pids_.find(look.Pid(i));
@@ -136,12 +162,7 @@ void Between_Looks::Take_Look(const Look_Recorder& look) {
   // a storm keeps the counting on into the next spell.
   if (execs_ < kQuietExecsPerLook) {
     counting_ = false;
-    if (unlisted_ > 0) {
-      report_.Report_Text(std::to_string(unlisted_) +
-                          " programs started and ended too fast to list");
-    }
-    unlisted_ = 0;
-    episode_ = false;
+    Tell_Count();
   } else if (episode_) {
     counting_ = true;
   }

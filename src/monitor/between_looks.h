@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "monitor/event_report.h"
 #include "monitor/look_recorder.h"
@@ -30,6 +31,8 @@ class Between_Looks {
   static constexpr int32_t kQuietExecsPerLook = kListedPerLook / 2;
   // The most events one Drain applies, so that a flood cannot hold up the tick.
   static constexpr int32_t kEventsPerDrain = 4096;
+  // The most ends kept from one look to the next.
+  static constexpr size_t kEndedPerLook = 65536;
 
   Between_Looks(platform::ProcessEvents& events, Event_Report& report,
                 const platform::CheckBoxes& options)
@@ -43,8 +46,16 @@ class Between_Looks {
   // the next look compares with. Nothing when there is no picture yet.
   void Fill_Baseline(Name_List& baseline) const;
 
+  // The processes whose end was told since the last look, in ascending order. The kernel tells
+  // of an end a moment before the process leaves the process list, so the next look must not
+  // count them as running.
+  const std::vector<uint32_t>& Ended();
+
   // Takes a look's processes as the new picture; ends an episode of counted execs.
   void Take_Look(const Look_Recorder& look);
+
+  // At the end of the run: tells the count of an episode that has not ended yet.
+  void Finish();
 
   bool Has_Picture() const { return has_picture_; }
   // Processes and names in the picture: what its memory holds.
@@ -70,12 +81,14 @@ class Between_Looks {
   void Leave(Name_Node* node, const platform::LocalDateTime* when);
   void Report(EventKind kind, const std::string& name, const platform::LocalDateTime& when);
   void Start_Counting();
+  void Tell_Count();
 
   platform::ProcessEvents& events_;
   Event_Report& report_;
   const platform::CheckBoxes& options_;
   Name_Map names_;
   std::unordered_map<uint32_t, Pid_Entry> pids_;
+  std::vector<uint32_t> ended_;
   uint32_t look_ = 0;
   bool has_picture_ = false;
   // Reports and execs since the last look.

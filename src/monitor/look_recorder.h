@@ -1,6 +1,7 @@
 // A process snapshot that keeps the pid and name of every entry that the scan reads through it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,13 +17,21 @@ class Look_Recorder final : public platform::ProcessSnapshot {
   // Whether entries are kept; off, the recorder only passes the calls on.
   void Set_Recording(bool on) { recording_ = on; }
 
+  // Processes the scan is not to see, in ascending order (null: none): those that are known to
+  // have ended though the OS may still list them for a moment. Must outlive the next snapshot.
+  void Set_Ended(const std::vector<uint32_t>* ended) { ended_ = ended; }
+
   bool Open() override {
     names_.Clear();
     pids_.clear();
     return inner_.Open();
   }
   platform::NextEntry Next(platform::ProcessEntry* entry) override {
-    const platform::NextEntry next = inner_.Next(entry);
+    platform::NextEntry next = inner_.Next(entry);
+    while (next == platform::NextEntry::kEntry && ended_ &&
+           std::binary_search(ended_->begin(), ended_->end(), entry->pid)) {
+      next = inner_.Next(entry);
+    }
     if (recording_ && next == platform::NextEntry::kEntry) {
       names_.Append(entry->exe_name);
       pids_.push_back(entry->pid);
@@ -39,6 +48,7 @@ class Look_Recorder final : public platform::ProcessSnapshot {
  private:
   platform::ProcessSnapshot& inner_;
   bool recording_ = false;
+  const std::vector<uint32_t>* ended_ = nullptr;
   Name_List names_;
   std::vector<uint32_t> pids_;
 };

@@ -48,13 +48,21 @@ class Monitor {
     if (between_) {
       between_->Drain();
       detector_.Refill_Baseline([this](Name_List& baseline) { between_->Fill_Baseline(baseline); });
+      recorder_.Set_Ended(&between_->Ended());
     }
-    if (detector_.Timer1_Timer() && between_) between_->Take_Look(recorder_);
+    const bool looked = detector_.Timer1_Timer();
+    if (between_ && looked) between_->Take_Look(recorder_);
   }
 
   // Reports what the process events told since the last call (with Watch_Between only).
   void Drain_Events() {
     if (between_) between_->Drain();
+  }
+
+  // At the end of the run: tells what the process events brought since the last tick, and the
+  // count of programs too fast to list that has not been told yet.
+  void Finish() {
+    if (between_) between_->Finish();
   }
 
   // Hands every report to sink too.

@@ -21,6 +21,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -271,17 +272,18 @@ TEST_F(EveryProgramTest, WithoutTheOptionOnlyTheLooksReport) {
 // Samples of the copy's main thread (its ticks) and its memory while a flood of execs goes on.
 struct Sample {
   Clock::time_point at;
-  uint64_t reads = 0;  // read calls of the main thread
+  uint64_t wakes = 0;  // the main thread's voluntary context switches
   uint64_t rss_kb = 0;
 };
 
 Sample Take(pid_t pid) {
   Sample s;
   s.at = Clock::now();
-  const std::string io =
-      Read("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/io");
-  if (const size_t at = io.find("syscr: "); at != std::string::npos) {
-    s.reads = std::stoull(io.substr(at + 7));
+  const std::string main_thread =
+      Read("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+  constexpr std::string_view kSwitches = "voluntary_ctxt_switches:";
+  if (const size_t at = main_thread.find(kSwitches); at != std::string::npos) {
+    s.wakes = std::stoull(main_thread.substr(at + kSwitches.size()));
   }
   const std::string status = Read("/proc/" + std::to_string(pid) + "/status");
   if (const size_t at = status.find("VmRSS:"); at != std::string::npos) {
@@ -328,10 +330,10 @@ TEST_F(EveryProgramTest, AFloodOfExecsKeepsTheTicksAndTheMemoryAndIsCounted) {
   const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
   End();
 
-  // A tick reads the stat file of every process: a burst of reads by the main thread.
+  // The main thread sleeps between its ticks: each time it went to sleep again, a tick ran.
   std::vector<double> ticks;
-  for (size_t i = 3; i < samples.size(); ++i) {
-    if (samples[i].reads - samples[i - 3].reads >= 40) {
+  for (size_t i = 1; i < samples.size(); ++i) {
+    if (samples[i].wakes != samples[i - 1].wakes) {
       const double t = std::chrono::duration<double>(samples[i].at - begin).count();
       if (ticks.empty() || t - ticks.back() > 0.2) ticks.push_back(t);
     }

@@ -123,6 +123,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, BetweenLooksTest,
                                 r.Look(kBase);
                               },
                               {"Start top 13:05:09", "Stop top 14:00:02"}},
+                             {"AnEndedProcessTheLookStillListsIsNoNewStart",
+                              [](EveryRig& r) {
+                                r.Look(kBase);
+                                r.events.Exec(10, "cc1", 1);
+                                r.events.Exit(10, 1);
+                                r.Look({{1, "bash"}, {2, "init"}, {10, "cc1"}});
+                                r.Look(kBase);
+                              },
+                              {"Start cc1 14:00:01", "Stop cc1 14:00:01"}},
                              {"ExecsGoneBeforeTheyWereNamedAreCounted",
                               [](EveryRig& r) {
                                 r.Look(kBase);
@@ -181,6 +190,17 @@ TEST(BetweenLooksFlood, ListsABoundedNumberAndCountsTheRest) {
   rig.Look(kBase);
   EXPECT_EQ(rig.list.lines.size(), listed + 3);
   EXPECT_EQ(rig.Lines().back(), "Stop after 14:00:06");
+}
+
+// A count not yet told when the run ends is told then.
+TEST(BetweenLooksFlood, TheEndTellsACountNotYetTold) {
+  EveryRig rig;
+  rig.Look(kBase);
+  rig.events.Lose(7);
+  rig.monitor.Drain_Events();
+  EXPECT_TRUE(rig.list.lines.empty());
+  rig.monitor.Finish();
+  EXPECT_EQ(rig.Lines(), std::vector<std::string>{"7 programs started and ended too fast to list"});
 }
 
 // A drain applies a bounded number of events, so a flood cannot hold up the tick.

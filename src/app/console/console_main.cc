@@ -96,6 +96,7 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
     monitor.Tick();
   }
   pump.reset();
+  monitor.Finish();
   settings::Save_Setting(profile, options, settings::Settings_Path(folder), &diagnostics);
   settings::Save_Every(profile, every, settings::Settings_Path(folder));
   return 0;
