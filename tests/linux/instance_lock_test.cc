@@ -125,6 +125,16 @@ TEST(InstanceLockTest, LinkInPlaceOfTheLockFileIsNotFollowed) {
   EXPECT_EQ(Contents(target), "root:x:0:0::/root:/bin/sh\n");
 }
 
+TEST(InstanceLockTest, HardLinkInPlaceOfTheLockFileIsNotWritten) {
+  fakes::TempFolder dir;
+  const std::string target = dir.File("passwd");
+  std::ofstream(target) << "root:x:0:0::/root:/bin/sh\n";
+  ASSERT_EQ(link(target.c_str(), dir.File(".Tolvane.ini.lock").c_str()), 0);
+  Instance_Lock lock;
+  EXPECT_EQ(lock.Claim(dir.File("Tolvane.ini")).outcome, Outcome::kOurs);
+  EXPECT_EQ(Contents(target), "root:x:0:0::/root:/bin/sh\n");
+}
+
 // The runtime folder of a test: this user's, closed to others, named in XDG_RUNTIME_DIR.
 class RuntimeFolder {
  public:

@@ -101,7 +101,9 @@ Instance_Claim Instance_Lock::Claim(const std::string& settings_path) {
       lock_fd_ = fd;
       device_ = st.st_dev;
       inode_ = st.st_ino;
-      Write_Holder(fd);
+      // The process id is written only into a lock file of this user's own that has no other
+      // name: a hard link put in its place must not get another file cut short.
+      if (st.st_nlink == 1 && st.st_uid == geteuid()) Write_Holder(fd);
       return {Instance_Claim::Outcome::kOurs, 0, {}};
     }
     if (errno != EACCES && errno != EAGAIN) break;
