@@ -266,6 +266,11 @@ TEST(ProcFsTest, ListingThatBreaksOffFails) {
 }
 
 TEST(ProcFsTest, ListingFailsWhenDescriptorsRunOut) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers check a virtual call's object through a pipe of their own, which cannot be
+  // had while the descriptors are used up, and then report a bad object where there is none.
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
   // A process that cannot be read for want of descriptors has not ended: skipping it would
   // report a false end, so the listing fails and the tick keeps its baseline.
   FakeProc proc;
@@ -562,6 +567,11 @@ TEST(ProcFsDescriptorTest, KeptFilesAreGivenBackBeforeAScanWouldFail) {
 }
 
 TEST(ProcFsDescriptorTest, AScanShortOfDescriptorsSaysSoOnceAndAgainWhenItRecovers) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers check a virtual call's object through a pipe of their own, which cannot be
+  // had while the descriptors are used up, and then report a bad object where there is none.
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
   FakeProc proc;
   proc.Add(Ordinary(100, "/bin/sh"));
   FakeClock clock;
