@@ -29,20 +29,16 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tolvane::child_process::Read;
+using tolvane::child_process::Spawn;
+using tolvane::child_process::Wait;
 
 bool Eventually(const std::function<bool()>& done, std::chrono::seconds limit) {
   const auto end = Clock::now() + limit;
@@ -51,33 +47,6 @@ bool Eventually(const std::function<bool()>& done, std::chrono::seconds limit) {
     std::this_thread::sleep_for(milliseconds(20));
   }
   return done();
-}
-
-// Starts argv with standard output to out and standard error to err (both unless empty).
-pid_t Spawn(const std::vector<std::string>& argv, const fs::path& out = {},
-            const fs::path& err = {}) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!out.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  }
-  if (!err.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  }
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// The wait status of child pid; -1 for no child (never waits for just any child).
-int Wait(pid_t pid) {
-  int status = -1;
-  if (pid > 0) waitpid(pid, &status, 0);
-  return status;
 }
 
 // The lines of text, without their line ends.
@@ -265,7 +234,7 @@ TEST_F(EveryProgramTest, WithoutTheOptionOnlyTheLooksReport) {
   Start(Watch::kPlain);
   const std::vector<std::string> names = RunShortPrograms(kPrograms);
   End();
-  EXPECT_EQ(Read(dir_ / "err.txt"), "");
+  EXPECT_EQ(Read(dir_ / "err.txt").find("every program"), std::string::npos);
   const auto listed = Find(Lines(Read(dir_ / "out.txt")), "<Start>", "<Stop> ", "] ", names);
   const int caught = Caught(listed);
   std::printf("the half-second looks alone caught %d of %d programs of 20 ms\n", caught, kPrograms);

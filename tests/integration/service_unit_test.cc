@@ -19,47 +19,20 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tolvane::child_process::Read;
+using tolvane::child_process::Spawn;
+using tolvane::child_process::Wait;
 
 // The unit's value of key (its first one).
 std::string Value(const std::string& unit, const std::string& key) {
   std::smatch m;
   if (!std::regex_search(unit, m, std::regex("(^|\\n)" + key + "=([^\\n]*)"))) return {};
   return m[2].str();
-}
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const fs::path& out, const fs::path& err) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> args, envp;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-int Wait(pid_t pid) {
-  int status = -1;
-  if (pid > 0) waitpid(pid, &status, 0);
-  return status;
 }
 
 class ServiceUnitTest : public ::testing::Test {
@@ -120,12 +93,13 @@ TEST_F(ServiceUnitTest, ItsCommandLineByHandKeepsItsFilesInTheStateDirectory) {
   std::ofstream(dir_ / "out.txt").put('\n');
   struct stat out {};
   ASSERT_EQ(stat((dir_ / "out.txt").c_str(), &out), 0);
-  const pid_t pid =
-      Spawn({(dir_ / "usr" / "bin" / "tolvane-console").string(), "--every-program"},
-            {"STATE_DIRECTORY=" + (dir_ / "state").string(), "PATH=/usr/bin:/bin",
-             "HOME=" + (dir_ / "no-home").string(),
-             "JOURNAL_STREAM=" + std::to_string(out.st_dev) + ":" + std::to_string(out.st_ino)},
-            dir_ / "out.txt", dir_ / "err.txt");
+  argv.push_back((dir_ / "usr" / "bin" / "tolvane-console").string());
+  argv.push_back("--every-program");
+  const std::vector<std::string> env = {
+      "STATE_DIRECTORY=" + (dir_ / "state").string(), "PATH=/usr/bin:/bin",
+      "HOME=" + (dir_ / "no-home").string(),
+      "JOURNAL_STREAM=" + std::to_string(out.st_dev) + ":" + std::to_string(out.st_ino)};
+  const pid_t pid = Spawn(argv, dir_ / "out.txt", dir_ / "err.txt", &env);
   ASSERT_GT(pid, 0);
   const std::string name = "tvunit" + std::to_string(getpid());
   fs::copy_file("/bin/sleep", dir_ / name);
@@ -139,6 +113,11 @@ TEST_F(ServiceUnitTest, ItsCommandLineByHandKeepsItsFilesInTheStateDirectory) {
   EXPECT_NE(log.find("Start, ["), std::string::npos);
   EXPECT_NE(log.find("] ," + name + "\r\n"), std::string::npos) << log;
   EXPECT_TRUE(fs::exists(dir_ / "state" / "Tolvane.ini"));
+  struct stat written {};
+  ASSERT_EQ(stat((dir_ / "state" / "Tolvane.csv").c_str(), &written), 0);
+  if (geteuid() == 0) {
+    EXPECT_NE(written.st_uid, 0u);  // the service's own user wrote it
+  }
   const std::string err = Read(dir_ / "err.txt");
   EXPECT_NE(err.find(geteuid() == 0 ? "from the kernel's process events" : "every program"),
             std::string::npos)
