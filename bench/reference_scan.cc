@@ -1,5 +1,6 @@
 // The reference scan as a program of its own, for running beside tolvane: every 500 ms one
-// comm-only scan of /proc until SIGTERM, then the number of scans made on standard output.
+// comm-only scan of /proc until SIGTERM; the number of scans made so far goes to standard output
+// on SIGUSR1 and at the end, one line each.
 #include <fcntl.h>
 #include <signal.h>
 #include <time.h>
@@ -12,10 +13,12 @@
 
 namespace {
 volatile sig_atomic_t ended = 0;
+volatile sig_atomic_t asked = 0;
 }  // namespace
 
 int main() {
   signal(SIGTERM, [](int) { ended = 1; });
+  signal(SIGUSR1, [](int) { asked = 1; });
   int root_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (root_fd < 0) return 1;
   tolvane::platform::linux_os::NumericDir dir;
@@ -32,6 +35,11 @@ int main() {
       ++next.tv_sec;
     }
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    if (asked) {
+      asked = 0;
+      std::printf("%ld\n", scans);
+      std::fflush(stdout);
+    }
   }
   std::printf("%ld\n", scans);
   return 0;

@@ -56,6 +56,7 @@ top=${pids[-1]}
 sleep 3  # the first looks name every process
 
 declare -A before after
+kill -USR1 "$reference"
 for who in tolvane reference top; do before[$who]=$(cpu_ns "${!who}"); done
 sleep "$seconds"
 for who in tolvane reference top; do after[$who]=$(cpu_ns "${!who}"); done
@@ -66,11 +67,14 @@ wait "$reference" || true
 used() { echo $(((after[$1] - before[$1]) / 1000000)); }
 echo "extra=$extra threads=$threads nofile=${nofile:-$(ulimit -n)} seconds=$seconds" \
   "processes=$(ls -d /proc/[0-9]* | wc -l)"
-echo "CPU ms: tolvane $(used tolvane), reference $(used reference), top $(used top);" \
-  "reference scans: $(cat "$dir/tolvane_reference_scan.out") (of $((2 * (seconds + 3))) due);" \
-  "tolvane's descriptors at the end: $descriptors"
-awk -v t="$(used tolvane)" -v r="$(used reference)" -v p="$(used top)" \
-  'BEGIN { printf "tolvane / reference %.2f, tolvane / top %.2f\n", t / r, t / p }'
+# The reference falls behind when one scan takes longer than the tick: compared per scan.
+scans=$(awk 'NR == 1 { first = $1 } END { print $1 - first }' "$dir/tolvane_reference_scan.out")
+echo "CPU ms: tolvane $(used tolvane), reference $(used reference) in $scans scans" \
+  "(of $((2 * seconds)) due), top $(used top); tolvane's descriptors at the end: $descriptors"
+awk -v t="$(used tolvane)" -v r="$(used reference)" -v p="$(used top)" -v s="$scans" \
+  -v due=$((2 * seconds)) 'BEGIN {
+    printf "tolvane / reference %.2f (per scan %.2f), tolvane / top %.2f\n",
+      t / r, (t / due) / (r / s), t / p }'
 if [[ -s $dir/errors.txt ]]; then
   echo "standard error:"
   cat "$dir/errors.txt"
