@@ -157,6 +157,12 @@ FakeProcess WithComm(uint32_t pid, std::string comm, Exe exe) {
   return p;
 }
 
+// The bytes of a literal, NULs inside it included.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 FakeProcess WithCmdline(FakeProcess p, std::string cmdline) {
   p.cmdline = std::move(cmdline);
   return p;
@@ -184,16 +190,15 @@ std::vector<ListCase> ListCases() {
       {"CommWhenExeUnreadable", {WithComm(100, "a) (b", Exe::kUnreadable)}, {}, {{100, "a) (b"}}},
       {"ArgvFileNameWhenExeUnreadable",
        {WithCmdline(WithComm(100, "a-long-program-", Exe::kUnreadable),
-                    std::string("/opt/x/a-long-program-name\0--flag\0", 34))},
+                    Bytes("/opt/x/a-long-program-name\0--flag\0"))},
        {},
        {{100, "a-long-program-name"}}},
       {"CommWhenArgvNamesAnotherProgram",
-       {WithCmdline(WithComm(100, "bash", Exe::kUnreadable), std::string("-bash\0", 6))},
+       {WithCmdline(WithComm(100, "bash", Exe::kUnreadable), Bytes("-bash\0"))},
        {},
        {{100, "bash"}}},
       {"CommWhenArgvIsShorterThanComm",
-       {WithCmdline(WithComm(100, "a-long-program-", Exe::kUnreadable),
-                    std::string("a-long-prog\0", 12))},
+       {WithCmdline(WithComm(100, "a-long-program-", Exe::kUnreadable), Bytes("a-long-prog\0"))},
        {},
        {{100, "a-long-program-"}}},
       {"DeletedFileNamedDeleted",
@@ -397,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProcFsNameTest, NameTakenAtFirstSightStaysWhileTheProcessRuns) {
   FakeProc proc;
   FakeProcess p = WithCmdline(WithComm(100, "a-long-program-", Exe::kLink),
-                              std::string("./a-long-program-name-dumpflip\0", 31));
+                              Bytes("./a-long-program-name-dumpflip\0"));
   p.exe_target = "/opt/a-long-program-name-dumpflip";
   proc.Add(p);
   ProcFs fs(proc.Root());

@@ -64,9 +64,14 @@ struct ProcFsSeams {
 //   stuck. A thread that gets stuck is so found within kFullListingEvery scans (2 s at a 500 ms
 //   tick) and reported hung 5 s after that: at most 7 s after it got stuck, never before 5 s.
 // - Between reads, a stuck thread of a process whose clock has not moved is still stuck.
-// Measured against reading every thread's stat line at every scan, this costs one clock read per
-// process and nothing per thread while a process sleeps, and a quarter of the thread reads of a
-// busy one.
+// Measured (bench/scan_bench.cc, one look on a shared 15-core machine): 200 sleeping processes of
+// 20 threads cost 0.9 ms with the clocks against 16.6 ms for the same listings without them
+// (4.4 ms for a scan that reads each process's comm and nothing else); 2,000 sleeping processes
+// 5.0 ms against 29.7 ms (18.7 ms). A thread listing at every scan would find a stuck thread
+// within 0.5 s instead of 2 s, at four times the reads of every busy process's threads.
+// A stat file kept open is read again with one pread (3.1 us against 7.8 us for open, read and
+// close on an idle machine), but holds a page of kernel memory: files read at consecutive looks
+// stay open, up to the budget below, and the others are opened for each read.
 //
 // Descriptors: besides the /proc listing's own (kept when the budget allows), stat files read at
 // consecutive looks stay open between scans up to max_kept_files in all (see StatFileCache);
