@@ -53,11 +53,8 @@ void Between_Looks::Apply(const platform::ProcessEvent& event) {
       if (!ended_.empty() && ended_.size() < kEventsPerDrain) {
         ended_.erase(std::remove(ended_.begin(), ended_.end(), event.pid), ended_.end());
       }
-      // A pid still in the picture has ended unseen: its new process is another one.
-      if (known != pids_.end()) {
-        Leave(known->second.name, &event.when);
-        pids_.erase(known);
-      }
+      // A pid already in the picture was seen by a look before its fork came in.
+      if (known != pids_.end()) return;
       const auto parent = pids_.find(event.parent);
       if (parent == pids_.end()) return;  // the look will name it
       ++parent->second.name->second;

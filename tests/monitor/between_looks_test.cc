@@ -123,6 +123,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, BetweenLooksTest,
                                 r.Look(kBase);
                               },
                               {"Start top 13:05:09", "Stop top 14:00:02"}},
+                             {"ALookThatSawTheChildBeforeItsForkCame",
+                              [](EveryRig& r) {
+                                r.Look(kBase);
+                                r.Look({{1, "bash"}, {2, "init"}, {10, "cc1"}});
+                                r.events.Fork(10, 1, 1);
+                                r.events.Exec(10, "cc1", 1);
+                                r.events.Exit(10, 2);
+                                r.Look(kBase);
+                              },
+                              {"Start cc1 13:05:09", "Stop cc1 14:00:02"}},
                              {"AnEndedProcessTheLookStillListsIsNoNewStart",
                               [](EveryRig& r) {
                                 r.Look(kBase);
