@@ -18,11 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
-// GCC 12 with the sanitizers sees std::regex's own states as maybe used uninitialized.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
-#pragma GCC diagnostic pop
 #include <sstream>
 #include <string>
 #include <string_view>
