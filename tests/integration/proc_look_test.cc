@@ -72,6 +72,7 @@ struct Launch {
   gid_t gid = 0;
   rlim_t open_files = 0;  // the limit of open files when not 0
   int inherited = 0;      // descriptors left open for it beyond the standard three
+  int input = -1;         // standard input when not -1 (else /dev/null)
   bool own_group = true;  // in a process group of its own, so that it can be ended whole
 };
 
@@ -84,7 +85,7 @@ pid_t Start(const Launch& launch) {
   // The child: only system calls from here to the exec.
   if (launch.own_group) setpgid(0, 0);
   int null = open("/dev/null", O_RDWR);
-  dup2(null, STDIN_FILENO);
+  dup2(launch.input >= 0 ? launch.input : null, STDIN_FILENO);
   if (!launch.out.empty()) {
     int out = open(launch.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     dup2(out, STDOUT_FILENO);
@@ -241,6 +242,33 @@ TEST_F(ProcLookTest, EveryProgramIsReportedWhileMostDescriptorsAreTaken) {
       << CountOf(Output(), "<Stop>  [") << " stops\n"
       << Errors();
   EXPECT_EQ(CountOf(Errors(), "process list"), 0) << Errors();
+}
+
+// A program whose main thread ends first (pthread_exit) runs on in its other thread: its Stop
+// comes when that one ends, not before.
+TEST_F(ProcLookTest, MainThreadThatEndsFirstGivesItsStopOnlyAtTheEnd) {
+  const std::string name = "tolvane-main-exits-" + Unique();
+  Copy(TOLVANE_LOOK_PROGRAM, name);
+  StartTolvane();
+  int input[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  Launch program({(dir_ / name).string(), "main-exits"});
+  program.input = input[0];
+  const pid_t pid = Run(program);
+  close(input[0]);
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(Eventually([&] { return CountLines(Output(), "<Start> [", "] " + name) == 1; },
+                         std::chrono::seconds(20)))
+      << Output();
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // four ticks with its main thread gone
+  EXPECT_EQ(CountLines(Output(), "<Stop>  [", "] " + name), 0) << Output();
+
+  close(input[1]);  // its last thread ends
+  Reap(pid);
+  EXPECT_TRUE(Eventually([&] { return CountLines(Output(), "<Stop>  [", "] " + name) == 1; },
+                         std::chrono::seconds(20)))
+      << Output();
+  EXPECT_EQ(CountLines(Output(), "<Start> [", "] " + name), 1) << Output();
 }
 
 // Run as a normal user, the look cannot read the executable of another user's program, nor that
