@@ -28,7 +28,8 @@ struct FakeProcess {
   int threads = 1;
   bool has_stat = true;  // false: gone between the listing and the reading of its stat line
   uint64_t start_time = 4242;
-  std::string cmdline;  // its arguments, each ended by a NUL
+  uint64_t start_code = 0x5000;  // where its program's code starts
+  std::string cmdline;           // its arguments, each ended by a NUL
 };
 
 class FakeProc {
@@ -49,14 +50,14 @@ class FakeProc {
                  const std::string& exe_target = "") {
     auto folder = dir_.Path() / std::to_string(pid) / "task" / std::to_string(tid);
     std::filesystem::create_directories(folder);
-    WriteStat(folder / "stat", tid, "worker", state, 0x00400040, 1, 4242);
+    WriteStat(folder / "stat", tid, "worker", state, 0x00400040, 1, 4242, 0x5000);
     SetExe(folder, exe, exe_target);
   }
 
   // Rewrites the stat line of process p (for a new state, command name, ...).
   void Update(const FakeProcess& p) {
     WriteStat(dir_.Path() / std::to_string(p.pid) / "stat", p.pid, p.comm, p.state, p.flags,
-              p.threads, p.start_time);
+              p.threads, p.start_time, p.start_code);
   }
 
   // Makes process pid's exe what exe says.
@@ -85,11 +86,13 @@ class FakeProc {
   }
 
   static void WriteStat(const std::filesystem::path& file, uint32_t id, const std::string& comm,
-                        char state, uint64_t flags, int threads, uint64_t start_time) {
+                        char state, uint64_t flags, int threads, uint64_t start_time,
+                        uint64_t start_code) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    // Fields 1-22 as the kernel writes them, then a few of the later ones.
+    // Fields 1-26 as the kernel writes them, then a few of the later ones.
     out << id << " (" << comm << ") " << state << " 1 " << id << ' ' << id << " 0 -1 " << flags
-        << " 120 0 0 0 3 1 0 0 20 0 " << threads << " 0 " << start_time << " 10000000 300\n";
+        << " 120 0 0 0 3 1 0 0 20 0 " << threads << " 0 " << start_time << " 10000000 300 "
+        << "18446744073709551615 " << start_code << " 20480 140737488347136\n";
   }
 
   fakes::TempFolder dir_;

@@ -432,6 +432,27 @@ TEST(ProcFsNameTest, AnExecNamesTheProcessAnew) {
   EXPECT_EQ(ListAll(fs), (Listed{{100, "cat"}}));
 }
 
+// Programs whose names share their first 15 bytes share their command name too: the new start of
+// the code tells the exec.
+TEST(ProcFsNameTest, AnExecUnderTheSameCommandNameNamesTheProcessAnew) {
+  FakeProc proc;
+  FakeProcess p = WithComm(100, "x86_64-linux-gn", Exe::kLink);
+  p.exe_target = "/usr/bin/x86_64-linux-gnu-gcc-12";
+  proc.Add(p);
+  ProcFs fs(proc.Root());
+  EXPECT_EQ(ListAll(fs), (Listed{{100, "x86_64-linux-gnu-gcc-12"}}));
+  proc.UpdateExe(100, Exe::kLink, "/usr/bin/x86_64-linux-gnu-ld.bfd");
+  p.start_code = 1;  // not shown (the process made itself non-dumpable): nothing to tell
+  proc.Update(p);
+  EXPECT_EQ(ListAll(fs), (Listed{{100, "x86_64-linux-gnu-gcc-12"}}));
+  p.start_code = 0x5000;
+  proc.Update(p);
+  EXPECT_EQ(ListAll(fs), (Listed{{100, "x86_64-linux-gnu-gcc-12"}}));
+  p.start_code = 0x7000;
+  proc.Update(p);
+  EXPECT_EQ(ListAll(fs), (Listed{{100, "x86_64-linux-gnu-ld.bfd"}}));
+}
+
 TEST(ProcFsNameTest, AReusedPidWithANewProgramIsAStopAndAStart) {
   FakeProc proc;
   proc.Add(Ordinary(100, "/bin/sh"));

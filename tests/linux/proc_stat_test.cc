@@ -20,18 +20,20 @@ struct StatCase {
   uint64_t flags;
   int64_t threads;
   uint64_t start_time = 0;
+  uint64_t start_code = 0;
 };
 
 // The kernel's fields 4 to 8, 10 to 19 and the tail after 20, around the ones that matter.
 std::string Line(const std::string& head, const std::string& state, const std::string& flags,
                  const std::string& threads) {
   return head + " " + state + " 1 2 3 0 -1 " + flags + " 1 2 3 4 5 6 7 8 20 0 " + threads +
-         " 0 777 8192\n";
+         " 0 777 8192 2 18446744073709551615 94000000000000 94000000004096\n";
 }
 
 std::vector<StatCase> Cases() {
   return {
-      {"Ordinary", Line("42 (bash)", "S", "4194304", "1"), true, "bash", 'S', 4194304, 1, 777},
+      {"Ordinary", Line("42 (bash)", "S", "4194304", "1"), true, "bash", 'S', 4194304, 1, 777,
+       94000000000000},
       {"KernelThread", Line("2 (kthreadd)", "S", "2129984", "1"), true, "kthreadd", 'S', 2129984,
        1},
       {"ParensInName", Line("7 (a) (b) c)", "D", "0", "12"), true, "a) (b) c", 'D', 0, 12},
@@ -61,6 +63,7 @@ TEST_P(ParseStatTest, TakesNameStateFlagsThreadsAndStartTime) {
   EXPECT_EQ(fields->num_threads, c.threads);
   if (c.start_time != 0) {
     EXPECT_EQ(fields->start_time, c.start_time);
+    EXPECT_EQ(fields->start_code, c.start_code);
   }
 }
 

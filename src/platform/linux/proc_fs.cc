@@ -33,6 +33,10 @@ bool IsShortage(int error) {
   return IsOutOfDescriptors(error) || error == ENOMEM || error == EAGAIN || error == EINTR;
 }
 
+// Whether the start of a process's code moved from before to now: only an exec moves it. 0 and 1
+// say that the kernel did not show it.
+bool IsExec(uint64_t before, uint64_t now) { return before > 1 && now > 1 && before != now; }
+
 char* AppendId(char* out, char* end, uint32_t id) { return std::to_chars(out, end, id).ptr; }
 
 char* AppendText(char* out, std::string_view text) {
@@ -234,8 +238,8 @@ ProcFs::Known* ProcFs::Look(uint32_t pid, uint64_t ino, int* error) {
     failed = Recognize(entry, pid, ino, stat);
   } else if (stat.IsZombie()) {
     if (stat.num_threads <= 1) entry.kind = Kind::kEnded;
-  } else if (stat.comm != entry.comm) {
-    // A new command name: the process has run another program.
+  } else if (stat.comm != entry.comm || IsExec(entry.start_code, stat.start_code)) {
+    // The process has run another program.
     failed = NameProcess(pid, kNoId, stat.comm, &entry.name);
     if (failed == 0) entry.comm.assign(stat.comm);
   }
@@ -247,6 +251,7 @@ ProcFs::Known* ProcFs::Look(uint32_t pid, uint64_t ino, int* error) {
     return nullptr;
   }
   entry.state = stat.state;
+  entry.start_code = stat.start_code;
   entry.num_threads = stat.num_threads;
   entry.cpu_valid = current_cpu_.has_value();
   entry.cpu_ns = current_cpu_.value_or(0);

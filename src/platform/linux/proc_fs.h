@@ -42,7 +42,8 @@ struct ProcFsSeams {
 // Names stay with their process: a process is named once, when a scan first sees it (see
 // ProcessNamer; a zombie leader is named from a thread that still runs), and keeps its name for
 // as long as its pid, its /proc folder (the folder's inode number) and its start time stay the
-// same: a reused pid is a new process. Only an exec, seen as a new command name, names it anew.
+// same: a reused pid is a new process. Only an exec, seen as a new command name or a new start
+// of the program's code in the stat line, names it anew.
 //
 // What a scan costs: the listing of /proc, and for each process already known one read of its
 // CPU clock (ProcessCpuClock). While that has not moved, no thread of the process has run, so
@@ -151,6 +152,7 @@ class ProcFs {
     uint32_t round = 0;         // the last scan that listed it
     uint64_t ino = 0;           // of its /proc folder
     uint64_t start_time = 0;
+    uint64_t start_code = 0;  // where its program's code started at its last stat line
     int64_t num_threads = 0;
     uint64_t cpu_ns = 0;
     uint64_t cpu_listed = 0;

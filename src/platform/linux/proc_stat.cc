@@ -60,6 +60,11 @@ std::optional<StatFields> ParseStat(std::string_view text) {
   std::string_view start = NextField(rest);
   if (!start.empty() && start.back() == '\n') start.remove_suffix(1);
   if (!ParseInt(start, &fields.start_time)) return std::nullopt;
+  // vsize, rss, rsslim, then startcode (26).
+  for (int field = 23; field < 26; ++field) NextField(rest);
+  std::string_view code = NextField(rest);
+  if (!code.empty() && code.back() == '\n') code.remove_suffix(1);
+  if (!ParseInt(code, &fields.start_code)) fields.start_code = 0;
   return fields;
 }
 

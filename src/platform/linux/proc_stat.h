@@ -16,6 +16,10 @@ struct StatFields {
   uint64_t flags = 0;       // field 9
   int64_t num_threads = 0;  // field 20
   uint64_t start_time = 0;  // field 22: clock ticks after boot; with the pid, names one process
+  // Field 26, where the program's code starts: it moves with each exec. 0 or 1 when the kernel
+  // does not show it (to a reader without the right to trace the process), and 0 when the line
+  // ends before it.
+  uint64_t start_code = 0;
 
   bool IsKernelThread() const { return (flags & kKernelThreadFlag) != 0; }
   bool IsZombie() const { return state == 'Z'; }
