@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -38,6 +39,15 @@ time_t Wall_Second(uint64_t monotonic_ns) {
   if (ago_ns < 0 || ago_ns > 60LL * 1000000000) ago_ns = 0;  // not a stamp to trust
   const int64_t wall_ns = static_cast<int64_t>(wall.tv_sec) * 1000000000 + wall.tv_nsec - ago_ns;
   return static_cast<time_t>(wall_ns / 1000000000);
+}
+
+// The event that a connector message carries, copied out: the kernel lays it after the two
+// headers at a 4-byte boundary, short of the alignment of its 64-bit fields. What the message
+// lacks stays zero.
+proc_event Event_Of(const cn_msg& message) {
+  proc_event event{};
+  std::memcpy(&event, message.data, std::min<size_t>(message.len, sizeof event));
+  return event;
 }
 
 }  // namespace
@@ -114,11 +124,10 @@ std::string Proc_Connector::Start() {
     if (n < 0) return fail("process events connector");
     const auto* header = reinterpret_cast<const nlmsghdr*>(buf);
     if (!NLMSG_OK(header, static_cast<uint32_t>(n))) continue;
-    const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
-    const auto* event = reinterpret_cast<const proc_event*>(message->data);
-    if (event->what != proc_event::PROC_EVENT_NONE) break;  // events already flow
-    if (event->event_data.ack.err != 0) {
-      errno = static_cast<int>(event->event_data.ack.err);
+    const proc_event event = Event_Of(*static_cast<const cn_msg*>(NLMSG_DATA(header)));
+    if (event.what != proc_event::PROC_EVENT_NONE) break;  // events already flow
+    if (event.event_data.ack.err != 0) {
+      errno = static_cast<int>(event.event_data.ack.err);
       return fail("process events connector refused");
     }
     break;
@@ -160,7 +169,8 @@ void Proc_Connector::Handle(const char* buf, size_t n, std::string& name) {
     if (header->nlmsg_type == NLMSG_ERROR || header->nlmsg_type == NLMSG_NOOP) continue;
     const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
     if (message->id.idx != CN_IDX_PROC || message->id.val != CN_VAL_PROC) continue;
-    const auto* event = reinterpret_cast<const proc_event*>(message->data);
+    const proc_event copy = Event_Of(*message);
+    const proc_event* event = &copy;
     switch (event->what) {
       case proc_event::PROC_EVENT_EXEC: {
         const uint32_t pid = static_cast<uint32_t>(event->event_data.exec.process_tgid);
