@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,9 +29,11 @@ using tolvane::child_process::Wait;
 
 // The unit's value of key (its first one).
 std::string Value(const std::string& unit, const std::string& key) {
-  std::smatch m;
-  if (!std::regex_search(unit, m, std::regex("(^|\\n)" + key + "=([^\\n]*)"))) return {};
-  return m[2].str();
+  std::istringstream lines(unit);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return {};
 }
 
 class ServiceUnitTest : public ::testing::Test {
@@ -55,9 +56,9 @@ TEST_F(ServiceUnitTest, SystemdAnalyzeVerifiesIt) {
   // The unit as installed names /usr/bin/tolvane-console; here it names the built program.
   const std::string exec = Value(unit_, "ExecStart");
   const std::string args = exec.substr(exec.find(' '));
-  const std::string unit =
-      std::regex_replace(unit_, std::regex("ExecStart=[^\\n]*"),
-                         "ExecStart=" + std::string(TOLVANE_CONSOLE_BINARY) + args);
+  std::string unit = unit_;
+  unit.replace(unit.find("ExecStart=" + exec), exec.size() + 10,
+               "ExecStart=" + std::string(TOLVANE_CONSOLE_BINARY) + args);
   std::ofstream(dir_ / "tolvane.service") << unit;
   const std::string command = "/usr/bin/systemd-analyze verify --man=no " +
                               (dir_ / "tolvane.service").string() + " > " +
