@@ -41,12 +41,12 @@ time_t Wall_Second(uint64_t monotonic_ns) {
   return static_cast<time_t>(wall_ns / 1000000000);
 }
 
-// The event that a connector message carries, copied out: the kernel lays it after the two
-// headers at a 4-byte boundary, short of the alignment of its 64-bit fields. What the message
-// lacks stays zero.
-proc_event Event_Of(const cn_msg& message) {
+// The event that message carries, copied out: in the datagram it stands at an offset that is
+// not aligned for its 64-bit fields.
+proc_event Event_Of(const cn_msg* message, size_t bytes_left) {
   proc_event event{};
-  std::memcpy(&event, message.data, std::min<size_t>(message.len, sizeof event));
+  std::memcpy(&event, message->data,
+              std::min({sizeof event, static_cast<size_t>(message->len), bytes_left}));
   return event;
 }
 
@@ -124,7 +124,10 @@ std::string Proc_Connector::Start() {
     if (n < 0) return fail("process events connector");
     const auto* header = reinterpret_cast<const nlmsghdr*>(buf);
     if (!NLMSG_OK(header, static_cast<uint32_t>(n))) continue;
-    const proc_event event = Event_Of(*static_cast<const cn_msg*>(NLMSG_DATA(header)));
+    const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
+    const size_t left = static_cast<size_t>(n) -
+                        static_cast<size_t>(reinterpret_cast<const char*>(message->data) - buf);
+    const proc_event event = Event_Of(message, left);
     if (event.what != proc_event::PROC_EVENT_NONE) break;  // events already flow
     if (event.event_data.ack.err != 0) {
       errno = static_cast<int>(event.event_data.ack.err);
@@ -167,29 +170,31 @@ void Proc_Connector::Handle(const char* buf, size_t n, std::string& name) {
   for (uint32_t left = static_cast<uint32_t>(n); NLMSG_OK(header, left);
        header = NLMSG_NEXT(header, left)) {
     if (header->nlmsg_type == NLMSG_ERROR || header->nlmsg_type == NLMSG_NOOP) continue;
+    if (header->nlmsg_len < NLMSG_LENGTH(sizeof(cn_msg))) continue;
     const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
     if (message->id.idx != CN_IDX_PROC || message->id.val != CN_VAL_PROC) continue;
-    const proc_event copy = Event_Of(*message);
-    const proc_event* event = &copy;
-    switch (event->what) {
+    const char* end = reinterpret_cast<const char*>(header) + header->nlmsg_len;
+    const proc_event event =
+        Event_Of(message, static_cast<size_t>(end - reinterpret_cast<const char*>(message->data)));
+    switch (event.what) {
       case proc_event::PROC_EVENT_EXEC: {
-        const uint32_t pid = static_cast<uint32_t>(event->event_data.exec.process_tgid);
+        const uint32_t pid = static_cast<uint32_t>(event.event_data.exec.process_tgid);
         Read_Exec_Name(proc_fd_, pid, name);
-        queue_.Push(ProcessEventKind::kExec, pid, 0, name, Wall_Second(event->timestamp_ns));
+        queue_.Push(ProcessEventKind::kExec, pid, 0, name, Wall_Second(event.timestamp_ns));
         break;
       }
       case proc_event::PROC_EVENT_FORK: {
-        const auto& fork = event->event_data.fork;
+        const auto& fork = event.event_data.fork;
         if (fork.child_pid != fork.child_tgid) break;  // a new thread, not a process
         queue_.Push(ProcessEventKind::kFork, static_cast<uint32_t>(fork.child_tgid),
-                    static_cast<uint32_t>(fork.parent_tgid), {}, Wall_Second(event->timestamp_ns));
+                    static_cast<uint32_t>(fork.parent_tgid), {}, Wall_Second(event.timestamp_ns));
         break;
       }
       case proc_event::PROC_EVENT_EXIT: {
-        const auto& exit = event->event_data.exit;
+        const auto& exit = event.event_data.exit;
         if (exit.process_pid != exit.process_tgid) break;  // a thread ended
         queue_.Push(ProcessEventKind::kExit, static_cast<uint32_t>(exit.process_tgid), 0, {},
-                    Wall_Second(event->timestamp_ns));
+                    Wall_Second(event.timestamp_ns));
         break;
       }
       default:
