@@ -29,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Nanoseconds of CPU time used so far by every thread of process $1.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 
 # Runs the rest of the line under the limit of open files, its output into $dir/$1.out.
 limited() {
