@@ -164,13 +164,12 @@ class EveryProgramTest : public ::testing::Test {
 
 constexpr int kPrograms = 200;
 
-// The largest count of programs told as too fast to list in text (a flood's episode; short
-// programs of others may be told apart in small counts).
+// How many programs text tells of as too fast to list, over all its episodes.
 uint64_t Counted(const std::string& text) {
   uint64_t counted = 0;
   const std::regex too_fast("(\\d+) programs started and ended too fast to list");
   for (std::sregex_iterator it(text.begin(), text.end(), too_fast), end; it != end; ++it) {
-    counted = std::max<uint64_t>(counted, std::stoull((*it)[1].str()));
+    counted += std::stoull((*it)[1].str());
   }
   return counted;
 }
@@ -184,11 +183,14 @@ TEST_F(EveryProgramTest, AsRootEveryShortProgramStartsAndStopsOnce) {
   const auto listed = Find(Lines(Read(dir_ / "out.txt")), "<Start>", "<Stop> ", "] ", names);
   const auto logged = Find(Lines(Read(dir_ / "Tolvane.csv")), "Start,", "Stop,", "] ,", names);
   const std::string out = Read(dir_ / "out.txt");
-  // The test needs a machine that is not flooded by other programs' execs meanwhile: a flood
-  // turns the listing into counting, and the count says so.
-  if (const uint64_t flood = Counted(out); flood >= 50) {
-    GTEST_SKIP() << "other programs flooded the machine with execs (" << flood
-                 << " counted as too fast to list)";
+  // The test needs a machine that other programs do not flood with execs meanwhile: a flood
+  // turns the listing into counting. A program is never lost unseen, though: the ones not
+  // listed must be counted.
+  const auto missing = static_cast<uint64_t>(std::count_if(
+      listed.begin(), listed.end(), [](const auto& s) { return s.second.count == 0; }));
+  if (missing > 0 && Counted(out) >= missing) {
+    GTEST_SKIP() << "other programs flooded the machine with execs: " << missing
+                 << " of ours not listed, " << Counted(out) << " counted as too fast to list";
   }
   for (const std::string& name : names) {
     std::string shown;  // the lines of this name, to show when a check fails
