@@ -141,8 +141,11 @@ bool Instance_Lock::Ask_To_Show() {
   // in its place hears nothing.
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
       Peer(fd, peer) && peer.uid == geteuid() && peer.pid == holder_) {
+    // The connection is the request: the holder may take it and close it before the byte
+    // arrives, so a send that meets a closed end still counts as asked.
     const char request = 's';
-    asked = send(fd, &request, 1, MSG_NOSIGNAL) == 1;
+    (void)!send(fd, &request, 1, MSG_NOSIGNAL);
+    asked = true;
   }
   close(fd);
   return asked;
