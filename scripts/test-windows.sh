@@ -111,7 +111,7 @@ export TOLVANE_WINE_LINKS
 
 echo "Unit tests under Wine" >&2
 # On a loaded machine Wine now and then fails to start a test program at all (no output, no
-# test run); such a test gets one more start, while a test that fails when it runs still fails.
+# test run); a test that fails gets one more run, so only a fault that shows twice fails here.
 no_override ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --timeout 300 \
   --repeat until-pass:2 -j"$(nproc)" </dev/null
 
