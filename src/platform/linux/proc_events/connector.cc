@@ -179,7 +179,7 @@ void Proc_Connector::Handle(const char* buf, size_t n, std::string& name) {
     switch (event.what) {
       case proc_event::PROC_EVENT_EXEC: {
         const uint32_t pid = static_cast<uint32_t>(event.event_data.exec.process_tgid);
-        Read_Exec_Name(proc_fd_, pid, name);
+        Read_Exec_Name(proc_fd_, pid, namer_, name);
         queue_.Push(ProcessEventKind::kExec, pid, 0, name, Wall_Second(event.timestamp_ns));
         break;
       }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/linux/proc_events/event_queue.h"
+#include "platform/linux/proc_name.h"
 
 namespace tolvane::platform::linux_os {
 
@@ -35,6 +36,8 @@ class Proc_Connector {
 
   std::string proc_root_;
   Event_Queue queue_;
+  // Names each exec as the look would; used by the reading thread alone.
+  ProcessNamer namer_;
   int socket_ = -1;
   int proc_fd_ = -1;
   int stop_fd_ = -1;

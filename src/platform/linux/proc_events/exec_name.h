@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/linux/proc_name.h"
+
 namespace tolvane::platform::linux_os {
 
-// Writes into name the file name of process pid's executable (the exe link under proc_fd,
-// normally /proc, without its folders and without the kernel's mark of a deleted file), or,
-// when the link cannot be read, its command name from the stat line. Returns false, with name
-// empty, when the process is gone or yields neither.
-bool Read_Exec_Name(int proc_fd, uint32_t pid, std::string& name);
+// Writes into name the name under which the look lists process pid (see ProcessNamer::Name:
+// the executable's file name, else argv[0]'s file name when it agrees with the command name,
+// else the command name), read under proc_fd, normally /proc, with namer's buffers. A process
+// that has already lost its executable is named by its command name from the stat line.
+// Returns false, with name empty, when the process is gone or yields no name.
+bool Read_Exec_Name(int proc_fd, uint32_t pid, ProcessNamer& namer, std::string& name);
 
 }  // namespace tolvane::platform::linux_os
