@@ -23,15 +23,13 @@ shown() { viewable "$window"; }
 wait_until 60 "the window shows when no tray comes" shown
 [[ -f "$work/Tolvane.ini" ]] && fail "Tolvane.ini is written before the end"
 
-trayer --edge bottom --align right --widthtype pixel --width 160 --heighttype pixel \
-  --height 32 --transparent false >"$work/trayer.log" 2>&1 &
-pids+=($!)
+start_trayer
 gone() { ! viewable "$window"; }
 wait_until 60 "the window goes when a tray comes" gone
 icon_in_tray() {
   local panel
-  panel=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}')
-  [[ -n "$panel" ]] && xwininfo -id "$panel" -tree | grep -q '("tolvane" "tolvane")'
+  panel=$(trayer_panel)
+  [[ -n "$panel" && -n "$(icon_window_in "$panel")" ]]
 }
 wait_until 60 "the icon sits in the late tray" icon_in_tray
 
@@ -41,8 +39,5 @@ wait_until 60 "the program ends with its display" ended
 status=0
 wait "$tolvane_pid" || status=$?
 ((status == 0)) || fail "the program ended with status $status"
-grep -q '^\[Section\]' "$work/Tolvane.ini" 2>/dev/null || fail "Tolvane.ini was written"
-for key in Start Stop Beep Log; do
-  [[ $(grep -c "^$key=" "$work/Tolvane.ini") -eq 1 ]] || fail "Tolvane.ini holds $key once"
-done
+check_options_written "$work/Tolvane.ini"
 echo "e2e: the display's end saves the options and ends with status 0"

@@ -60,3 +60,25 @@ main_window() { xdotool search --name '^トルヴァン$' 2>/dev/null | head -n1
 window_exists() { [[ -n "$(main_window)" ]]; }
 # Whether window $1 is on the screen.
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# Starts trayer, an XEmbed notification area, at the bottom right of the screen.
+start_trayer() {
+  trayer --edge bottom --align right --widthtype pixel --width 160 --heighttype pixel \
+    --height 32 --transparent false >"$work/trayer.log" 2>&1 &
+  pids+=($!)
+}
+# trayer's panel window; empty while it has none.
+trayer_panel() { xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}'; }
+tray_ready() { [[ -n "$(trayer_panel)" ]]; }
+# The program's icon window in panel $1; empty while it is not there.
+icon_window_in() { xwininfo -id "$1" -tree | awk '/\("tolvane" "tolvane"\)/ {print $1; exit}'; }
+
+# Checks that the options file $1 was written and holds each of the four keys once; $2, when
+# given, names the run in the message.
+check_options_written() {
+  local prefix="${2:+$2: }" key
+  grep -q '^\[Section\]' "$1" 2>/dev/null || fail "${prefix}Tolvane.ini was written"
+  for key in Start Stop Beep Log; do
+    [[ $(grep -c "^$key=" "$1") -eq 1 ]] || fail "${prefix}Tolvane.ini holds $key once"
+  done
+}

@@ -17,13 +17,10 @@ start_xvfb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
-trayer --edge bottom --align right --widthtype pixel --width 160 --heighttype pixel \
-  --height 32 --transparent false >"$work/trayer.log" 2>&1 &
-pids+=($!)
-tray_ready() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
+start_trayer
 wait_until 60 "trayer shows its panel" tray_ready
-panel=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}')
-icon_in_tray() { xwininfo -id "$panel" -tree | grep -q '("tolvane" "tolvane")'; }
+panel=$(trayer_panel)
+icon_in_tray() { [[ -n "$(icon_window_in "$panel")" ]]; }
 
 cp "$program" "$work/tolvane"
 (cd "$work" && exec ./tolvane >"$work/tolvane.log" 2>&1) &

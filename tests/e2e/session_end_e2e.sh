@@ -38,8 +38,5 @@ status=0
 wait "$tolvane_pid" || status=$?
 said die || fail "the session manager sent Die: $(cat "$work/manager.out")"
 ((status == 0)) || fail "the program ended with status $status"
-grep -q '^\[Section\]' "$work/Tolvane.ini" 2>/dev/null || fail "Tolvane.ini was written"
-for key in Start Stop Beep Log; do
-  [[ $(grep -c "^$key=" "$work/Tolvane.ini") -eq 1 ]] || fail "Tolvane.ini holds $key once"
-done
+check_options_written "$work/Tolvane.ini"
 echo "e2e: the session's end saves the options and ends with status 0"

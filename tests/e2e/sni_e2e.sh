@@ -95,11 +95,7 @@ check_end() {
   local status=0
   wait "$tolvane_pid" || status=$?
   ((status == 0)) || fail "$2: the program ended with status $status"
-  grep -q '^\[Section\]' "$work/$1/Tolvane.ini" 2>/dev/null || fail "$2: Tolvane.ini was written"
-  local key
-  for key in Start Stop Beep Log; do
-    [[ $(grep -c "^$key=" "$work/$1/Tolvane.ini") -eq 1 ]] || fail "$2: Tolvane.ini holds $key once"
-  done
+  check_options_written "$work/$1/Tolvane.ini" "$2"
 }
 
 menu_path=$(gdbus call --session -d "$item" -o /StatusNotifierItem \

@@ -28,14 +28,11 @@ window=$(main_window)
 never_shown() { ! viewable "$window" || fail "the window shows while the tray is awaited"; }
 while ((SECONDS - started < 3)); do never_shown; sleep 0.2; done
 
-trayer --edge bottom --align right --widthtype pixel --width 160 --heighttype pixel \
-  --height 32 --transparent false >"$work/trayer.log" 2>&1 &
-pids+=($!)
-tray_ready() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
+start_trayer
 wait_until 60 "trayer shows its panel" tray_ready
-panel=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}')
+panel=$(trayer_panel)
 
-icon_window() { xwininfo -id "$panel" -tree | awk '/\("tolvane" "tolvane"\)/ {print $1; exit}'; }
+icon_window() { icon_window_in "$panel"; }
 icon_in_tray() { [[ -n "$(icon_window)" ]]; }
 icon_on_time() { never_shown; icon_in_tray; }
 wait_until 60 "the icon sits in the tray" icon_on_time
