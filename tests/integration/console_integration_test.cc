@@ -19,18 +19,14 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tolvane::child_process::Read;
 
 // Polls until done() holds or a generous limit passes (a loaded machine may be slow).
 bool Eventually(const std::function<bool()>& done) {
@@ -95,7 +91,7 @@ int EndAndWait(pid_t pid, int sig) {
 // Whether process pid takes SIGINT, SIGTERM and SIGHUP as the request to end: the terminal mode
 // ignores SIGPIPE once it does.
 bool TakesEndingSignals(pid_t pid) {
-  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  std::istringstream status(Read("/proc/" + std::to_string(pid) + "/status"));
   for (std::string line; std::getline(status, line);) {
     if (line.rfind("SigIgn:", 0) == 0) {
       return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
@@ -137,9 +133,9 @@ class ConsoleTest : public ::testing::Test {
     return status;
   }
 
-  std::string Output() const { return ReadFile(dir_ / "out.txt"); }
-  std::string Log() const { return ReadFile(dir_ / "Tolvane.csv"); }
-  std::string Settings() const { return ReadFile(dir_ / "Tolvane.ini"); }
+  std::string Output() const { return Read(dir_ / "out.txt"); }
+  std::string Log() const { return Read(dir_ / "Tolvane.csv"); }
+  std::string Settings() const { return Read(dir_ / "Tolvane.ini"); }
 
   fs::path dir_;
   pid_t tolvane_ = -1;
@@ -238,13 +234,13 @@ TEST_F(ConsoleTest, AnInstalledCopyKeepsItsFilesInTheUsersFolders) {
   const pid_t probe = Spawn({(dir_ / name).string(), "60"}, {});
   ASSERT_GT(probe, 0);
   const fs::path log = home / ".local/state/tolvane/Tolvane.csv";
-  EXPECT_TRUE(Eventually([&] { return HasLine(ReadFile(log), "Start, [", "] ," + name, "\r\n"); }))
+  EXPECT_TRUE(Eventually([&] { return HasLine(Read(log), "Start, [", "] ," + name, "\r\n"); }))
       << Output();
   EndAndWait(probe, SIGKILL);
   const int status = End(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
-  EXPECT_EQ(ReadFile(home / ".config/tolvane/Tolvane.ini"),
+  EXPECT_EQ(Read(home / ".config/tolvane/Tolvane.ini"),
             "[Section]\r\nStart= 1\r\nStop= 1\r\nBeep= 0\r\nLog= 1\r\n");
   for (const char* folder : {".config", ".config/tolvane", ".local/state/tolvane"}) {
     EXPECT_EQ(Mode(home / folder), 0700u) << folder;
@@ -279,7 +275,7 @@ TEST_F(ConsoleTest, AutostartOnWritesTheEntryAndOffRemovesIt) {
                           (dir_ / "tolvane").string() + "' --autostart ";
   const std::string out = " >>'" + (dir_ / "out.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system((run + "on" + out).c_str()), 0) << Output();
-  const std::string text = ReadFile(entry);
+  const std::string text = Read(entry);
   EXPECT_NE(text.find("\nExec=" + (dir_ / "tolvane").string() + "\n"), std::string::npos) << text;
   EXPECT_NE(Output().find("tolvane starts at login from now on (" + entry.string() + ")\n"),
             std::string::npos)
@@ -296,7 +292,7 @@ TEST_F(ConsoleTest, AutostartOnWritesTheEntryAndOffRemovesIt) {
 TEST_F(ConsoleTest, TolvaneConsoleLoadsNoQt) {
   Start({"tolvane-console"});
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // a few ticks
-  const std::string maps = ReadFile("/proc/" + std::to_string(tolvane_) + "/maps");
+  const std::string maps = Read("/proc/" + std::to_string(tolvane_) + "/maps");
   EXPECT_NE(maps.find("tolvane-console"), std::string::npos) << maps;
   EXPECT_EQ(maps.find("libQt"), std::string::npos) << maps;
   const int status = End(SIGTERM);
@@ -374,8 +370,8 @@ TEST_F(ConsoleTest, LinksInPlaceOfTheFilesLeaveTheirTargetsAsTheyWere) {
 
   const int status = End(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(ReadFile(elsewhere / "passwd"), passwd);
-  EXPECT_EQ(ReadFile(elsewhere / "shadow"), passwd);
+  EXPECT_EQ(Read(elsewhere / "passwd"), passwd);
+  EXPECT_EQ(Read(elsewhere / "shadow"), passwd);
   EXPECT_TRUE(IsLink(dir_ / "Tolvane.ini") && IsLink(dir_ / "Tolvane.csv"));
   const std::string out = Output();
   EXPECT_NE(out.find("tolvane: the settings file " + (dir_ / "Tolvane.ini").string() +
@@ -465,10 +461,10 @@ TEST_F(ConsoleTest, SecondCopyOnTheSameFilesEndsAtOnce) {
     int status = 0;
     waitpid(second, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
-    EXPECT_NE(ReadFile(dir_ / "second.txt")
+    EXPECT_NE(Read(dir_ / "second.txt")
                   .find("tolvane: already running (process " + std::to_string(tolvane_) + ")\n"),
               std::string::npos)
-        << ReadFile(dir_ / "second.txt");
+        << Read(dir_ / "second.txt");
   }
   EndAndWait(probe, SIGKILL);
   EXPECT_TRUE(Eventually([&] { return HasLine(Log(), "Stop, [", "] ," + name, "\r\n"); }));
@@ -540,7 +536,7 @@ TEST_P(ArgumentTest, AnswersAndExitsWith) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), GetParam().status);
-  EXPECT_NE(ReadFile(out).find(GetParam().output_has), std::string::npos) << ReadFile(out);
+  EXPECT_NE(Read(out).find(GetParam().output_has), std::string::npos) << Read(out);
   fs::remove(out);
 }
 

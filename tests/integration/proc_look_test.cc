@@ -21,16 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tolvane::child_process::Read;
 
 // Polls until done() holds or limit passes (a loaded machine may be slow).
 bool Eventually(const std::function<bool()>& done, std::chrono::seconds limit) {
@@ -116,7 +112,7 @@ void EndAndWait(pid_t pid, int sig = SIGKILL) {
 // Whether process pid has taken over the ending signals: the terminal mode ignores SIGPIPE once
 // it has, and its first tick comes half a second later.
 bool IsReady(pid_t pid) {
-  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  std::istringstream status(Read("/proc/" + std::to_string(pid) + "/status"));
   for (std::string line; std::getline(status, line);) {
     if (line.starts_with("SigIgn:")) {
       return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
@@ -176,8 +172,8 @@ class ProcLookTest : public ::testing::Test {
     std::erase(programs_, pid);
   }
 
-  std::string Output() const { return ReadFile(dir_ / "out.txt"); }
-  std::string Errors() const { return ReadFile(dir_ / "err.txt"); }
+  std::string Output() const { return Read(dir_ / "out.txt"); }
+  std::string Errors() const { return Read(dir_ / "err.txt"); }
 
   fs::path dir_;
   pid_t tolvane_ = -1;

@@ -66,13 +66,6 @@ TEST(AutostartEntryPathTest, IsInTheUsersConfigurationFolder) {
   EXPECT_EQ(Autostart_Entry_Path(facts), "");
 }
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(AutostartEntryFileTest, WrittenInPlaceOfALinkThenRemoved) {
   fakes::TempFolder dir;
   const std::string entry = dir.File("conf/autostart/tolvane.desktop");
@@ -85,8 +78,8 @@ TEST(AutostartEntryFileTest, WrittenInPlaceOfALinkThenRemoved) {
   EXPECT_EQ(outcome.problem, "");
   EXPECT_TRUE(outcome.changed);
   EXPECT_FALSE(std::filesystem::is_symlink(entry));
-  EXPECT_EQ(Read(entry), "text\n");
-  EXPECT_EQ(Read(dir.File("target")), "mine");
+  EXPECT_EQ(fakes::FileBytes(entry), "text\n");
+  EXPECT_EQ(fakes::FileBytes(dir.File("target")), "mine");
   EXPECT_EQ(std::filesystem::status(entry).permissions(), std::filesystem::perms(0644));
   EXPECT_FALSE(Write_Autostart_Entry(entry, "text\n").changed);  // already so
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "conf/autostart"),
@@ -107,7 +100,7 @@ TEST(AutostartEntryFileTest, AFifoInItsPlaceIsReplacedWithoutBeingRead) {
   const std::string entry = dir.File("tolvane.desktop");
   ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
   EXPECT_EQ(Write_Autostart_Entry(entry, "text\n").problem, "");
-  EXPECT_EQ(Read(entry), "text\n");
+  EXPECT_EQ(fakes::FileBytes(entry), "text\n");
 }
 
 TEST(AutostartEntryFileTest, MissingFoldersAreMadePrivate) {

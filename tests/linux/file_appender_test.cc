@@ -22,13 +22,6 @@ namespace {
 
 using platform::linux_os::PosixFileAppender;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 void Write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -40,7 +33,7 @@ TEST(FileAppenderTest, AppendsAfterTheLastByteWithoutAddingALineEnd) {
   PosixFileAppender files;
   EXPECT_TRUE(files.Append(path, "Stop, [x] ,a\r\n"));
   EXPECT_TRUE(files.Append(path, ""));
-  EXPECT_EQ(Contents(path), "Start, [2024/01/02 03:04:05] ,oldStop, [x] ,a\r\n");
+  EXPECT_EQ(fakes::FileBytes(path), "Start, [2024/01/02 03:04:05] ,oldStop, [x] ,a\r\n");
 }
 
 TEST(FileAppenderTest, CreatesAMissingFile) {
@@ -48,7 +41,7 @@ TEST(FileAppenderTest, CreatesAMissingFile) {
   std::string path = dir.File("new.csv");
   PosixFileAppender files;
   EXPECT_TRUE(files.Append(path, std::string("a\0b\r\n", 5)));
-  EXPECT_EQ(Contents(path), std::string("a\0b\r\n", 5));
+  EXPECT_EQ(fakes::FileBytes(path), std::string("a\0b\r\n", 5));
 }
 
 TEST(FileAppenderTest, UnwritablePlaceGivesFalseAndSaysWhy) {
@@ -84,7 +77,7 @@ TEST_P(RefusedTest, IsNotWrittenThrough) {
   if (held >= 0) close(held);
   EXPECT_FALSE(result.written);
   EXPECT_EQ(result.problem, GetParam().problem);
-  EXPECT_EQ(Contents(target), "root:x:0:0::/root:/bin/sh\n");
+  EXPECT_EQ(fakes::FileBytes(target), "root:x:0:0::/root:/bin/sh\n");
   EXPECT_EQ(elsewhere.Entries(), std::set<std::string>{"shadow"});
 }
 
@@ -145,7 +138,7 @@ TEST(FileAppenderTest, WriteCutShortLeavesTheFileAsItWas) {
     appended = static_cast<bool>(files.Append(path, "Stop, [t] ,long-name\r\n"));
   }
   EXPECT_FALSE(appended);
-  EXPECT_EQ(Contents(path), "Start, [t] ,a\r\n");
+  EXPECT_EQ(fakes::FileBytes(path), "Start, [t] ,a\r\n");
 }
 
 }  // namespace

@@ -28,13 +28,6 @@ using platform::Instance_Claim;
 using platform::linux_os::Instance_Lock;
 using Outcome = Instance_Claim::Outcome;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 // A child process that claims the files, tells the parent the outcome as one byte and then
 // runs serve() (which may answer more bytes) until it is killed.
 class Holder {
@@ -93,7 +86,7 @@ TEST(InstanceLockTest, SecondClaimNamesTheHolderUntilItDies) {
   struct stat st {};
   ASSERT_EQ(lstat(lock_file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
-  EXPECT_EQ(Contents(lock_file), std::to_string(holder.Pid()) + "\n");
+  EXPECT_EQ(fakes::FileBytes(lock_file), std::to_string(holder.Pid()) + "\n");
 
   // Also by another path to the same folder.
   const std::string other_path = dir.File("other");
@@ -109,7 +102,7 @@ TEST(InstanceLockTest, SecondClaimNamesTheHolderUntilItDies) {
   holder.Kill();
   Instance_Lock next;
   EXPECT_EQ(next.Claim(settings).outcome, Outcome::kOurs);
-  EXPECT_EQ(Contents(lock_file), std::to_string(getpid()) + "\n");
+  EXPECT_EQ(fakes::FileBytes(lock_file), std::to_string(getpid()) + "\n");
 }
 
 TEST(InstanceLockTest, LinkInPlaceOfTheLockFileIsNotFollowed) {
@@ -122,7 +115,7 @@ TEST(InstanceLockTest, LinkInPlaceOfTheLockFileIsNotFollowed) {
   const Instance_Claim claim = lock.Claim(dir.File("Tolvane.ini"));
   EXPECT_EQ(claim.outcome, Outcome::kUnchecked);
   EXPECT_NE(claim.problem.find("it is a symbolic link"), std::string::npos) << claim.problem;
-  EXPECT_EQ(Contents(target), "root:x:0:0::/root:/bin/sh\n");
+  EXPECT_EQ(fakes::FileBytes(target), "root:x:0:0::/root:/bin/sh\n");
 }
 
 TEST(InstanceLockTest, HardLinkInPlaceOfTheLockFileIsNotWritten) {
@@ -132,7 +125,7 @@ TEST(InstanceLockTest, HardLinkInPlaceOfTheLockFileIsNotWritten) {
   ASSERT_EQ(link(target.c_str(), dir.File(".Tolvane.ini.lock").c_str()), 0);
   Instance_Lock lock;
   EXPECT_EQ(lock.Claim(dir.File("Tolvane.ini")).outcome, Outcome::kOurs);
-  EXPECT_EQ(Contents(target), "root:x:0:0::/root:/bin/sh\n");
+  EXPECT_EQ(fakes::FileBytes(target), "root:x:0:0::/root:/bin/sh\n");
 }
 
 // The runtime folder of a test: this user's, closed to others, named in XDG_RUNTIME_DIR.

@@ -21,20 +21,13 @@ using platform::linux_os::LocalClock;
 using platform::linux_os::StderrDiagnostics;
 using platform::linux_os::TerminalBeeper;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 TEST(TerminalBeeperTest, WritesOneBellToTheTerminal) {
   fakes::TempFolder dir;
   std::string terminal = dir.File("tty");
   std::ofstream(terminal).close();  // stands in for the terminal device
   TerminalBeeper beeper(terminal);
   beeper.Beep();
-  EXPECT_EQ(Contents(terminal), "\a");
+  EXPECT_EQ(fakes::FileBytes(terminal), "\a");
 }
 
 TEST(TerminalBeeperTest, NoTerminalNoBeep) {
@@ -57,7 +50,7 @@ TEST(StderrDiagnosticsTest, OneLineWithTheProgramsName) {
   dup2(saved, STDERR_FILENO);
   close(saved);
   fclose(file);
-  EXPECT_EQ(Contents(path), "tolvane: cannot write /x/Tolvane.csv\n");
+  EXPECT_EQ(fakes::FileBytes(path), "tolvane: cannot write /x/Tolvane.csv\n");
 }
 
 TEST(LocalClockTest, TellsTheCalendarTimeOfTheTimeZone) {
