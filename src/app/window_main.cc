@@ -14,7 +14,6 @@
 #include "platform/linux/instance_lock.h"
 #include "platform/linux/local_clock.h"
 #include "platform/linux/proc_fs.h"
-#include "platform/linux/profile_file.h"
 #include "platform/linux/profile_linux.h"
 #include "platform/linux/stderr_diagnostics.h"
 #include "platform/qt/exit_signals.h"
@@ -30,7 +29,6 @@
 #include "platform/qt/tray_icon.h"
 #include "settings/every_key.h"
 #include "settings/settings.h"
-#include "startup/one_instance.h"
 #include "ui/core_steps.h"
 #include "ui/text.h"
 #include "ui/tolvane_s_events.h"
@@ -108,14 +106,10 @@ int Show_Window(int argc, char** argv, bool every_program, platform::linux_os::F
 }  // namespace
 
 int RunWindow(int argc, char** argv, bool every_program) {
-  Ignore_File_Size_Signal();
-  platform::linux_os::FilePlaces folder(platform::linux_os::Os_Place_Facts());
-  platform::linux_os::StderrDiagnostics diagnostics;
-  platform::linux_os::Instance_Lock lock;
-  const std::string settings_path = settings::Settings_Path(folder);
-  return startup::Run_Alone(lock, diagnostics, settings_path, true, [&] {
-    platform::profile_file::RemoveStaleTemporaries(settings_path);
-    return Show_Window(argc, argv, every_program, folder, diagnostics, lock);
+  return Run_On_Own_Files(true, [&](platform::linux_os::FilePlaces& places,
+                                    platform::linux_os::StderrDiagnostics& diagnostics,
+                                    platform::linux_os::Instance_Lock& lock) {
+    return Show_Window(argc, argv, every_program, places, diagnostics, lock);
   });
 }
 

@@ -104,18 +104,26 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
 
 }  // namespace
 
-void Ignore_File_Size_Signal() { signal(SIGXFSZ, SIG_IGN); }
-
-int RunConsole(const Run_Options& run) {
-  Ignore_File_Size_Signal();
-  platform::linux_os::FilePlaces folder(platform::linux_os::Os_Place_Facts());
+int Run_On_Own_Files(bool show_window,
+                     const std::function<int(platform::linux_os::FilePlaces& places,
+                                             platform::linux_os::StderrDiagnostics& diagnostics,
+                                             platform::linux_os::Instance_Lock& lock)>& run) {
+  signal(SIGXFSZ, SIG_IGN);
+  platform::linux_os::FilePlaces places(platform::linux_os::Os_Place_Facts());
   platform::linux_os::StderrDiagnostics diagnostics;
   platform::linux_os::Instance_Lock lock;
-  const std::string settings_path = settings::Settings_Path(folder);
-  return startup::Run_Alone(lock, diagnostics, settings_path, false, [&] {
+  const std::string settings_path = settings::Settings_Path(places);
+  return startup::Run_Alone(lock, diagnostics, settings_path, show_window, [&] {
     platform::profile_file::RemoveStaleTemporaries(settings_path);
-    return Watch(run, folder, diagnostics);
+    return run(places, diagnostics, lock);
   });
+}
+
+int RunConsole(const Run_Options& run) {
+  return Run_On_Own_Files(
+      false, [&](platform::linux_os::FilePlaces& places,
+                 platform::linux_os::StderrDiagnostics& diagnostics,
+                 platform::linux_os::Instance_Lock&) { return Watch(run, places, diagnostics); });
 }
 
 std::string Files_Help() {

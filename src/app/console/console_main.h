@@ -1,7 +1,12 @@
 // The terminal mode: the monitoring every 500 ms with its lines on standard output.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "platform/linux/file_places.h"
+#include "platform/linux/instance_lock.h"
+#include "platform/linux/stderr_diagnostics.h"
 
 namespace tolvane::app {
 
@@ -16,9 +21,16 @@ struct Run_Options {
 // files.
 int RunConsole(const Run_Options& run = {});
 
-// Makes a write past the file size limit fail (EFBIG, as on a full disk) instead of ending the
-// program with half a record in the log and the options unsaved.
-void Ignore_File_Size_Signal();
+// The start that both modes share, before anything reads the settings or writes the log: a
+// write past the file size limit made to fail (EFBIG, as on a full disk) instead of ending the
+// program with half a record in the log and the options unsaved; the places of the files; the
+// claim on them; the stale temporary files of a killed save removed. Then returns run's status,
+// or startup::kAlreadyRunning at once when another copy uses the same files (asked first to show
+// its window when show_window).
+int Run_On_Own_Files(bool show_window,
+                     const std::function<int(platform::linux_os::FilePlaces& places,
+                                             platform::linux_os::StderrDiagnostics& diagnostics,
+                                             platform::linux_os::Instance_Lock& lock)>& run);
 
 // The lines of --help that name the settings file and the log file where this copy keeps them.
 std::string Files_Help();
