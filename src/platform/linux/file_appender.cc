@@ -8,21 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/write_all.h"
+
 namespace tolvane::platform::linux_os {
 namespace {
-
-// Writes all of bytes to fd, going on after interruptions and short writes; 0 or the errno of
-// the write that failed.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
-}
 
 Append_Result Failed(int error) { return {false, std::strerror(error)}; }
 

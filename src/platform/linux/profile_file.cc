@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/linux/write_all.h"
+
 namespace tolvane::platform::profile_file {
 namespace {
 
@@ -119,18 +121,6 @@ bool TakeOverOwnerAndMode(int fd, const Target& target) {
   return ::fchmod(fd, target.mode & kPermissionBits) == 0;
 }
 
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Makes the rename itself durable; a failure here leaves a whole file either way.
 void SyncFolder(const std::string& folder) {
   Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -195,8 +185,8 @@ bool Replace(const Target& target, std::string_view content) {
   // Renamed while still open and so still locked: the file is never without its writer's lock
   // while its name is a temporary one; it is closed at the end, and after fsync a failing close
   // loses nothing.
-  bool ok = TakeOverOwnerAndMode(temp.get(), target) && WriteAll(temp.get(), content) &&
-            ::fsync(temp.get()) == 0;
+  bool ok = TakeOverOwnerAndMode(temp.get(), target) &&
+            linux_os::WriteAll(temp.get(), content) == 0 && ::fsync(temp.get()) == 0;
   if (ok) ok = ::rename(temp_path.c_str(), target.path.c_str()) == 0;
   if (!ok) {
     ::unlink(temp_path.c_str());

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/linux/write_all.h"
+
 namespace tolvane::platform::linux_os {
 namespace {
 
@@ -27,16 +29,6 @@ std::optional<std::string> Content(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-bool Write_All(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -94,7 +86,7 @@ Autostart_Outcome Write_Autostart_Entry(const std::string& path, const std::stri
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return {"cannot be written: " + Reason(errno)};
-  bool written = fchmod(fd, 0644) == 0 && Write_All(fd, text) && fsync(fd) == 0;
+  bool written = fchmod(fd, 0644) == 0 && WriteAll(fd, text) == 0 && fsync(fd) == 0;
   int error = written ? 0 : errno;
   if (close(fd) != 0 && written) {
     written = false;
