@@ -18,7 +18,10 @@ else
   sanitize=OFF
 fi
 # The tests are forced on: the run command may have configured the same folder without them.
-cmake -S . -B "$build_dir" -DTOLVANE_SANITIZE="$sanitize" -DTOLVANE_BUILD_TESTS=ON -DTOLVANE_BUILD_BENCH=ON
+# The tests' own build type, also in a folder that the run command configured for Release: GCC 12
+# warns falsely about the standard library's strings in the tests at -O3, and -Werror stops there.
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_SANITIZE="$sanitize" \
+  -DTOLVANE_BUILD_TESTS=ON -DTOLVANE_BUILD_BENCH=ON
 cmake --build "$build_dir" -j"$(nproc)"
 ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)"
 
