@@ -7,7 +7,7 @@ set -euo pipefail
 
 build_packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev libxcb1-dev qt6-wayland libcanberra-dev
+  qt6-base-dev libgl-dev libxcb1-dev qt6-wayland libcanberra-dev libsystemd-dev
   fonts-ipafont-gothic fonts-noto-cjk
 )
 package_packages=(dpkg-dev file binutils)
