@@ -54,4 +54,12 @@ line on standard output and as a record appended to a CSV log file.
 This package holds tolvane-console, the terminal mode alone: it needs no
 display and no Qt libraries, for servers.")
 
+# tolvane-console's maintainer scripts, for its system service tolvane.service, as
+# dh_installsystemd --no-enable writes them: the unit stays disabled when installed, a removal
+# stops the service, a purge removes its enable links and its state in /var/lib.
+set(CPACK_DEBIAN_CONSOLE_PACKAGE_CONTROL_EXTRA
+  "${PROJECT_SOURCE_DIR}/dist/linux/systemd/debian/postinst"
+  "${PROJECT_SOURCE_DIR}/dist/linux/systemd/debian/prerm"
+  "${PROJECT_SOURCE_DIR}/dist/linux/systemd/debian/postrm")
+
 include(CPack)
