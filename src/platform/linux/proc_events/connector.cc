@@ -83,7 +83,7 @@ std::string Why_Not_In_These_Namespaces(const std::string& proc_root) {
   struct stat st {};
   if (stat((proc_root + "/self/ns/pid").c_str(), &st) == 0 && st.st_ino != kHostPidNamespace) {
     return "this process runs in a PID namespace of its own (a container's), and the kernel's "
-           "process events name the host's processes";
+           "process events give the host's pids";
   }
   if (stat((proc_root + "/self/ns/user").c_str(), &st) == 0 && st.st_ino != kHostUserNamespace) {
     return "this process runs in a user namespace of its own, from which the kernel takes no "
