@@ -17,7 +17,7 @@ test_packages=(
   xvfb xauth trayer xdotool x11-utils xclip imagemagick
   lintian desktop-file-utils appstream librsvg2-bin
   dbus-daemon libglib2.0-bin lxqt-panel openbox libsm-dev libice-dev
-  systemd
+  systemd systemd-container debootstrap
 )
 
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest)
