@@ -23,8 +23,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 say() { echo "container-test: $*"; }
+own_log=""
 cannot() {
   say "CANNOT RUN: $*"
+  [[ -n "$own_log" ]] && rm -rf "$own_log"
   exit 77
 }
 
@@ -44,12 +46,14 @@ cache="${TOLVANE_TEST_CACHE:-/var/cache/tolvane-test}"
 log="${TOLVANE_TEST_LOG:-}"
 if [[ -z "$log" ]]; then
   log="$(mktemp -d /tmp/tolvane-container-XXXXXX)"
+  own_log="$log"
 fi
 mkdir -p "$log" "$cache"
 
 # The mirror that apt on this machine takes Debian 12 from.
 mirror="${TOLVANE_TEST_MIRROR:-}"
 if [[ -z "$mirror" ]]; then
+  # shellcheck disable=SC2016 # apt's own field names, not the shell's
   mirror="$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT) $(IDENTIFIER)' |
     awk -v suite="$suite" '$2 == suite && $3 == "main" && $4 == "Packages" { print $1; exit }')"
 fi
@@ -126,7 +130,7 @@ finish() {
   if [[ -n "$nspawn" ]] && kill -0 "$nspawn" 2>/dev/null; then
     kill -KILL "$nspawn" 2>/dev/null || true
   fi
-  [[ -n "$nspawn" ]] && wait "$nspawn" 2>/dev/null || true
+  if [[ -n "$nspawn" ]]; then wait "$nspawn" 2>/dev/null || true; fi
   if [[ "$status" -eq 0 && -z "${TOLVANE_TEST_LOG:-}" ]]; then
     rm -rf "$log"
   else
@@ -177,8 +181,10 @@ systemd-nspawn --directory="$tree" --volatile=overlay --boot --machine="$machine
   --bind-ro="$(dirname "$deb"):/run/tolvane-deb" </dev/null >"$log/boot.txt" 2>&1 &
 nspawn=$!
 find_leader() {
-  local child
-  for child in $(cat "/proc/$nspawn/task/$nspawn/children" 2>/dev/null); do
+  local child children
+  # One line of pids without a line end: read takes them and still reports the end of the file.
+  read -r -a children <"/proc/$nspawn/task/$nspawn/children" 2>/dev/null || true
+  for child in "${children[@]}"; do
     if [[ "$(cat "/proc/$child/comm" 2>/dev/null)" == systemd ]]; then
       leader=$child
       return 0
@@ -307,8 +313,8 @@ purged=0
 inside apt-get purge -y -q tolvane-console >"$log/purge.txt" 2>&1 || purged=$?
 left="$(inside sh -c 'ls -d /var/lib/tolvane /var/lib/private/tolvane /etc/systemd/system/*/tolvane.service \
   /var/lib/systemd/deb-systemd-helper-enabled/tolvane.service* \
-  /var/lib/systemd/deb-systemd-helper-enabled/*/tolvane.service 2>/dev/null' || true)"
-check "apt-get purge leaves no state and no enable link${left:+ (left: $(echo $left))}" \
+  /var/lib/systemd/deb-systemd-helper-enabled/*/tolvane.service 2>/dev/null' | paste -sd ' ' || true)"
+check "apt-get purge leaves no state and no enable link${left:+ (left: $left)}" \
   test "$purged" -eq 0 -a -z "$left"
 
 say "$passed of $((passed + failed)) checks passed"
