@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh package
 build_dir="${BUILD_DIR:-build-pkg}"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF -DTOLVANE_SANITIZE=OFF >&2
+  -DTOLVANE_WERROR=ON -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF -DTOLVANE_SANITIZE=OFF >&2
 cmake --build "$build_dir" -j"$(nproc)" >&2
 rm -f "$build_dir"/*.deb
 (cd "$build_dir" && cpack -G DEB >&2)
