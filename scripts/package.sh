@@ -5,7 +5,7 @@
 # without Qt and makes tolvane-console alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh package
+scripts/deps.sh package >&2  # standard output is for the paths alone
 build_dir="${BUILD_DIR:-build-pkg}"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DTOLVANE_WERROR=ON -DTOLVANE_GUI="${TOLVANE_GUI:-ON}" -DTOLVANE_BUILD_TESTS=OFF \
