@@ -2,6 +2,7 @@
 #include "platform/linux/profile_linux.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/linux/profile_file.h"
@@ -37,10 +38,14 @@ const char* Refusal(ReadOutcome outcome) {
 
 }  // namespace
 
+void LinuxProfile::TellOnce(const std::string& message) {
+  if (diagnostics_ != nullptr && told_.insert(message).second) diagnostics_->Warn(message);
+}
+
 void LinuxProfile::Refuse(const std::string& path, const char* what) {
-  if (what == nullptr || diagnostics_ == nullptr || !refused_.insert(path).second) return;
-  diagnostics_->Warn("the settings file " + path + " is " + what +
-                     ": it is not read and the options are not saved");
+  if (what == nullptr) return;
+  TellOnce("the settings file " + path + " is " + what +
+           ": it is not read and the options are not saved");
 }
 
 std::size_t LinuxProfile::GetPrivateProfileString(std::string_view section, std::string_view key,
@@ -80,7 +85,18 @@ bool LinuxProfile::WritePrivateProfileString(std::string_view section, std::stri
       ini::WithValue(old_text, UpToZero(section), UpToZero(key), UpToZero(value));
   if (!new_text) return false;
   if (target->exists && *new_text == old_text) return true;
-  return profile_file::MayReplace(*target) && profile_file::Replace(*target, *new_text);
+  int owner_error = 0;
+  if (!profile_file::MayReplace(*target) ||
+      !profile_file::Replace(*target, *new_text, &owner_error)) {
+    return false;
+  }
+  if (owner_error != 0) {
+    TellOnce("the settings file " + file +
+             " is saved as this user's own: it could not be given back to its owner " +
+             std::to_string(target->uid) + ":" + std::to_string(target->gid) + " (" +
+             std::strerror(owner_error) + ")");
+  }
+  return true;
 }
 
 }  // namespace tolvane::platform

@@ -14,8 +14,8 @@ namespace tolvane::platform {
 // values kept as they are. A write goes through a temporary file renamed over the old one, so the
 // file is never left half written. Only a regular file is read or replaced: a symbolic link in the
 // file's place (which could lead a write to any file the user may change) or a FIFO, device or
-// folder reads as missing and is never written; diagnostics, when given, hears of it once per
-// path.
+// folder reads as missing and is never written. Diagnostics, when given, hears of each such path
+// once, and once of a replaced file that could not be given back to its owner.
 class LinuxProfile final : public Profile {
  public:
   explicit LinuxProfile(Diagnostics* diagnostics = nullptr) : diagnostics_(diagnostics) {}
@@ -27,11 +27,13 @@ class LinuxProfile final : public Profile {
                                  std::string_view value, std::string_view path) override;
 
  private:
+  // Tells diagnostics the message unless it was told before.
+  void TellOnce(const std::string& message);
   // Tells once per path that what is there is refused, with what it is.
   void Refuse(const std::string& path, const char* what);
 
   Diagnostics* diagnostics_;
-  std::set<std::string> refused_;
+  std::set<std::string> told_;
 };
 
 }  // namespace tolvane::platform
