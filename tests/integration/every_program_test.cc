@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -32,18 +31,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
 using tolvane::child_process::Spawn;
 using tolvane::child_process::Wait;
-
-bool Eventually(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return done();
-}
 
 // The lines of text, without their line ends.
 std::vector<std::string> Lines(const std::string& text) {
@@ -81,7 +72,7 @@ class EveryProgramTest : public ::testing::Test {
     if (lock_ >= 0) close(lock_);
   }
 
-  // Starts the copy and waits until it says how it watches (or, plain, until its first tick).
+  // Starts the copy and waits until it says how it watches and its first look has passed.
   void Start(Watch watch) {
     std::vector<std::string> argv;
     if (watch == Watch::kEveryAsNormalUser && getuid() == 0) {
@@ -99,14 +90,19 @@ class EveryProgramTest : public ::testing::Test {
     ASSERT_GT(tolvane_, 0);
     if (watch != Watch::kPlain) {
       ASSERT_TRUE(Eventually(
-          [&] { return Read(dir_ / "err.txt").find("every program") != std::string::npos; },
-          std::chrono::seconds(20)));
+          [&] { return Read(dir_ / "err.txt").find("every program") != std::string::npos; }));
     }
-    // The first tick takes the baseline half a second after the start.
-    std::this_thread::sleep_for(milliseconds(1500));
+    ASSERT_TRUE(Looked()) << Read(dir_ / "out.txt") << Read(dir_ / "err.txt");
+  }
+  // Waits until a whole look has passed since the call: with the process events, until the
+  // events up to the call have been reported.
+  bool Looked() const {
+    return tolvane::child_process::Wait_For_A_Look(dir_, tolvane_, [this](const std::string& name) {
+      return Read(dir_ / "out.txt").find("] " + name + "\n") != std::string::npos;
+    });
   }
   void End() {
-    std::this_thread::sleep_for(milliseconds(1500));  // the looks after the last program
+    EXPECT_TRUE(Looked());  // the reports of the last programs have come
     kill(tolvane_, SIGTERM);
     EXPECT_EQ(Wait(tolvane_), 0);
     tolvane_ = -1;
