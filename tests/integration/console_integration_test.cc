@@ -404,8 +404,10 @@ TEST_F(ConsoleTest, FifoInPlaceOfTheLogHoldsUpNothing) {
 TEST_F(ConsoleTest, FileSizeLimitLeavesNoHalfRecord) {
   // The limit holds for every file the program writes: the log is made larger than the output
   // and the settings file will be, and it has room for 20 more bytes, less than any record takes.
+  // The output lists every program that starts and ends on the machine meanwhile: on a busy one
+  // with other tests' hundreds of programs under long names, megabytes of it.
   std::string old_log;
-  while (old_log.size() < 100000) old_log += "Start, [2026/01/01 00:00:00] ,old\r\n";
+  while (old_log.size() < 16'000'000) old_log += "Start, [2026/01/01 00:00:00] ,old\r\n";
   std::ofstream(dir_ / "Tolvane.csv", std::ios::binary) << old_log;
   const std::string name = ProbeName(dir_, "fsize");
   Start({"/usr/bin/prlimit", "--fsize=" + std::to_string(old_log.size() + 20), "--",
@@ -415,11 +417,13 @@ TEST_F(ConsoleTest, FileSizeLimitLeavesNoHalfRecord) {
     return Output().find("(File too large); its records are kept") != std::string::npos;
   })) << Output();
   EndAndWait(probe, SIGKILL);
-  EXPECT_EQ(Log(), old_log);
+  EXPECT_TRUE(Log() == old_log) << Log().size() << " bytes in the log, " << old_log.size()
+                                << " before";
 
   const int status = End(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(Log(), old_log);
+  EXPECT_TRUE(Log() == old_log) << Log().size() << " bytes in the log, " << old_log.size()
+                                << " before";
   EXPECT_EQ(Settings(), "[Section]\r\nStart= 1\r\nStop= 1\r\nBeep= 0\r\nLog= 1\r\n");
 }
 
