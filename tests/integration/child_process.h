@@ -99,9 +99,9 @@ inline bool Eventually(const std::function<bool()>& done,
 // order, a line that it or an earlier look would have given is there by then, or will not come.
 // False when no such report came within limit, or at once when process watcher (the watching
 // program) has ended.
-inline bool Wait_For_A_Look(const std::filesystem::path& folder, pid_t watcher,
-                            const std::function<bool(const std::string&)>& reported,
-                            std::chrono::seconds limit = std::chrono::seconds(60)) {
+inline bool WaitForALook(const std::filesystem::path& folder, pid_t watcher,
+                         const std::function<bool(const std::string&)>& reported,
+                         std::chrono::seconds limit = std::chrono::seconds(60)) {
   static std::atomic<int> made{0};
   const std::filesystem::path sleep = folder / "tolvane-marker";
   std::error_code error;

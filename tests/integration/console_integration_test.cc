@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
-using tolvane::child_process::Wait_For_A_Look;
+using tolvane::child_process::WaitForALook;
 
 // Starts argv with standard output (and, when also_errors, standard error) into out, with the
 // environment env (this process's when null).
@@ -149,7 +149,7 @@ class ConsoleTest : public ::testing::Test {
 
   // Waits until a whole look has passed since the call (the first look is taken by then).
   bool Looked() const {
-    return Wait_For_A_Look(dir_, tolvane_, [this](const std::string& name) {
+    return WaitForALook(dir_, tolvane_, [this](const std::string& name) {
       return Output().find("] " + name + "\n") != std::string::npos;
     });
   }

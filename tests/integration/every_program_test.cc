@@ -97,7 +97,7 @@ class EveryProgramTest : public ::testing::Test {
   // Waits until a whole look has passed since the call: with the process events, until the
   // events up to the call have been reported.
   bool Looked() const {
-    return tolvane::child_process::Wait_For_A_Look(dir_, tolvane_, [this](const std::string& name) {
+    return tolvane::child_process::WaitForALook(dir_, tolvane_, [this](const std::string& name) {
       return Read(dir_ / "out.txt").find("] " + name + "\n") != std::string::npos;
     });
   }

@@ -142,7 +142,7 @@ class ProcLookTest : public ::testing::Test {
 
   // Waits until a whole look has passed since the call (the first look is taken by then).
   bool Looked() const {
-    return tolvane::child_process::Wait_For_A_Look(dir_, tolvane_, [this](const std::string& name) {
+    return tolvane::child_process::WaitForALook(dir_, tolvane_, [this](const std::string& name) {
       return Output().find("] " + name + "\n") != std::string::npos;
     });
   }

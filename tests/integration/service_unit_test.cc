@@ -25,7 +25,7 @@ using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
 using tolvane::child_process::Spawn;
 using tolvane::child_process::Wait;
-using tolvane::child_process::Wait_For_A_Look;
+using tolvane::child_process::WaitForALook;
 
 // The unit's value of key (its first one).
 std::string Value(const std::string& unit, const std::string& key) {
@@ -115,7 +115,7 @@ TEST_F(ServiceUnitTest, ItsCommandLineByHandKeepsItsFilesInTheStateDirectory) {
   fs::copy_file("/bin/sleep", dir_ / name);
   // The log tells of the program's looks whether or not a journal takes the lines.
   const fs::path log_file = dir_ / "state" / "Tolvane.csv";
-  ASSERT_TRUE(Wait_For_A_Look(dir_, pid, [&](const std::string& marker) {
+  ASSERT_TRUE(WaitForALook(dir_, pid, [&](const std::string& marker) {
     return Read(log_file).find("] ," + marker + "\r\n") != std::string::npos;
   })) << Read(dir_ / "err.txt");
   const std::string program = (dir_ / name).string();

@@ -55,29 +55,29 @@ TEST(StderrDiagnosticsTest, OneLineWithTheProgramsName) {
 
 // A zone one hour east of UTC whose summer time (two hours east) runs from day `from` to day
 // `to` of the year, counted from 0 as the TZ rules count them (from > to: across the new year).
-std::string Zone_With_Summer(int from, int to) {
+std::string ZoneWithSummer(int from, int to) {
   return "XST-1XDT," + std::to_string(from) + "," + std::to_string(to);
 }
 
 // Rules that put today (day of the year yday, 0 to 365) well inside, or well outside, summer time,
 // whatever day it is: nearly three weeks from any change either way.
-std::string Summer_Now(int yday) {
-  return yday >= 30 && yday <= 330 ? Zone_With_Summer(yday - 20, yday + 20)
-                                   : Zone_With_Summer(200, 100);
+std::string SummerNow(int yday) {
+  return yday >= 30 && yday <= 330 ? ZoneWithSummer(yday - 20, yday + 20)
+                                   : ZoneWithSummer(200, 100);
 }
-std::string Summer_Over(int yday) {
-  return yday >= 30 && yday <= 330 ? Zone_With_Summer(yday + 20, yday - 20)
-                                   : Zone_With_Summer(100, 200);
+std::string SummerOver(int yday) {
+  return yday >= 30 && yday <= 330 ? ZoneWithSummer(yday + 20, yday - 20)
+                                   : ZoneWithSummer(100, 200);
 }
 
-struct Zone_Case {
+struct ZoneCase {
   const char* name;
   std::string (*zone)(int yday);  // the TZ text for a day of the year
   int hours_east;                 // of UTC, today
-  friend void PrintTo(const Zone_Case& c, std::ostream* out) { *out << c.name; }
+  friend void PrintTo(const ZoneCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class LocalClockTest : public testing::TestWithParam<Zone_Case> {};
+class LocalClockTest : public testing::TestWithParam<ZoneCase> {};
 
 // The clock tells the calendar time of the zone, summer time included: neither UTC nor the
 // zone's standard time alone.
@@ -110,10 +110,10 @@ TEST_P(LocalClockTest, TellsTheCalendarTimeOfTheTimeZone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, LocalClockTest,
-    testing::Values(Zone_Case{"NineHoursEast", [](int) { return std::string("JST-9"); }, 9},
-                    Zone_Case{"FiveHoursWest", [](int) { return std::string("EST5"); }, -5},
-                    Zone_Case{"InSummerTime", Summer_Now, 2},
-                    Zone_Case{"OutOfSummerTime", Summer_Over, 1}),
+    testing::Values(ZoneCase{"NineHoursEast", [](int) { return std::string("JST-9"); }, 9},
+                    ZoneCase{"FiveHoursWest", [](int) { return std::string("EST5"); }, -5},
+                    ZoneCase{"InSummerTime", SummerNow, 2},
+                    ZoneCase{"OutOfSummerTime", SummerOver, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
