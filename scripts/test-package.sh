@@ -75,14 +75,61 @@ mkdir "$work/run" && chown "$user:" "$work/run"
 as_user=(setpriv --reuid="$user" --regid="$user" --init-groups
   env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8)
 
-# Waits until process $1 takes the ending signals: the terminal mode ignores SIGPIPE once it does.
-wait_ready() {
-  for _ in $(seq 200); do
-    mask="$(awk '/^SigIgn:/ {print $2}' "/proc/$1/status" 2>/dev/null || true)"
-    [[ -n "$mask" ]] && (((0x$mask >> 12) & 1)) && return 0
+# Polls command every 0.1 s until it succeeds or 60 s have passed (a loaded machine may be slow).
+wait_for() {
+  local deadline=$((SECONDS + 60))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
     sleep 0.1
   done
-  fail "process $1 did not get ready"
+}
+
+# Whether process $1 takes the ending signals: the terminal mode ignores SIGPIPE once it does.
+is_ready() {
+  local mask
+  mask="$(awk '/^SigIgn:/ {print $2}' "/proc/$1/status" 2>/dev/null || true)"
+  [[ -n "$mask" ]] && (((0x$mask >> 12) & 1))
+}
+wait_ready() { wait_for is_ready "$1" || fail "process $1 did not get ready"; }
+
+# Whether file $2 lists a Start or Stop line of the program named $1.
+listed() { grep -qaE "^<(Start>|Stop> ) \[[0-9/]{10} [0-9:]{8}\] ${1//./\\.}\$" "$2" 2>/dev/null; }
+
+# Waits until a whole look of the program listing into file $1 has passed since the call, told by
+# markers: copies of sleep under names of their own, run as the user one after another, each
+# ended once the next runs. A marker's line comes from a look after the first, which only takes
+# note of what runs; the line of a marker started once an earlier marker's line has come belongs
+# to a look that began after the call, and the lines come in order: what that look or an earlier
+# one would list is listed by then, or will not be.
+markers=0
+wait_for_look() {
+  local listing="$1" lines=0 first=0 running="" next i
+  local names=() deadline=$((SECONDS + 60))
+  [[ -e "$work/run/tolvane-marker" ]] || cp /bin/sleep "$work/run/tolvane-marker"
+  while ((lines < 2)); do
+    ((SECONDS < deadline)) || fail "no look was listed in $listing within 60 s: $(cat "$listing")"
+    names+=("tvm$$x$markers")
+    markers=$((markers + 1))
+    ln "$work/run/tolvane-marker" "$work/run/${names[-1]}"
+    "${as_user[@]}" "$work/run/${names[-1]}" 600 &
+    next=$!
+    started+=("$next")
+    if [[ -n "$running" ]]; then
+      kill -KILL "$running" 2>/dev/null || true
+      wait "$running" 2>/dev/null || true
+    fi
+    running="$next"
+    sleep 0.2
+    for ((i = first; i < ${#names[@]}; i++)); do
+      if listed "${names[i]}" "$listing"; then
+        lines=$((lines + 1))
+        first=${#names[@]}
+        break
+      fi
+    done
+  done
+  kill -KILL "$running" 2>/dev/null || true
+  wait "$running" 2>/dev/null || true
 }
 
 # Ends process $1 with SIGTERM and fails unless it ends with status 0.
@@ -102,22 +149,18 @@ echo "Running the installed tolvane --console as $user" >&2
 tolvane=$!
 started+=("$tolvane")
 wait_ready "$tolvane"
-sleep 1.5 # past the first look, which only takes note of what runs
+wait_for_look "$work/run/out.txt" # past the first look, which only takes note of what runs
 probe_name="tolvane-ci-probe-$$"
 cp /bin/sleep "$work/run/$probe_name"
 "${as_user[@]}" "$work/run/$probe_name" 60 &
 probe=$!
 started+=("$probe")
 log="$home/.local/state/tolvane/Tolvane.csv"
-found=0
-for _ in $(seq 200); do
-  if grep -qaE "^Start, \[[0-9/]{10} [0-9:]{8}\] ,$probe_name"$'\r'"$" "$log" 2>/dev/null; then
-    found=1
-    break
-  fi
-  sleep 0.1
-done
-kill -KILL "$probe" && wait "$probe" 2>/dev/null || true
+logged() { grep -qaE "^Start, \[[0-9/]{10} [0-9:]{8}\] ,$probe_name"$'\r'"$" "$log" 2>/dev/null; }
+found=1
+wait_for logged || found=0
+kill -KILL "$probe" 2>/dev/null || true
+wait "$probe" 2>/dev/null || true
 [[ "$found" == 1 ]] || fail "no Start record of $probe_name in $log: $(cat "$log" 2>&1)"
 end_cleanly "$tolvane" "tolvane --console"
 settings="$home/.config/tolvane/Tolvane.ini"
@@ -135,7 +178,7 @@ echo "Running the installed tolvane-console as $user" >&2
 console=$!
 started+=("$console")
 wait_ready "$console"
-sleep 1.5 # a few ticks
+wait_for_look "$work/run/console.txt" # whatever the looks load is loaded by now
 grep -q '/usr/bin/tolvane-console' "/proc/$console/maps" || fail "no map of tolvane-console"
 if grep -q 'libQt6' "/proc/$console/maps"; then fail "tolvane-console has Qt loaded"; fi
 echo "tolvane-console: $(grep VmRSS "/proc/$console/status")" >&2

@@ -121,7 +121,7 @@ mkdir -p "$app"
 cp "$build_dir/tolvane.exe" "$build_dir/tolvane_post.exe" "$app/"
 csv="$app/Tolvane.csv"
 ini="$app/Tolvane.ini"
-no_override wine "$app/tolvane.exe" </dev/null >"$work/tolvane.log" 2>&1 &
+WINEDEBUG=-all,+profile no_override wine "$app/tolvane.exe" </dev/null >"$work/tolvane.log" 2>&1 &
 app_pid=$!
 
 # Once the window is up and its first tick has taken a baseline, the helper's own runs show as
@@ -156,14 +156,21 @@ wait "$sleeper_pid" || true
 sleeper_pid=""
 
 app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-# The four keys with their defaults, in this order; the profile writer may drop the blank that
-# stands in the sign position of each value.
+# The program hands each value to the profile function with a blank in the sign position (" 1");
+# Wine's profile writer drops a value's leading blanks, so the file holds the four keys with their
+# defaults, in this order, as "Start=1" with CR LF line ends, byte for byte. The values as handed
+# over are read from the profile function's trace ($2, the run's standard error under
+# WINEDEBUG=+profile): one call for each key, in this order.
+expected_ini=$'[Section]\r\nStart=1\r\nStop=1\r\nBeep=0\r\nLog=1\r\n'
 check_ini() {
   [[ -f "$ini" ]] || fail "no Tolvane.ini after the exit $1"
-  local ini_text
-  ini_text="$(tr -d ' ' <"$ini"; echo x)"
-  [[ "$ini_text" == $'[Section]\r\nStart=1\r\nStop=1\r\nBeep=0\r\nLog=1\r\nx' ]] ||
+  cmp -s "$ini" <(printf '%s' "$expected_ini") ||
     fail "Tolvane.ini is not as expected after the exit $1: $(od -c "$ini" | head -n 20)"
+  local call written
+  call='^[0-9a-f]*:trace:profile:WritePrivateProfileStringW (L"Section", *L"\([A-Za-z]*\)", *L"\([^"]*\)", *L".*\\Tolvane\.ini")$'
+  written="$(sed -n "s/$call/\\1=\\2/p" "$2")"
+  [[ "$written" == $'Start= 1\nStop= 1\nBeep= 0\nLog= 1' ]] ||
+    fail "the values handed to the profile function at the exit $1 are not as expected: $written"
 }
 
 # The icon's right-button release opens the popup menu at the mouse pointer; once a window other
@@ -193,13 +200,13 @@ click_last_menu_item
 wait_for 60 app_ended || fail "tolvane.exe did not end on the menu item 終了"
 wait "$app_pid" || true
 app_pid=""
-check_ini "through the menu"
+check_ini "through the menu" "$work/tolvane.log"
 
 # A second run, ended by the close box's WM_CLOSE, writes the file afresh. (That it starts at all
 # shows that the first run's claim on the files ended with it.) While it runs, a second copy on
 # the same files shows the first one's window, says so and ends with status 3.
 rm -f "$ini"
-no_override wine "$app/tolvane.exe" </dev/null >"$work/tolvane-close.log" 2>&1 &
+WINEDEBUG=-all,+profile no_override wine "$app/tolvane.exe" </dev/null >"$work/tolvane-close.log" 2>&1 &
 app_pid=$!
 posted find || fail "the window Tolvane_S of the second run was not found"
 second_status=0
@@ -214,7 +221,7 @@ posted close || fail "the window Tolvane_S was not found for WM_CLOSE"
 wait_for 60 app_ended || fail "tolvane.exe did not end on WM_CLOSE"
 wait "$app_pid" || true
 app_pid=""
-check_ini "on WM_CLOSE"
+check_ini "on WM_CLOSE" "$work/tolvane-close.log"
 # A third run with Tolvane.ini a link that points nowhere: the options are not saved there, the
 # link's target is not made, and standard error says so.
 rm -f "$ini"

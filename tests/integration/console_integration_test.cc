@@ -12,11 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -26,17 +24,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
-
-// Polls until done() holds or a generous limit passes (a loaded machine may be slow).
-bool Eventually(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < limit) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
+using tolvane::child_process::WaitForALook;
 
 // Starts argv with standard output (and, when also_errors, standard error) into out, with the
 // environment env (this process's when null).
@@ -100,6 +90,30 @@ bool TakesEndingSignals(pid_t pid) {
   return false;
 }
 
+// Whether text holds a line made of head, a "yyyy/mm/dd hh:mm:ss" time stamp and tail, ended
+// by line_end.
+bool HasLine(const std::string& text, const std::string& head, const std::string& tail,
+             const std::string& line_end) {
+  static constexpr std::string_view kShape = "0000/00/00 00:00:00";
+  const std::string end = tail + line_end;
+  for (size_t at = 0; at < text.size();) {
+    const size_t next = text.find('\n', at);
+    const std::string line = text.substr(at, next == std::string::npos ? next : next + 1 - at);
+    at = next == std::string::npos ? text.size() : next + 1;
+    if (line.size() != head.size() + kShape.size() + end.size() || line.rfind(head, 0) != 0 ||
+        line.compare(head.size() + kShape.size(), end.size(), end) != 0) {
+      continue;
+    }
+    bool stamp = true;
+    for (size_t i = 0; i < kShape.size(); ++i) {
+      const char c = line[head.size() + i];
+      stamp = stamp && (kShape[i] == '0' ? c >= '0' && c <= '9' : c == kShape[i]);
+    }
+    if (stamp) return true;
+  }
+  return false;
+}
+
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,6 +147,23 @@ class ConsoleTest : public ::testing::Test {
     return status;
   }
 
+  // Waits until a whole look has passed since the call (the first look is taken by then).
+  bool Looked() const {
+    return WaitForALook(dir_, tolvane_, [this](const std::string& name) {
+      return Output().find("] " + name + "\n") != std::string::npos;
+    });
+  }
+
+  // Starts a copy of sleep under a name of its own (made by ProbeName) once the first look has
+  // passed, and waits until the program reports it.
+  pid_t StartProbe(const std::string& name) {
+    EXPECT_TRUE(Looked()) << Output();
+    const pid_t probe = Spawn({(dir_ / name).string(), "60"}, {});
+    EXPECT_TRUE(Eventually([&] { return HasLine(Output(), "<Start> [", "] " + name, "\n"); }))
+        << Output();
+    return probe;
+  }
+
   std::string Output() const { return Read(dir_ / "out.txt"); }
   std::string Log() const { return Read(dir_ / "Tolvane.csv"); }
   std::string Settings() const { return Read(dir_ / "Tolvane.ini"); }
@@ -140,30 +171,6 @@ class ConsoleTest : public ::testing::Test {
   fs::path dir_;
   pid_t tolvane_ = -1;
 };
-
-// Whether text holds a line made of head, a "yyyy/mm/dd hh:mm:ss" time stamp and tail, ended
-// by line_end.
-bool HasLine(const std::string& text, const std::string& head, const std::string& tail,
-             const std::string& line_end) {
-  static constexpr std::string_view kShape = "0000/00/00 00:00:00";
-  const std::string end = tail + line_end;
-  for (size_t at = 0; at < text.size();) {
-    const size_t next = text.find('\n', at);
-    const std::string line = text.substr(at, next == std::string::npos ? next : next + 1 - at);
-    at = next == std::string::npos ? text.size() : next + 1;
-    if (line.size() != head.size() + kShape.size() + end.size() || line.rfind(head, 0) != 0 ||
-        line.compare(head.size() + kShape.size(), end.size(), end) != 0) {
-      continue;
-    }
-    bool stamp = true;
-    for (size_t i = 0; i < kShape.size(); ++i) {
-      const char c = line[head.size() + i];
-      stamp = stamp && (kShape[i] == '0' ? c >= '0' && c <= '9' : c == kShape[i]);
-    }
-    if (stamp) return true;
-  }
-  return false;
-}
 
 // The terminal mode's two command lines: tolvane --console and tolvane-console.
 struct Terminal_Command {
@@ -176,13 +183,12 @@ class TerminalModeTest : public ConsoleTest,
                          public ::testing::WithParamInterface<Terminal_Command> {};
 
 TEST_P(TerminalModeTest, ReportsStartAndStopOfAUniquelyNamedProgram) {
-  // A copy of sleep under a name no other process has, started once the first scan has passed
-  // (started earlier it would belong to the baseline and never be reported): the first tick
-  // comes half a second after it takes the ending signals.
+  // A copy of sleep under a name no other process has, started once the first look has passed
+  // (started earlier it would belong to the baseline and never be reported).
   const std::string name = "tolvane-probe-" + std::to_string(getpid());
   fs::copy_file("/bin/sleep", dir_ / name);
   Start(GetParam().command);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(Looked()) << Output();
   const pid_t probe = Spawn({(dir_ / name).string(), "60"}, {});
   ASSERT_GT(probe, 0);
 
@@ -230,7 +236,7 @@ TEST_F(ConsoleTest, AnInstalledCopyKeepsItsFilesInTheUsersFolders) {
   const fs::path home = dir_ / "home";
   Environment env = User_Environment(home);
   Start({"bin/tolvane-console"}, &env);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(Looked()) << Output();
   const pid_t probe = Spawn({(dir_ / name).string(), "60"}, {});
   ASSERT_GT(probe, 0);
   const fs::path log = home / ".local/state/tolvane/Tolvane.csv";
@@ -291,7 +297,7 @@ TEST_F(ConsoleTest, AutostartOnWritesTheEntryAndOffRemovesIt) {
 // tolvane-console runs where Qt is not installed: no Qt library is ever mapped into it.
 TEST_F(ConsoleTest, TolvaneConsoleLoadsNoQt) {
   Start({"tolvane-console"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // a few ticks
+  ASSERT_TRUE(Looked()) << Output();  // whatever the ticks load is loaded by now
   const std::string maps = Read("/proc/" + std::to_string(tolvane_) + "/maps");
   EXPECT_NE(maps.find("tolvane-console"), std::string::npos) << maps;
   EXPECT_EQ(maps.find("libQt"), std::string::npos) << maps;
@@ -306,10 +312,11 @@ TEST_F(ConsoleTest, OptionsFromTheSettingsFileAreUsedAndWrittenBack) {
   const std::string name = "tolvane-quiet-" + std::to_string(getpid());
   fs::copy_file("/bin/sleep", dir_ / name);
   Start();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(Looked()) << Output();  // the markers' Stop lines tell of the looks
   const pid_t probe = Spawn({(dir_ / name).string(), "60"}, {});
   ASSERT_GT(probe, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(Looked()) << Output();  // a look that found the probe new has reported by now
+  EXPECT_FALSE(HasLine(Output(), "<Start> [", "] " + name, "\n")) << Output();
   EndAndWait(probe, SIGKILL);
   EXPECT_TRUE(Eventually([&] { return HasLine(Output(), "<Stop>  [", "] " + name, "\n"); }))
       << Output();
@@ -340,16 +347,6 @@ std::string ProbeName(const fs::path& dir, const std::string& kind) {
   return name;
 }
 
-// Starts the probe once the first scan has passed and waits until the program reports it.
-pid_t StartProbe(const fs::path& dir, const std::string& name,
-                 const std::function<std::string()>& output) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const pid_t probe = Spawn({(dir / name).string(), "60"}, {});
-  EXPECT_TRUE(Eventually([&] { return HasLine(output(), "<Start> [", "] " + name, "\n"); }))
-      << output();
-  return probe;
-}
-
 bool IsLink(const fs::path& path) { return fs::is_symlink(fs::symlink_status(path)); }
 
 // As root, who may write every file: a link in place of either file must not lead the program to
@@ -364,7 +361,7 @@ TEST_F(ConsoleTest, LinksInPlaceOfTheFilesLeaveTheirTargetsAsTheyWere) {
   fs::create_symlink(elsewhere / "shadow", dir_ / "Tolvane.csv");
   const std::string name = ProbeName(dir_, "linked");
   Start();
-  const pid_t probe = StartProbe(dir_, name, [&] { return Output(); });
+  const pid_t probe = StartProbe(name);
   EndAndWait(probe, SIGKILL);
   EXPECT_TRUE(Eventually([&] { return HasLine(Output(), "<Stop>  [", "] " + name, "\n"); }));
 
@@ -389,7 +386,7 @@ TEST_F(ConsoleTest, FifoInPlaceOfTheLogHoldsUpNothing) {
   ASSERT_EQ(mkfifo((dir_ / "Tolvane.csv").c_str(), 0600), 0);
   const std::string name = ProbeName(dir_, "fifo");
   Start();
-  const pid_t probe = StartProbe(dir_, name, [&] { return Output(); });
+  const pid_t probe = StartProbe(name);
   EndAndWait(probe, SIGKILL);
   EXPECT_TRUE(Eventually([&] { return HasLine(Output(), "<Stop>  [", "] " + name, "\n"); }))
       << Output();
@@ -407,22 +404,26 @@ TEST_F(ConsoleTest, FifoInPlaceOfTheLogHoldsUpNothing) {
 TEST_F(ConsoleTest, FileSizeLimitLeavesNoHalfRecord) {
   // The limit holds for every file the program writes: the log is made larger than the output
   // and the settings file will be, and it has room for 20 more bytes, less than any record takes.
+  // The output lists every program that starts and ends on the machine meanwhile: on a busy one
+  // with other tests' hundreds of programs under long names, megabytes of it.
   std::string old_log;
-  while (old_log.size() < 100000) old_log += "Start, [2026/01/01 00:00:00] ,old\r\n";
+  while (old_log.size() < 16'000'000) old_log += "Start, [2026/01/01 00:00:00] ,old\r\n";
   std::ofstream(dir_ / "Tolvane.csv", std::ios::binary) << old_log;
   const std::string name = ProbeName(dir_, "fsize");
   Start({"/usr/bin/prlimit", "--fsize=" + std::to_string(old_log.size() + 20), "--",
          (dir_ / "tolvane").string(), "--console"});
-  const pid_t probe = StartProbe(dir_, name, [&] { return Output(); });
+  const pid_t probe = StartProbe(name);
   EXPECT_TRUE(Eventually([&] {
     return Output().find("(File too large); its records are kept") != std::string::npos;
   })) << Output();
   EndAndWait(probe, SIGKILL);
-  EXPECT_EQ(Log(), old_log);
+  EXPECT_TRUE(Log() == old_log) << Log().size() << " bytes in the log, " << old_log.size()
+                                << " before";
 
   const int status = End(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(Log(), old_log);
+  EXPECT_TRUE(Log() == old_log) << Log().size() << " bytes in the log, " << old_log.size()
+                                << " before";
   EXPECT_EQ(Settings(), "[Section]\r\nStart= 1\r\nStop= 1\r\nBeep= 0\r\nLog= 1\r\n");
 }
 
@@ -433,7 +434,7 @@ TEST_F(ConsoleTest, SignalIgnoredAtStartStaysIgnored) {
   Start();
   signal(SIGHUP, before);
   kill(tolvane_, SIGHUP);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(Looked()) << "no look after SIGHUP\n" << Output();  // it would have ended first
   EXPECT_EQ(waitpid(tolvane_, nullptr, WNOHANG), 0) << "ended by SIGHUP";
   const int status = End(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -452,7 +453,7 @@ TEST_F(ConsoleTest, StaleTemporaryFilesOfAKilledSaveAreRemovedAtStart) {
 TEST_F(ConsoleTest, SecondCopyOnTheSameFilesEndsAtOnce) {
   const std::string name = ProbeName(dir_, "twice");
   Start();
-  const pid_t probe = StartProbe(dir_, name, [&] { return Output(); });
+  const pid_t probe = StartProbe(name);
   // The window mode ends the same way, whether it finds a display or falls back to the terminal.
   for (const char* mode : {"--console", ""}) {
     std::vector<std::string> argv = {(dir_ / "tolvane").string()};

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -32,18 +31,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
 using tolvane::child_process::Spawn;
 using tolvane::child_process::Wait;
-
-bool Eventually(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return done();
-}
 
 // The lines of text, without their line ends.
 std::vector<std::string> Lines(const std::string& text) {
@@ -81,7 +72,7 @@ class EveryProgramTest : public ::testing::Test {
     if (lock_ >= 0) close(lock_);
   }
 
-  // Starts the copy and waits until it says how it watches (or, plain, until its first tick).
+  // Starts the copy and waits until it says how it watches and its first look has passed.
   void Start(Watch watch) {
     std::vector<std::string> argv;
     if (watch == Watch::kEveryAsNormalUser && getuid() == 0) {
@@ -99,14 +90,19 @@ class EveryProgramTest : public ::testing::Test {
     ASSERT_GT(tolvane_, 0);
     if (watch != Watch::kPlain) {
       ASSERT_TRUE(Eventually(
-          [&] { return Read(dir_ / "err.txt").find("every program") != std::string::npos; },
-          std::chrono::seconds(20)));
+          [&] { return Read(dir_ / "err.txt").find("every program") != std::string::npos; }));
     }
-    // The first tick takes the baseline half a second after the start.
-    std::this_thread::sleep_for(milliseconds(1500));
+    ASSERT_TRUE(Looked()) << Read(dir_ / "out.txt") << Read(dir_ / "err.txt");
+  }
+  // Waits until a whole look has passed since the call: with the process events, until the
+  // events up to the call have been reported.
+  bool Looked() const {
+    return tolvane::child_process::WaitForALook(dir_, tolvane_, [this](const std::string& name) {
+      return Read(dir_ / "out.txt").find("] " + name + "\n") != std::string::npos;
+    });
   }
   void End() {
-    std::this_thread::sleep_for(milliseconds(1500));  // the looks after the last program
+    EXPECT_TRUE(Looked());  // the reports of the last programs have come
     kill(tolvane_, SIGTERM);
     EXPECT_EQ(Wait(tolvane_), 0);
     tolvane_ = -1;
@@ -263,9 +259,32 @@ Sample Take(pid_t pid) {
   return s;
 }
 
+// The most that the copy's memory may grow in a flood, as a share of its memory before it: what
+// it holds is bounded by what runs, not by how many programs ran.
+constexpr double kMostGrowth = 0.5;
+
 TEST_F(EveryProgramTest, AFloodOfExecsKeepsTheTicksAndTheMemoryAndIsCounted) {
   if (geteuid() != 0) GTEST_SKIP() << "the kernel's process events need CAP_NET_ADMIN";
+#ifdef __SANITIZE_ADDRESS__
+  // AddressSanitizer keeps freed memory aside, up to 256 MB, to catch late uses of it: the
+  // flood's reports would fill that and read as growth. Kept small, its growth stays within the
+  // bound, and a growth with every program still shows.
+  const char* asan_options = getenv("ASAN_OPTIONS");
+  const std::string saved = asan_options != nullptr ? asan_options : "";
+  setenv("ASAN_OPTIONS",
+         (saved + ":quarantine_size_mb=2:thread_local_quarantine_size_kb=256").c_str(), 1);
   Start(Watch::kEvery);
+  if (asan_options != nullptr) {
+    setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
+#else
+  Start(Watch::kEvery);
+#endif
+  // The memory it needs for what runs now: the baseline of this run.
+  const uint64_t baseline_rss = Take(tolvane_).rss_kb;
+  ASSERT_GT(baseline_rss, 0u);
   constexpr int kRate = 5000;  // execs a second, for 10 s
   constexpr auto kFlood = std::chrono::seconds(10);
   constexpr int kWorkers = 16;
@@ -311,10 +330,9 @@ TEST_F(EveryProgramTest, AFloodOfExecsKeepsTheTicksAndTheMemoryAndIsCounted) {
   }
   double longest = 0;
   for (size_t i = 1; i < ticks.size(); ++i) longest = std::max(longest, ticks[i] - ticks[i - 1]);
-  uint64_t first_rss = 0, last_rss = 0, most_rss = 0;
+  uint64_t last_rss = 0, most_rss = 0;
   for (const Sample& s : samples) {
     if (s.rss_kb == 0) continue;
-    if (first_rss == 0) first_rss = s.rss_kb;
     last_rss = s.rss_kb;
     most_rss = std::max(most_rss, s.rss_kb);
   }
@@ -323,16 +341,17 @@ TEST_F(EveryProgramTest, AFloodOfExecsKeepsTheTicksAndTheMemoryAndIsCounted) {
   const bool told = counted > 0;
   std::printf(
       "flood: %ld execs in %.1f s (%.0f a second); %zu ticks seen, longest gap %.2f s; RSS %llu "
-      "kB at first, %llu kB at most, %llu kB at the end; %zu lines listed, %s\n",
+      "kB before, %llu kB at most, %llu kB at the end; %zu lines listed, %s\n",
       execs.load(), seconds, execs.load() / seconds, ticks.size(), longest,
-      static_cast<unsigned long long>(first_rss), static_cast<unsigned long long>(most_rss),
+      static_cast<unsigned long long>(baseline_rss), static_cast<unsigned long long>(most_rss),
       static_cast<unsigned long long>(last_rss), Lines(out).size(),
       told ? (std::to_string(counted) + " counted as too fast to list").c_str()
            : "nothing counted");
   // Generous bounds: the rhythm is half a second, a loaded machine may stretch it.
   EXPECT_GE(ticks.size(), 12u);
   EXPECT_LT(longest, 1.5);
-  EXPECT_LT(most_rss, first_rss + 8 * 1024);
+  EXPECT_LE(static_cast<double>(most_rss), static_cast<double>(baseline_rss) * (1 + kMostGrowth))
+      << "RSS " << baseline_rss << " kB before the flood";
   // More execs than can be listed: most of them are counted, and far fewer lines than execs come.
   // A machine too busy to make the flood cannot show that part.
   if (execs.load() / seconds < 2000) {

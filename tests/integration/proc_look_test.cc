@@ -11,14 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -26,17 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
-
-// Polls until done() holds or limit passes (a loaded machine may be slow).
-bool Eventually(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
 
 // The number of lines of text equal to head + a 19-character time stamp + tail.
 int CountLines(const std::string& text, const std::string& head, const std::string& tail) {
@@ -148,8 +136,15 @@ class ProcLookTest : public ::testing::Test {
     launch.err = dir_ / "err.txt";
     tolvane_ = Start(launch);
     ASSERT_GT(tolvane_, 0);
-    ASSERT_TRUE(Eventually([&] { return IsReady(tolvane_); }, std::chrono::seconds(20)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(Eventually([&] { return IsReady(tolvane_); }));
+    ASSERT_TRUE(Looked()) << Output() << Errors();
+  }
+
+  // Waits until a whole look has passed since the call (the first look is taken by then).
+  bool Looked() const {
+    return tolvane::child_process::WaitForALook(dir_, tolvane_, [this](const std::string& name) {
+      return Output().find("] " + name + "\n") != std::string::npos;
+    });
   }
 
   // Copies from to the folder under name, for anyone to run.
@@ -194,7 +189,7 @@ TEST_F(ProcLookTest, ThreadStuckSevenSecondsIsToldOnceAndFourSecondsNotAtAll) {
   ASSERT_GT(short_hang, 0);
   Reap(short_hang);
   Reap(long_hang);
-  std::this_thread::sleep_for(std::chrono::seconds(2));  // any late word would come by now
+  ASSERT_TRUE(Looked());  // any late word would have come by now
 
   const std::string errors = Errors();
   const std::string told = "not responding: " + long_name + " (process " +
@@ -229,12 +224,12 @@ TEST_F(ProcLookTest, EveryProgramIsReportedWhileMostDescriptorsAreTaken) {
     }
     return true;
   };
-  EXPECT_TRUE(Eventually([&] { return all_reported("<Start> ["); }, std::chrono::seconds(60)))
+  EXPECT_TRUE(Eventually([&] { return all_reported("<Start> ["); }))
       << CountOf(Output(), "<Start> [") << " starts\n"
       << Errors();
   for (pid_t pid : started) kill(pid, SIGKILL);
   for (pid_t pid : started) Reap(pid);
-  EXPECT_TRUE(Eventually([&] { return all_reported("<Stop>  ["); }, std::chrono::seconds(60)))
+  EXPECT_TRUE(Eventually([&] { return all_reported("<Stop>  ["); }))
       << CountOf(Output(), "<Stop>  [") << " stops\n"
       << Errors();
   EXPECT_EQ(CountOf(Errors(), "process list"), 0) << Errors();
@@ -253,16 +248,19 @@ TEST_F(ProcLookTest, MainThreadThatEndsFirstGivesItsStopOnlyAtTheEnd) {
   const pid_t pid = Run(program);
   close(input[0]);
   ASSERT_GT(pid, 0);
-  EXPECT_TRUE(Eventually([&] { return CountLines(Output(), "<Start> [", "] " + name) == 1; },
-                         std::chrono::seconds(20)))
+  EXPECT_TRUE(Eventually([&] { return CountLines(Output(), "<Start> [", "] " + name) == 1; }))
       << Output();
-  std::this_thread::sleep_for(std::chrono::seconds(2));  // four ticks with its main thread gone
+  // Its main thread gone (left as a zombie, its other thread running), a whole look passes.
+  ASSERT_TRUE(Eventually([&] {
+    const std::string stat = Read("/proc/" + std::to_string(pid) + "/stat");
+    return stat.size() > stat.rfind(')') + 2 && stat[stat.rfind(')') + 2] == 'Z';
+  })) << Read("/proc/" + std::to_string(pid) + "/stat");
+  ASSERT_TRUE(Looked());
   EXPECT_EQ(CountLines(Output(), "<Stop>  [", "] " + name), 0) << Output();
 
   close(input[1]);  // its last thread ends
   Reap(pid);
-  EXPECT_TRUE(Eventually([&] { return CountLines(Output(), "<Stop>  [", "] " + name) == 1; },
-                         std::chrono::seconds(20)))
+  EXPECT_TRUE(Eventually([&] { return CountLines(Output(), "<Stop>  [", "] " + name) == 1; }))
       << Output();
   EXPECT_EQ(CountLines(Output(), "<Start> [", "] " + name), 1) << Output();
 }
@@ -292,8 +290,7 @@ TEST_F(ProcLookTest, ProgramsWhoseExecutablesCannotBeReadKeepTheirFullNames) {
   Reap(own_pid);
   Reap(others_pid);
   for (const std::string& name : {own, others}) {
-    EXPECT_TRUE(Eventually([&] { return CountLines(Output(), "<Stop>  [", "] " + name) == 1; },
-                           std::chrono::seconds(20)))
+    EXPECT_TRUE(Eventually([&] { return CountLines(Output(), "<Stop>  [", "] " + name) == 1; }))
         << name << "\n"
         << Output() << Errors();
     const std::string out = Output();

@@ -9,13 +9,11 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -23,9 +21,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
 using tolvane::child_process::Spawn;
 using tolvane::child_process::Wait;
+using tolvane::child_process::WaitForALook;
 
 // The unit's value of key (its first one).
 std::string Value(const std::string& unit, const std::string& key) {
@@ -34,6 +34,15 @@ std::string Value(const std::string& unit, const std::string& key) {
     if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
   }
   return {};
+}
+
+// Whether log holds a record of kind for the program name.
+bool Logged(const std::string& log, const std::string& kind, const std::string& name) {
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(kind + ", [") && line.ends_with("] ," + name + "\r")) return true;
+  }
+  return false;
 }
 
 class ServiceUnitTest : public ::testing::Test {
@@ -104,15 +113,18 @@ TEST_F(ServiceUnitTest, ItsCommandLineByHandKeepsItsFilesInTheStateDirectory) {
   ASSERT_GT(pid, 0);
   const std::string name = "tvunit" + std::to_string(getpid());
   fs::copy_file("/bin/sleep", dir_ / name);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The log tells of the program's looks whether or not a journal takes the lines.
+  const fs::path log_file = dir_ / "state" / "Tolvane.csv";
+  ASSERT_TRUE(WaitForALook(dir_, pid, [&](const std::string& marker) {
+    return Read(log_file).find("] ," + marker + "\r\n") != std::string::npos;
+  })) << Read(dir_ / "err.txt");
   const std::string program = (dir_ / name).string();
   ASSERT_EQ(std::system((program + " 1").c_str()), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(Eventually([&] { return Logged(Read(log_file), "Stop", name); })) << Read(log_file);
   kill(pid, SIGTERM);
   EXPECT_EQ(Wait(pid), 0);
-  const std::string log = Read(dir_ / "state" / "Tolvane.csv");
-  EXPECT_NE(log.find("Start, ["), std::string::npos);
-  EXPECT_NE(log.find("] ," + name + "\r\n"), std::string::npos) << log;
+  const std::string log = Read(log_file);
+  EXPECT_TRUE(Logged(log, "Start", name)) << log;
   EXPECT_TRUE(fs::exists(dir_ / "state" / "Tolvane.ini"));
   struct stat written {};
   ASSERT_EQ(stat((dir_ / "state" / "Tolvane.csv").c_str(), &written), 0);

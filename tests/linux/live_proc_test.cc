@@ -67,10 +67,11 @@ char StateOf(pid_t pid) {
   return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
 }
 
-// Polls (up to 10 s) until done() holds.
+// Polls until done() holds, for up to 60 s: a loaded machine may be slow.
 template <typename Done>
 bool Eventually(Done done) {
-  for (int i = 0; i < 500; ++i) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -114,10 +115,7 @@ TEST(LiveProcTest, CopiedProgramIsListedUnderItsNameUntilItEnds) {
   NextEntry end = NextEntry::kEntry;
   std::string listed;
   // Until the child has run its exec it still shows under this test's own name.
-  for (int i = 0; i < 250 && listed != name; ++i) {
-    listed = NameOf(fs, child, &end);
-    if (listed != name) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  Eventually([&] { return (listed = NameOf(fs, child, &end)) == name; });
   EXPECT_EQ(listed, name);
   EXPECT_EQ(end, NextEntry::kEnd);
   EXPECT_EQ(ThreadIds(fs, child), std::vector<uint32_t>{static_cast<uint32_t>(child)});

@@ -570,7 +570,9 @@ TEST(ProcFsDescriptorTest, KeepsAtMostHalfOfTheFreeDescriptors) {
   EXPECT_EQ(budget, (200 - in_use) / 2);
 }
 
-TEST(ProcFsDescriptorTest, KeptFilesAreGivenBackBeforeAScanWouldFail) {
+// A read short of descriptors gets the kept files back before the scan would fail, and from then
+// on the look keeps half as many as it had: whoever took the descriptors may still need them.
+TEST(ProcFsDescriptorTest, KeptFilesAreGivenBackBeforeAScanWouldFailAndHalved) {
   FakeProc proc;
   for (uint32_t pid = 100; pid < 120; ++pid) proc.Add(Ordinary(pid, "/bin/sh"));
   FakeClock clock;
@@ -579,16 +581,27 @@ TEST(ProcFsDescriptorTest, KeptFilesAreGivenBackBeforeAScanWouldFail) {
   seams.diagnostics = &diagnostics;
   ProcFs fs(proc.Root(), seams);
   EXPECT_EQ(ListAll(fs).size(), 20u);
-  const size_t kept = fs.KeptFiles();
-  EXPECT_EQ(kept, 21u) << "the listing and each stat file";
-  proc.Add(Ordinary(120, "/bin/cat"));  // its stat file needs a descriptor of its own
-  NextEntry end = NextEntry::kEntry;
-  {
-    DescriptorSqueeze squeeze(256, 0);
-    EXPECT_EQ(ListAll(fs, &end).size(), 21u);
+  EXPECT_EQ(fs.KeptFiles(), 21u) << "the listing and each stat file";
+  // Each time a new process's stat file needs a descriptor of its own while none is free.
+  struct Shortage {
+    uint32_t new_pid;
+    size_t kept_stat_files;  // at most, from then on
+  };
+  for (const Shortage& shortage : {Shortage{120, 10}, Shortage{121, 5}}) {
+    SCOPED_TRACE(shortage.new_pid);
+    proc.Add(Ordinary(shortage.new_pid, "/bin/cat"));
+    const size_t running = shortage.new_pid - 100 + 1;
+    NextEntry end = NextEntry::kEntry;
+    {
+      DescriptorSqueeze squeeze(256, 0);
+      EXPECT_EQ(ListAll(fs, &end).size(), running);
+    }
+    EXPECT_EQ(end, NextEntry::kEnd);
+    // With descriptors to spare again, the scans read every stat file and keep only half.
+    EXPECT_EQ(ListAll(fs).size(), running);
+    EXPECT_EQ(ListAll(fs).size(), running);
+    EXPECT_EQ(fs.KeptFiles(), shortage.kept_stat_files + 1);
   }
-  EXPECT_EQ(end, NextEntry::kEnd);
-  EXPECT_LT(fs.KeptFiles(), kept);
   EXPECT_TRUE(diagnostics.warnings.empty());
 }
 

@@ -11,8 +11,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "fakes/temp_folder.h"
+#include "fakes/time_zone.h"
 #include "platform/linux/proc_events/between_pump.h"
 #include "platform/linux/proc_events/connector.h"
 #include "platform/linux/proc_events/event_queue.h"
@@ -66,6 +68,35 @@ TEST(EventQueueTest, AFullQueueDropsAndCountsAndWakesOnlyWhileEventsWait) {
   ASSERT_TRUE(queue.Push(ProcessEventKind::kExec, 7, 0, std::string(1000, 'n'), 0));
   ASSERT_TRUE(queue.Next(&event));
   EXPECT_EQ(event.name.size(), Event_Queue::kNameBytes);
+}
+
+// An event's time stamp is the local time of the moment it happened, summer time included: the
+// clock of central Europe goes from 01:59:59 to 03:00:00 on 31 March 2024 and from 02:59:59 back
+// to 02:00:00 on 27 October 2024.
+TEST(EventQueueTest, StampsAreTheLocalTimeOfEachEventAcrossTheSummerTimeChanges) {
+  fakes::ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+  struct Moment {
+    time_t when;
+    LocalDateTime local;
+  };
+  const Moment moments[] = {
+      {1711846799, {2024, 3, 31, 1, 59, 59}},   // 00:59:59 UTC
+      {1711846800, {2024, 3, 31, 3, 0, 0}},     // 01:00:00 UTC
+      {1729990799, {2024, 10, 27, 2, 59, 59}},  // 00:59:59 UTC
+      {1729990800, {2024, 10, 27, 2, 0, 0}},    // 01:00:00 UTC
+  };
+  Event_Queue queue;
+  for (const Moment& m : moments)
+    ASSERT_TRUE(queue.Push(ProcessEventKind::kExec, 1, 0, "a", m.when));
+  for (const Moment& m : moments) {
+    ProcessEvent event;
+    ASSERT_TRUE(queue.Next(&event));
+    const LocalDateTime& got = event.when;
+    EXPECT_EQ(std::tie(got.year, got.month, got.day, got.hour, got.minute, got.second),
+              std::tie(m.local.year, m.local.month, m.local.day, m.local.hour, m.local.minute,
+                       m.local.second))
+        << "at " << m.when;
+  }
 }
 
 TEST(InotifyWakerTest, AnExecutableOpenedWakesAndOtherFilesDoNot) {

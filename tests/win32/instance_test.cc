@@ -66,9 +66,9 @@ TEST(Win32InstanceTest, ShowRequestReachesTheHoldersWindow) {
   shown = 0;
   EXPECT_TRUE(second.Ask_To_Show());
   MSG message;
-  for (int i = 0; i < 100 && shown == 0; ++i) {
+  for (const DWORD deadline = GetTickCount() + 60000; shown == 0 && GetTickCount() < deadline;) {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    Sleep(20);
+    if (shown == 0) Sleep(20);
   }
   EXPECT_EQ(shown, 1);
   DestroyWindow(window);

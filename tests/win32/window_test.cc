@@ -206,7 +206,7 @@ TEST_F(WindowTest, StartUpSizesHidesAddsTheIconAndStartsTheTimer) {
   EXPECT_EQ(fields.hIcon, Handle_Number(form_->Icon()));
   EXPECT_NE(form_->Icon(), nullptr);
   MSG message{};
-  const DWORD deadline = GetTickCount() + 10000;
+  const DWORD deadline = GetTickCount() + 60000;
   bool ticked = false;
   while (!ticked && GetTickCount() < deadline) {
     if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
