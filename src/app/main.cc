@@ -9,6 +9,7 @@
 #include "app/console/console_main.h"
 #include "app/display_probe.h"
 #include "app/window_main.h"
+#include "platform/console/standard_descriptors.h"
 
 namespace {
 
@@ -95,6 +96,9 @@ Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& displa
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: the display's socket or a file must not take a closed standard
+  // descriptor's number.
+  tolvane::platform::console::Open_Closed_Standard_Descriptors();
   tolvane::app::Display_Options display;
   tolvane::app::Run_Options run;
   const Mode mode = ParseArguments(argc, argv, display, run);

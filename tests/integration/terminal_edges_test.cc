@@ -1,0 +1,238 @@
+// The terminal mode where it meets the edges of its terminal: standard descriptors that are
+// closed, an output that nobody reads or that nobody is left to read, and an address space too
+// small for what it is asked to do.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using tolvane::child_process::Read;
+
+constexpr char kDefaultSettings[] = "[Section]\r\nStart= 1\r\nStop= 1\r\nBeep= 0\r\nLog= 1\r\n";
+
+// Polls until done() holds or a generous limit passes (a loaded machine may be slow).
+bool Eventually(const std::function<bool()>& done,
+                std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+// How the program is started: its command line, and what its standard descriptors are.
+struct Launch {
+  explicit Launch(std::vector<std::string> args, std::vector<int> closed_fds = {})
+      : argv(std::move(args)), closed(std::move(closed_fds)) {}
+  std::vector<std::string> argv;
+  std::vector<int> closed;   // standard descriptors it starts without
+  int out = -1;              // standard output when not -1 (else /dev/null)
+  fs::path err;              // standard error when not empty (else /dev/null)
+  bool no_display = false;   // without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
+  rlim_t address_space = 0;  // the limit of its address space in bytes when not 0
+};
+
+pid_t Start(const Launch& launch) {
+  std::vector<char*> args;
+  for (const std::string& arg : launch.argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string_view text = *variable;
+    const bool display = text.starts_with("DISPLAY=") || text.starts_with("WAYLAND_DISPLAY=") ||
+                         text.starts_with("QT_QPA_PLATFORM=");
+    if (!(launch.no_display && display)) env.push_back(*variable);
+  }
+  env.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  // The child: only system calls from here to the exec.
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  const int err = launch.err.empty()
+                      ? null
+                      : open(launch.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  dup2(null, STDIN_FILENO);
+  dup2(launch.out >= 0 ? launch.out : null, STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
+  for (const int fd : launch.closed) close(fd);
+  if (launch.address_space != 0) {
+    // The stack of a new thread is as large as the main thread's limit: 8 MiB, whatever the
+    // shell that runs the tests set.
+    const rlimit stack{8 << 20, 8 << 20};
+    setrlimit(RLIMIT_STACK, &stack);
+    const rlimit space{launch.address_space, launch.address_space};
+    setrlimit(RLIMIT_AS, &space);
+  }
+  execve(args[0], args.data(), env.data());
+  _exit(127);
+}
+
+// The line of /proc/pid/status that starts with key, without it; empty when there is none.
+std::string Status(pid_t pid, std::string_view key) {
+  std::istringstream status(Read("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(key)) return line.substr(key.size());
+  }
+  return {};
+}
+
+// Whether process pid takes the ending signals: the terminal mode ignores SIGPIPE once it does,
+// and its first tick comes half a second later.
+bool IsReady(pid_t pid) {
+  const std::string ignored = Status(pid, "SigIgn:");
+  return !ignored.empty() && (std::stoull(ignored, nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
+}
+
+// Whether pid has ended; its wait status is then in *status.
+bool Ended(pid_t pid, int* status) { return waitpid(pid, status, WNOHANG) == pid; }
+
+// The number of records of kind ("Start" or "Stop") in the log text whose name is name.
+int Records(const std::string& log, std::string_view kind, std::string_view name) {
+  int count = 0;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(std::string(kind) + ", [") &&
+        line.ends_with(" ," + std::string(name) + "\r"))
+      ++count;
+  }
+  return count;
+}
+
+std::string Unique() {
+  std::random_device random;
+  return std::to_string(getpid()) + "-" + std::to_string(random() % 1000000);
+}
+
+class TerminalEdgesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tolvane-edges-" + Unique());
+    fs::create_directories(dir_);
+    fs::copy_file(TOLVANE_BINARY, dir_ / "tolvane");
+    fs::copy_file(TOLVANE_CONSOLE_BINARY, dir_ / "tolvane-console");
+  }
+  void TearDown() override {
+    if (tolvane_ > 0) {
+      kill(tolvane_, SIGKILL);
+      waitpid(tolvane_, nullptr, 0);
+    }
+    for (const pid_t probe : probes_) kill(probe, SIGKILL);
+    for (const pid_t probe : probes_) waitpid(probe, nullptr, 0);
+    fs::remove_all(dir_);
+  }
+
+  // Starts the program in dir_ (launch.argv[0] is its name there) and waits until it takes the
+  // ending signals.
+  void StartReady(Launch launch) {
+    launch.argv[0] = (dir_ / launch.argv[0]).string();
+    tolvane_ = Start(launch);
+    ASSERT_GT(tolvane_, 0);
+    ASSERT_TRUE(Eventually([&] { return IsReady(tolvane_); })) << Read(launch.err);
+  }
+
+  // Starts a copy of sleep named name (a hard link, so that many names cost no room) once the
+  // first look has passed: started earlier, it would belong to the list the program starts with.
+  void StartProbe(const std::string& name) {
+    if (!fs::exists(dir_ / "sleep")) fs::copy_file("/bin/sleep", dir_ / "sleep");
+    fs::create_hard_link(dir_ / "sleep", dir_ / name);
+    const std::string path = (dir_ / name).string();
+    const pid_t pid = tolvane::child_process::Spawn({path, "120"});
+    ASSERT_GT(pid, 0);
+    probes_.push_back(pid);
+  }
+
+  // Sends sig and waits for the end with a generous limit; the wait status, or -1 when it did
+  // not end (it is then killed).
+  int EndWith(int sig) {
+    kill(tolvane_, sig);
+    int status = 0;
+    const bool ended = Eventually([&] { return Ended(tolvane_, &status); });
+    if (!ended) {
+      kill(tolvane_, SIGKILL);
+      waitpid(tolvane_, nullptr, 0);
+      status = -1;
+    }
+    tolvane_ = -1;
+    return status;
+  }
+
+  std::string Log() const { return Read(dir_ / "Tolvane.csv"); }
+  std::string Settings() const { return Read(dir_ / "Tolvane.ini"); }
+
+  fs::path dir_;
+  pid_t tolvane_ = -1;
+  std::vector<pid_t> probes_;
+};
+
+// Started without some of its standard descriptors, the program has /dev/null in their place
+// from the first: no file it opens takes their numbers, so that neither the list lines nor its
+// warnings land in the lock file, the log or the display's socket.
+struct Closed_Case {
+  std::string name;
+  std::vector<std::string> argv;
+  std::vector<int> closed;
+  bool no_display = false;
+  friend void PrintTo(const Closed_Case& c, std::ostream* out) { *out << c.name; }
+};
+
+class ClosedDescriptorsTest : public TerminalEdgesTest,
+                              public ::testing::WithParamInterface<Closed_Case> {};
+
+TEST_P(ClosedDescriptorsTest, TheyAreOpenOnDevNullAndNothingLandsInTheFiles) {
+  Launch launch(GetParam().argv, GetParam().closed);
+  launch.no_display = GetParam().no_display;
+  StartReady(launch);
+  for (const int fd : GetParam().closed) {
+    std::error_code error;
+    EXPECT_EQ(
+        fs::read_symlink("/proc/" + std::to_string(tolvane_) + "/fd/" + std::to_string(fd), error),
+        "/dev/null")
+        << "descriptor " << fd;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::string name = "tolvane-closed-" + Unique();
+  StartProbe(name);
+  EXPECT_TRUE(Eventually([&] { return Records(Log(), "Start", name) == 1; })) << Log();
+
+  const int status = EndWith(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Settings(), kDefaultSettings);
+  const std::string lock = Read(dir_ / ".Tolvane.ini.lock");
+  EXPECT_EQ(lock.find("<Start>"), std::string::npos) << lock;
+  EXPECT_EQ(lock.find("tolvane:"), std::string::npos) << lock;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosedDescriptorsTest,
+    ::testing::Values(Closed_Case{"TolvaneConsoleWithoutOutput", {"tolvane-console"}, {1}},
+                      // --every-program says on standard error which way it watches.
+                      Closed_Case{"ConsoleOptionWithoutOutputAndErrors",
+                                  {"tolvane", "--console", "--every-program"},
+                                  {1, 2}},
+                      // Without a display the window mode says so on standard error and watches in
+                      // the terminal.
+                      Closed_Case{"WindowModeWithoutAnyOfThem", {"tolvane"}, {0, 1, 2}, true}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
