@@ -119,6 +119,12 @@ int Records(const std::string& log, std::string_view kind, std::string_view name
   return count;
 }
 
+int Lines(const std::string& text) {
+  int count = 0;
+  for (char c : text) count += c == '\n';
+  return count;
+}
+
 std::string Unique() {
   std::random_device random;
   return std::to_string(getpid()) + "-" + std::to_string(random() % 1000000);
@@ -234,5 +240,82 @@ INSTANTIATE_TEST_SUITE_P(
                       // the terminal.
                       Closed_Case{"WindowModeWithoutAnyOfThem", {"tolvane"}, {0, 1, 2}, true}),
     [](const auto& info) { return info.param.name; });
+
+// Standard output a pipe that takes a few lines and then no more: the ticks go on, every record
+// reaches the log, the lines that did not fit are left out whole and counted on standard error,
+// and SIGTERM ends the program with its options saved.
+struct Pipe_Case {
+  std::string name;
+  bool reader_gone;  // the pipe's reading end is closed before the program writes
+  friend void PrintTo(const Pipe_Case& c, std::ostream* out) { *out << c.name; }
+};
+
+class UnreadOutputTest : public TerminalEdgesTest,
+                         public ::testing::WithParamInterface<Pipe_Case> {};
+
+TEST_P(UnreadOutputTest, TheTicksAndTheEndingSignalGoOn) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+  fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);  // the smallest pipe: one page
+  Launch launch({"tolvane-console"});
+  launch.out = pipe_fds[1];
+  launch.err = dir_ / "err.txt";
+  StartReady(launch);
+  close(pipe_fds[1]);
+  if (GetParam().reader_gone) close(pipe_fds[0]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+  // Lines of about 270 bytes: more of them than the pipe and what the program holds for it take.
+  constexpr int kProbes = 350;
+  const std::string stem = "tolvane-unread-" + Unique() + "-";
+  std::vector<std::string> names;
+  for (int i = 0; i < kProbes; ++i) {
+    std::string name = stem + std::to_string(i) + "-";
+    name.resize(240, 'x');
+    names.push_back(name);
+    StartProbe(name);
+  }
+  EXPECT_TRUE(Eventually([&] {
+    const std::string log = Log();
+    for (const std::string& name : names) {
+      if (Records(log, "Start", name) != 1) return false;
+    }
+    return true;
+  })) << "the log stopped growing";
+
+  const int status = EndWith(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Settings(), kDefaultSettings);
+
+  // One line on standard error tells how many lines were left out; with the lines that reached
+  // the pipe, they are as many as the log's records.
+  const std::string err = Read(dir_ / "err.txt");
+  const std::string tail = " lines left out of standard output, which did not take them in time\n";
+  const size_t told = err.find(tail);
+  ASSERT_NE(told, std::string::npos) << err;
+  const size_t number = err.rfind("tolvane: ", told);
+  ASSERT_NE(number, std::string::npos) << err;
+  const int dropped = std::stoi(err.substr(number + 9, told - number - 9));
+  EXPECT_EQ(err.find(" left out of standard output", told + tail.size()), std::string::npos) << err;
+  std::string received;
+  if (!GetParam().reader_gone) {
+    char buffer[65536];
+    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) received.append(buffer, n);
+    close(pipe_fds[0]);
+    // Whole lines only, none cut off.
+    std::istringstream lines(received);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(line.starts_with("<Start> [") || line.starts_with("<Stop>  [")) << line;
+    }
+    EXPECT_TRUE(received.empty() || received.back() == '\n');
+  }
+  EXPECT_GT(dropped, 0);
+  EXPECT_EQ(Lines(received) + dropped, Lines(Log()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadOutputTest,
+                         ::testing::Values(Pipe_Case{"NobodyReads", false},
+                                           Pipe_Case{"ReaderGone", true}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

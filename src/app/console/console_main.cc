@@ -2,6 +2,7 @@
 #include "app/console/console_main.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "monitor/journal_sink.h"
 #include "monitor/monitor.h"
 #include "platform/console/option_holder.h"
+#include "platform/console/own_output.h"
 #include "platform/console/stdout_event_list.h"
 #include "platform/console/tick_waiter.h"
 #include "platform/linux/file_appender.h"
@@ -38,8 +40,10 @@ class No_List final : public platform::EventList {
 };
 
 // The monitoring until an ending signal, its options read at the start and saved at the end.
+// Standard output is written as stdout_way says.
 int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
-          platform::linux_os::StderrDiagnostics& diagnostics) {
+          platform::linux_os::StderrDiagnostics& diagnostics,
+          platform::console::Output_Way stdout_way) {
   using namespace platform;
   console::TickWaiter timer(std::chrono::milliseconds(500));
   // A reader that goes away (a closed pipe) must not end the monitoring: the write just fails.
@@ -52,7 +56,7 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
   linux_os::TerminalBeeper beeper;
   linux_os::PosixFileAppender files;
   console::OptionHolder options;
-  console::StdoutEventList stdout_list;
+  console::StdoutEventList stdout_list(STDOUT_FILENO, stdout_way, diagnostics);
   // Run as a service with its output in the journal, each event is an entry with its fields.
   const bool to_journal = linux_os::Stdout_Is_Journal();
   No_List no_list;
@@ -94,9 +98,11 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
   while (timer.Wait()) {
     std::lock_guard lock(one_at_a_time);
     monitor.Tick();
+    stdout_list.Flush();
   }
   pump.reset();
   monitor.Finish();
+  stdout_list.Finish();
   settings::Save_Setting(profile, options, settings::Settings_Path(folder), &diagnostics);
   settings::Save_Every(profile, every, settings::Settings_Path(folder));
   return 0;
@@ -120,10 +126,15 @@ int Run_On_Own_Files(bool show_window,
 }
 
 int RunConsole(const Run_Options& run) {
-  return Run_On_Own_Files(
-      false, [&](platform::linux_os::FilePlaces& places,
-                 platform::linux_os::StderrDiagnostics& diagnostics,
-                 platform::linux_os::Instance_Lock&) { return Watch(run, places, diagnostics); });
+  // Neither output may hold up the ticks or the ending signals, whoever reads them and however
+  // slowly: their writes never wait.
+  const auto stdout_way = platform::console::Own_Non_Blocking(STDOUT_FILENO);
+  platform::console::Own_Non_Blocking(STDERR_FILENO);
+  return Run_On_Own_Files(false, [&](platform::linux_os::FilePlaces& places,
+                                     platform::linux_os::StderrDiagnostics& diagnostics,
+                                     platform::linux_os::Instance_Lock&) {
+    return Watch(run, places, diagnostics, stdout_way);
+  });
 }
 
 std::string Files_Help() {
