@@ -318,4 +318,87 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadOutputTest,
                                            Pipe_Case{"ReaderGone", true}),
                          [](const auto& info) { return info.param.name; });
 
+// Too small an address space for a thread's stack: --every-program cannot start the thread that
+// watches between the looks. That is said, and the program runs on, or ends through its normal
+// exit sequence; it is never aborted.
+TEST_F(TerminalEdgesTest, AThreadThatCannotStartIsToldAndAbortsNothing) {
+  Launch plain({"tolvane-console"});
+  StartReady(plain);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // a few ticks
+  const rlim_t peak = std::stoull(Status(tolvane_, "VmPeak:")) * 1024;
+  ASSERT_EQ(EndWith(SIGTERM), 0);
+  fs::remove(dir_ / "Tolvane.ini");
+
+  // Room for the ticks, not for the 8 MiB of a thread's stack.
+  Launch limited({"tolvane-console", "--every-program"});
+  limited.err = dir_ / "err.txt";
+  limited.address_space = peak + (2 << 20);
+  StartReady(limited);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  int status = 0;
+  if (!Ended(tolvane_, &status)) {
+    status = EndWith(SIGTERM);
+  } else {
+    tolvane_ = -1;
+  }
+  const std::string err = Read(dir_ / "err.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << err;
+  EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1) << status;
+  EXPECT_TRUE(err.find("no thread") != std::string::npos ||
+              err.find("out of memory") != std::string::npos)
+      << err;
+  EXPECT_EQ(Settings(), kDefaultSettings) << err;
+}
+
+// An address space that fills up: the allocation that fails is told, and the program ends through
+// its exit sequence with status 1 and its options saved (unless they could not be read, which is
+// said), never aborted. The limits tried go up from what it takes when it is ready for the ending
+// signals until one leaves it running.
+TEST_F(TerminalEdgesTest, AnAllocationThatFailsEndsTheProgramInOrder) {
+  Launch plain({"tolvane-console"});
+  StartReady(plain);
+  const rlim_t ready = std::stoull(Status(tolvane_, "VmSize:")) * 1024;
+  ASSERT_EQ(EndWith(SIGTERM), 0);
+
+  int failed = 0;
+  for (rlim_t room = 0; room <= (8 << 20); room = room == 0 ? 128 << 10 : room * 2) {
+    SCOPED_TRACE("room above the start: " + std::to_string(room));
+    fs::remove(dir_ / "Tolvane.ini");
+    Launch limited({"tolvane-console"});
+    limited.err = dir_ / "err.txt";
+    limited.address_space = ready + room;
+    limited.argv[0] = (dir_ / "tolvane-console").string();
+    tolvane_ = Start(limited);
+    ASSERT_GT(tolvane_, 0);
+    int status = 0;
+    // Ended by itself, or still running three ticks after it took the ending signals.
+    bool ended = false;
+    ASSERT_TRUE(
+        Eventually([&] { return (ended = Ended(tolvane_, &status)) || IsReady(tolvane_); }));
+    if (!ended) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      ended = Ended(tolvane_, &status);
+    }
+    if (!ended) status = EndWith(SIGTERM);
+    tolvane_ = -1;
+    const std::string err = Read(dir_ / "err.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << err;
+    if (WEXITSTATUS(status) == 0) {  // room enough: it ran until SIGTERM
+      EXPECT_FALSE(ended) << err;
+      EXPECT_EQ(Settings(), kDefaultSettings);
+      break;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_NE(err.find("tolvane: out of memory"), std::string::npos) << err;
+    ++failed;
+    // Saved whenever they had been read; said when not.
+    if (err.find("; the program ends without saving the options\n") != std::string::npos) {
+      EXPECT_FALSE(fs::exists(dir_ / "Tolvane.ini")) << err;
+    } else {
+      EXPECT_EQ(Settings(), kDefaultSettings) << err;
+    }
+  }
+  if (failed == 0) GTEST_SKIP() << "no limit made an allocation fail";
+}
+
 }  // namespace

@@ -4,9 +4,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 
 #include "monitor/journal_sink.h"
 #include "monitor/monitor.h"
@@ -39,8 +42,77 @@ class No_List final : public platform::EventList {
   void AppendLine(std::string_view) override {}
 };
 
+// Runs step; an allocation that fails in it is told and answers false.
+template <typename Step>
+bool Survived(platform::Diagnostics& diagnostics, const Step& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::bad_alloc& failure) {
+    Tell_Out_Of_Memory(diagnostics, failure.what());
+    return false;
+  }
+}
+
+// The programs between two looks, from a thread of their own: started as run or the settings
+// file ask. When no thread can be started for them, that is said and only the looks remain.
+class Between {
+ public:
+  Between(std::mutex& one_at_a_time, std::atomic<bool>& out_of_memory)
+      : one_at_a_time_(one_at_a_time), out_of_memory_(out_of_memory) {}
+
+  void Start(monitor::Monitor& monitor, platform::Diagnostics& diagnostics) {
+    using platform::linux_os::Every_Program;
+    try {
+      between_.emplace();
+      // The lock keeps the new thread from draining before the monitor takes the events.
+      std::lock_guard lock(one_at_a_time_);
+      switch (between_->Start(diagnostics)) {
+        case Every_Program::Way::kConnector:
+          pump_.emplace(one_at_a_time_);
+          pump_->Start_Draining(between_->Events().Wake_Fd(),
+                                [this, &monitor] { Guarded([&] { monitor.Drain_Events(); }); });
+          monitor.Watch_Between(between_->Events());
+          break;
+        case Every_Program::Way::kInotify:
+          pump_.emplace(one_at_a_time_);
+          pump_->Start_Looking(between_->Waker(),
+                               [this, &monitor] { Guarded([&] { monitor.Tick(); }); });
+          break;
+        case Every_Program::Way::kNone:
+          break;
+      }
+    } catch (const std::system_error& failure) {
+      pump_.reset();
+      between_.reset();
+      diagnostics.Warn(std::string("every program: not available (no thread for it: ") +
+                       failure.what() + "); only the half-second looks");
+    }
+  }
+  // Stops the thread. The events it left stay for the monitor's end to drain.
+  void Stop_Thread() { pump_.reset(); }
+
+ private:
+  // The thread's work; an allocation that fails in it ends the monitoring at the next tick.
+  template <typename Work>
+  void Guarded(const Work& work) {
+    if (out_of_memory_) return;
+    try {
+      work();
+    } catch (const std::bad_alloc&) {
+      out_of_memory_ = true;
+    }
+  }
+
+  std::mutex& one_at_a_time_;
+  std::atomic<bool>& out_of_memory_;
+  std::optional<platform::linux_os::Every_Program> between_;
+  std::optional<platform::linux_os::Between_Pump> pump_;
+};
+
 // The monitoring until an ending signal, its options read at the start and saved at the end.
-// Standard output is written as stdout_way says.
+// Standard output is written as stdout_way says. An allocation that fails ends it through the
+// same end, with status 1: the options are saved once they have been read.
 int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
           platform::linux_os::StderrDiagnostics& diagnostics,
           platform::console::Output_Way stdout_way) {
@@ -65,50 +137,66 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
   std::optional<monitor::Journal_Sink> journal_sink;
   if (to_journal) journal_sink.emplace(journal.emplace(), stdout_list, diagnostics);
   LinuxProfile profile(&diagnostics);
-  settings::Load_Setting(profile, options, settings::Settings_Path(folder));
-  const settings::Every_Setting every =
-      settings::Load_Every(profile, settings::Settings_Path(folder));
-
-  monitor::Monitor monitor(
-      {proc.Processes(), proc.Threads(), proc.Hung(), clock, beeper, files, folder, diagnostics},
-      options, list);
-  monitor.Reset();
-  if (journal_sink) monitor.Set_Sink(&*journal_sink);
+  const std::string settings_path = settings::Settings_Path(folder);
+  try {
+    settings::Load_Setting(profile, options, settings_path);
+  } catch (const std::bad_alloc& failure) {  // read only in part, they are not written back
+    Tell_Out_Of_Memory(diagnostics, failure.what(), false);
+    return 1;
+  }
+  settings::Every_Setting every;
+  std::optional<monitor::Monitor> monitor;
+  bool running = Survived(diagnostics, [&] {
+    every = settings::Load_Every(profile, settings_path);
+    monitor.emplace(monitor::MonitorPlatform{proc.Processes(), proc.Threads(), proc.Hung(), clock,
+                                             beeper, files, folder, diagnostics},
+                    options, list);
+    monitor->Reset();
+    if (journal_sink) monitor->Set_Sink(&*journal_sink);
+  });
 
   // Between two ticks a thread of its own reports what the process events tell, or runs an
   // extra look; the lock keeps it and the ticks one at a time.
   std::mutex one_at_a_time;
-  linux_os::Every_Program between;
-  std::optional<linux_os::Between_Pump> pump;
-  if (run.every_program || every.On()) {
-    switch (between.Start(diagnostics)) {
-      case linux_os::Every_Program::Way::kConnector:
-        monitor.Watch_Between(between.Events());
-        pump.emplace(one_at_a_time);
-        pump->Start_Draining(between.Events().Wake_Fd(), [&] { monitor.Drain_Events(); });
-        break;
-      case linux_os::Every_Program::Way::kInotify:
-        pump.emplace(one_at_a_time);
-        pump->Start_Looking(between.Waker(), [&] { monitor.Tick(); });
-        break;
-      case linux_os::Every_Program::Way::kNone:
-        break;
-    }
+  std::atomic<bool> out_of_memory = false;
+  Between between(one_at_a_time, out_of_memory);
+  if (running && (run.every_program || every.On())) {
+    running = Survived(diagnostics, [&] { between.Start(*monitor, diagnostics); });
   }
-  while (timer.Wait()) {
+  while (running && timer.Wait()) {
     std::lock_guard lock(one_at_a_time);
-    monitor.Tick();
+    running = !out_of_memory && Survived(diagnostics, [&] { monitor->Tick(); });
     stdout_list.Flush();
   }
-  pump.reset();
-  monitor.Finish();
+  if (out_of_memory) Tell_Out_Of_Memory(diagnostics, "std::bad_alloc");
+  between.Stop_Thread();
+  bool ended_well = running;
+  if (monitor) ended_well = Survived(diagnostics, [&] { monitor->Finish(); }) && ended_well;
   stdout_list.Finish();
-  settings::Save_Setting(profile, options, settings::Settings_Path(folder), &diagnostics);
-  settings::Save_Every(profile, every, settings::Settings_Path(folder));
-  return 0;
+  ended_well = Survived(diagnostics,
+                        [&] {
+                          settings::Save_Setting(profile, options, settings_path, &diagnostics);
+                          settings::Save_Every(profile, every, settings_path);
+                        }) &&
+               ended_well;
+  return ended_well ? 0 : 1;
 }
 
 }  // namespace
+
+void Tell_Out_Of_Memory(platform::Diagnostics& diagnostics, const char* what,
+                        bool saving_options) noexcept {
+  static constexpr char kUnsaved[] = " without saving the options";
+  try {
+    diagnostics.Warn(std::string("out of memory (") + what + "); the program ends" +
+                     (saving_options ? "" : kUnsaved));
+  } catch (...) {
+    static constexpr char kLine[] = "tolvane: out of memory; the program ends";
+    (void)!write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    if (!saving_options) (void)!write(STDERR_FILENO, kUnsaved, sizeof kUnsaved - 1);
+    (void)!write(STDERR_FILENO, "\n", 1);
+  }
+}
 
 int Run_On_Own_Files(bool show_window,
                      const std::function<int(platform::linux_os::FilePlaces& places,
@@ -130,11 +218,17 @@ int RunConsole(const Run_Options& run) {
   // slowly: their writes never wait.
   const auto stdout_way = platform::console::Own_Non_Blocking(STDOUT_FILENO);
   platform::console::Own_Non_Blocking(STDERR_FILENO);
-  return Run_On_Own_Files(false, [&](platform::linux_os::FilePlaces& places,
-                                     platform::linux_os::StderrDiagnostics& diagnostics,
-                                     platform::linux_os::Instance_Lock&) {
-    return Watch(run, places, diagnostics, stdout_way);
-  });
+  try {
+    return Run_On_Own_Files(false, [&](platform::linux_os::FilePlaces& places,
+                                       platform::linux_os::StderrDiagnostics& diagnostics,
+                                       platform::linux_os::Instance_Lock&) {
+      return Watch(run, places, diagnostics, stdout_way);
+    });
+  } catch (const std::bad_alloc& failure) {  // before the options were read
+    platform::linux_os::StderrDiagnostics diagnostics;
+    Tell_Out_Of_Memory(diagnostics, failure.what(), false);
+    return 1;
+  }
 }
 
 std::string Files_Help() {

@@ -32,6 +32,12 @@ int Run_On_Own_Files(bool show_window,
                                              platform::linux_os::StderrDiagnostics& diagnostics,
                                              platform::linux_os::Instance_Lock& lock)>& run);
 
+// Tells on diagnostics that memory ran out and the program ends (what: the failure's own word),
+// without saving the options unless saving_options, in a fixed line when telling it takes
+// memory too.
+void Tell_Out_Of_Memory(platform::Diagnostics& diagnostics, const char* what,
+                        bool saving_options = true) noexcept;
+
 // The lines of --help that name the settings file and the log file where this copy keeps them.
 std::string Files_Help();
 
