@@ -46,11 +46,12 @@ struct Launch {
   explicit Launch(std::vector<std::string> args, std::vector<int> closed_fds = {})
       : argv(std::move(args)), closed(std::move(closed_fds)) {}
   std::vector<std::string> argv;
-  std::vector<int> closed;   // standard descriptors it starts without
-  int out = -1;              // standard output when not -1 (else /dev/null)
-  fs::path err;              // standard error when not empty (else /dev/null)
-  bool no_display = false;   // without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
-  rlim_t address_space = 0;  // the limit of its address space in bytes when not 0
+  std::vector<int> closed;     // standard descriptors it starts without
+  int out = -1;                // standard output when not -1 (else /dev/null)
+  fs::path err;                // standard error when not empty (else /dev/null)
+  bool errors_to_out = false;  // standard error the same as standard output
+  bool no_display = false;     // without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
+  rlim_t address_space = 0;    // the limit of its address space in bytes when not 0
 };
 
 pid_t Start(const Launch& launch) {
@@ -74,7 +75,7 @@ pid_t Start(const Launch& launch) {
                       : open(launch.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   dup2(null, STDIN_FILENO);
   dup2(launch.out >= 0 ? launch.out : null, STDOUT_FILENO);
-  dup2(err, STDERR_FILENO);
+  dup2(launch.errors_to_out ? STDOUT_FILENO : err, STDERR_FILENO);
   for (const int fd : launch.closed) close(fd);
   if (launch.address_space != 0) {
     // The stack of a new thread is as large as the main thread's limit: 8 MiB, whatever the
@@ -247,6 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Pipe_Case {
   std::string name;
   bool reader_gone;  // the pipe's reading end is closed before the program writes
+  bool errors_too;   // standard error goes into the same pipe (2>&1 | less), full from the start
   friend void PrintTo(const Pipe_Case& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -260,7 +262,18 @@ TEST_P(UnreadOutputTest, TheTicksAndTheEndingSignalGoOn) {
   Launch launch({"tolvane-console"});
   launch.out = pipe_fds[1];
   launch.err = dir_ / "err.txt";
+  launch.errors_to_out = GetParam().errors_too;
   StartReady(launch);
+  if (GetParam().errors_too) {
+    // Filled to the last byte, through a description of the test's own: any write of the
+    // program's that waits for room would wait for ever, also one to standard error.
+    const std::string path = "/proc/self/fd/" + std::to_string(pipe_fds[1]);
+    const int filler = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(filler, 0);
+    while (write(filler, "x", 1) == 1) {
+    }
+    close(filler);
+  }
   close(pipe_fds[1]);
   if (GetParam().reader_gone) close(pipe_fds[0]);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -286,17 +299,11 @@ TEST_P(UnreadOutputTest, TheTicksAndTheEndingSignalGoOn) {
   const int status = EndWith(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(Settings(), kDefaultSettings);
+  if (GetParam().errors_too) {
+    close(pipe_fds[0]);
+    return;  // nothing had room in the pipe, not even the line that tells
+  }
 
-  // One line on standard error tells how many lines were left out; with the lines that reached
-  // the pipe, they are as many as the log's records.
-  const std::string err = Read(dir_ / "err.txt");
-  const std::string tail = " lines left out of standard output, which did not take them in time\n";
-  const size_t told = err.find(tail);
-  ASSERT_NE(told, std::string::npos) << err;
-  const size_t number = err.rfind("tolvane: ", told);
-  ASSERT_NE(number, std::string::npos) << err;
-  const int dropped = std::stoi(err.substr(number + 9, told - number - 9));
-  EXPECT_EQ(err.find(" left out of standard output", told + tail.size()), std::string::npos) << err;
   std::string received;
   if (!GetParam().reader_gone) {
     char buffer[65536];
@@ -309,13 +316,24 @@ TEST_P(UnreadOutputTest, TheTicksAndTheEndingSignalGoOn) {
     }
     EXPECT_TRUE(received.empty() || received.back() == '\n');
   }
+  // One line on standard error tells how many lines were left out; with the lines that reached
+  // the pipe, they are as many as the log's records.
+  const std::string err = Read(dir_ / "err.txt");
+  const std::string tail = " lines left out of standard output, which did not take them in time\n";
+  const size_t told = err.find(tail);
+  ASSERT_NE(told, std::string::npos) << err;
+  const size_t number = err.rfind("tolvane: ", told);
+  ASSERT_NE(number, std::string::npos) << err;
+  const int dropped = std::stoi(err.substr(number + 9, told - number - 9));
+  EXPECT_EQ(err.find(" left out of standard output", told + tail.size()), std::string::npos) << err;
   EXPECT_GT(dropped, 0);
   EXPECT_EQ(Lines(received) + dropped, Lines(Log()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadOutputTest,
-                         ::testing::Values(Pipe_Case{"NobodyReads", false},
-                                           Pipe_Case{"ReaderGone", true}),
+                         ::testing::Values(Pipe_Case{"NobodyReads", false, false},
+                                           Pipe_Case{"ReaderGone", true, false},
+                                           Pipe_Case{"NobodyReadsTheErrorsEither", false, true}),
                          [](const auto& info) { return info.param.name; });
 
 // Too small an address space for a thread's stack: --every-program cannot start the thread that
