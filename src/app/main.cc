@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     case Mode::kWindow:
       // Qt aborts the process when it cannot open its display; the terminal mode serves instead.
       if (const std::string problem = tolvane::app::Display_Problem(display); !problem.empty()) {
+        tolvane::app::Keep_Lost_Readers_From_Ending();
         std::fprintf(stderr, "tolvane: %s; watching in the terminal\n", problem.c_str());
         return tolvane::app::RunConsole(run);
       }

@@ -46,12 +46,13 @@ struct Launch {
   explicit Launch(std::vector<std::string> args, std::vector<int> closed_fds = {})
       : argv(std::move(args)), closed(std::move(closed_fds)) {}
   std::vector<std::string> argv;
-  std::vector<int> closed;     // standard descriptors it starts without
-  int out = -1;                // standard output when not -1 (else /dev/null)
-  fs::path err;                // standard error when not empty (else /dev/null)
-  bool errors_to_out = false;  // standard error the same as standard output
-  bool no_display = false;     // without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
-  rlim_t address_space = 0;    // the limit of its address space in bytes when not 0
+  std::vector<int> closed;       // standard descriptors it starts without
+  int out = -1;                  // standard output when not -1 (else /dev/null)
+  fs::path err;                  // standard error when not empty (else /dev/null)
+  bool errors_to_out = false;    // standard error the same as standard output
+  bool no_display = false;       // without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
+  rlim_t address_space = 0;      // the limit of its address space in bytes when not 0
+  std::vector<std::string> env;  // variables set for it in place of this process's
 };
 
 pid_t Start(const Launch& launch) {
@@ -61,10 +62,14 @@ pid_t Start(const Launch& launch) {
   std::vector<char*> env;
   for (char** variable = environ; *variable; ++variable) {
     const std::string_view text = *variable;
-    const bool display = text.starts_with("DISPLAY=") || text.starts_with("WAYLAND_DISPLAY=") ||
-                         text.starts_with("QT_QPA_PLATFORM=");
-    if (!(launch.no_display && display)) env.push_back(*variable);
+    const std::string_view name = text.substr(0, text.find('=') + 1);
+    const bool display =
+        name == "DISPLAY=" || name == "WAYLAND_DISPLAY=" || name == "QT_QPA_PLATFORM=";
+    bool replaced = false;
+    for (const std::string& mine : launch.env) replaced = replaced || mine.starts_with(name);
+    if (!(launch.no_display && display) && !replaced) env.push_back(*variable);
   }
+  for (const std::string& variable : launch.env) env.push_back(const_cast<char*>(variable.c_str()));
   env.push_back(nullptr);
   const pid_t pid = fork();
   if (pid != 0) return pid;
@@ -335,6 +340,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadOutputTest,
                                            Pipe_Case{"ReaderGone", true, false},
                                            Pipe_Case{"NobodyReadsTheErrorsEither", false, true}),
                          [](const auto& info) { return info.param.name; });
+
+// Standard error a pipe whose reader is gone before the program's first warning (an installed
+// copy whose settings folder cannot be made says so before it watches): SIGPIPE ends nothing, the
+// program watches and ends on SIGTERM.
+TEST_F(TerminalEdgesTest, AReaderGoneBeforeTheFirstWarningEndsNothing) {
+  fs::create_directories(dir_ / "bin");
+  fs::rename(dir_ / "tolvane-console", dir_ / "bin/tolvane-console");
+  std::ofstream(dir_ / "not-a-folder") << "x";
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0);
+  close(pipe_fds[0]);
+  Launch launch({"bin/tolvane-console"});
+  launch.out = pipe_fds[1];
+  launch.errors_to_out = true;
+  launch.env = {"HOME=" + (dir_ / "home").string(),
+                "XDG_CONFIG_HOME=" + (dir_ / "not-a-folder").string(),
+                "XDG_STATE_HOME=" + (dir_ / "state").string(), "STATE_DIRECTORY="};
+  StartReady(launch);
+  close(pipe_fds[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // ticks whose lines fail
+  const int status = EndWith(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
 
 // Too small an address space for a thread's stack: --every-program cannot start the thread that
 // watches between the looks. That is said, and the program runs on, or ends through its normal

@@ -119,8 +119,8 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
   using namespace platform;
   console::TickWaiter timer(std::chrono::milliseconds(500));
   // A reader that goes away (a closed pipe) must not end the monitoring: the write just fails.
-  // Ignored only once the ending signals are taken by the timer, so that an ignored SIGPIPE tells
-  // an onlooker that the program is ready for them.
+  // Blocked from the start, SIGPIPE is ignored only once the ending signals are taken by the
+  // timer, so that an ignored SIGPIPE tells an onlooker that the program is ready for them.
   signal(SIGPIPE, SIG_IGN);
 
   linux_os::ProcFs proc;
@@ -213,7 +213,15 @@ int Run_On_Own_Files(bool show_window,
   });
 }
 
+void Keep_Lost_Readers_From_Ending() {
+  sigset_t broken_pipe;
+  sigemptyset(&broken_pipe);
+  sigaddset(&broken_pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);
+}
+
 int RunConsole(const Run_Options& run) {
+  Keep_Lost_Readers_From_Ending();
   // Neither output may hold up the ticks or the ending signals, whoever reads them and however
   // slowly: their writes never wait.
   const auto stdout_way = platform::console::Own_Non_Blocking(STDOUT_FILENO);

@@ -16,6 +16,11 @@ struct Run_Options {
   bool every_program = false;
 };
 
+// Blocks SIGPIPE for the terminal mode, before its first write to standard output or error: a
+// reader that has gone away must not end it, and a write to one just fails (EPIPE). Once the
+// timer takes the ending signals, SIGPIPE is ignored as well, which drops one that came.
+void Keep_Lost_Readers_From_Ending();
+
 // Runs until SIGINT, SIGTERM or SIGHUP (one that was ignored at start stays ignored); returns
 // the program's exit status, startup::kAlreadyRunning at once when another copy uses the same
 // files.
