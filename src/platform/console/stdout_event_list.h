@@ -24,7 +24,8 @@ class StdoutEventList final : public EventList {
 
   // Writes the line and a line feed at once when nothing waits before it and the output takes
   // them; else the line waits, after the others. When there is no room left for it to wait, it
-  // is left out (whole) and counted: the reader is slow or gone. Allocates nothing.
+  // is left out (whole) and counted: the reader is slow or gone. Allocates nothing but the line
+  // that tells, when it writes what waited.
   void AppendLine(std::string_view line) override;
 
   // Writes what waits, as far as the output takes it now. Once all of it is written, one line
