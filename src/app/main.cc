@@ -9,6 +9,7 @@
 #include "app/console/console_main.h"
 #include "app/display_probe.h"
 #include "app/window_main.h"
+#include "platform/console/standard_descriptors.h"
 
 namespace {
 
@@ -95,6 +96,9 @@ Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& displa
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: the display's socket or a file must not take a closed standard
+  // descriptor's number.
+  tolvane::platform::console::Open_Closed_Standard_Descriptors();
   tolvane::app::Display_Options display;
   tolvane::app::Run_Options run;
   const Mode mode = ParseArguments(argc, argv, display, run);
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
     case Mode::kWindow:
       // Qt aborts the process when it cannot open its display; the terminal mode serves instead.
       if (const std::string problem = tolvane::app::Display_Problem(display); !problem.empty()) {
+        tolvane::app::Keep_Lost_Readers_From_Ending();
         std::fprintf(stderr, "tolvane: %s; watching in the terminal\n", problem.c_str());
         return tolvane::app::RunConsole(run);
       }

@@ -5,6 +5,9 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include "platform/linux/proc_events/between_pump.h"
 #include "platform/linux/proc_events/every_program.h"
@@ -15,7 +18,7 @@ using platform::linux_os::Every_Program;
 using platform::linux_os::Look_Pacer;
 
 struct Window_Between::Parts {
-  Every_Program between;
+  std::optional<Every_Program> between{std::in_place};
   std::unique_ptr<QSocketNotifier> notifier;
   QTimer look_timer;
   QTimer drain_rest;
@@ -26,11 +29,19 @@ Window_Between::Window_Between(monitor::Monitor& monitor, ui::Tolvane_S_Events& 
                                platform::Diagnostics& diagnostics)
     : parts_(std::make_unique<Parts>()) {
   Parts& p = *parts_;
-  switch (p.between.Start(diagnostics)) {
+  Every_Program::Way way = Every_Program::Way::kNone;
+  try {
+    way = p.between->Start(diagnostics);
+  } catch (const std::system_error& failure) {  // the connector's thread did not start
+    p.between.reset();
+    diagnostics.Warn(std::string("every program: not available (no thread for it: ") +
+                     failure.what() + "); only the half-second looks");
+  }
+  switch (way) {
     case Every_Program::Way::kConnector: {
-      monitor.Watch_Between(p.between.Events());
+      monitor.Watch_Between(p.between->Events());
       p.notifier =
-          std::make_unique<QSocketNotifier>(p.between.Events().Wake_Fd(), QSocketNotifier::Read);
+          std::make_unique<QSocketNotifier>(p.between->Events().Wake_Fd(), QSocketNotifier::Read);
       // After a drain the notifier rests a little, so that a flood leaves the loop room.
       p.drain_rest.setSingleShot(true);
       p.drain_rest.setInterval(2);
@@ -44,7 +55,8 @@ Window_Between::Window_Between(monitor::Monitor& monitor, ui::Tolvane_S_Events& 
       break;
     }
     case Every_Program::Way::kInotify: {
-      p.notifier = std::make_unique<QSocketNotifier>(p.between.Waker().Fd(), QSocketNotifier::Read);
+      p.notifier =
+          std::make_unique<QSocketNotifier>(p.between->Waker().Fd(), QSocketNotifier::Read);
       p.look_timer.setSingleShot(true);
       p.look_timer.setTimerType(Qt::PreciseTimer);
       QObject::connect(&p.look_timer, &QTimer::timeout, [&p, &events] {
@@ -52,7 +64,7 @@ Window_Between::Window_Between(monitor::Monitor& monitor, ui::Tolvane_S_Events& 
         p.pacer.Looked(Look_Pacer::Clock::now());
       });
       QObject::connect(p.notifier.get(), &QSocketNotifier::activated, [&p] {
-        if (!p.between.Waker().Take() || p.pacer.Pending()) return;
+        if (!p.between->Waker().Take() || p.pacer.Pending()) return;
         const auto now = Look_Pacer::Clock::now();
         p.pacer.Woken(now);
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(p.pacer.Due() - now);

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "app/console/console_main.h"
@@ -106,11 +107,17 @@ int Show_Window(int argc, char** argv, bool every_program, platform::linux_os::F
 }  // namespace
 
 int RunWindow(int argc, char** argv, bool every_program) {
-  return Run_On_Own_Files(true, [&](platform::linux_os::FilePlaces& places,
-                                    platform::linux_os::StderrDiagnostics& diagnostics,
-                                    platform::linux_os::Instance_Lock& lock) {
-    return Show_Window(argc, argv, every_program, places, diagnostics, lock);
-  });
+  try {
+    return Run_On_Own_Files(true, [&](platform::linux_os::FilePlaces& places,
+                                      platform::linux_os::StderrDiagnostics& diagnostics,
+                                      platform::linux_os::Instance_Lock& lock) {
+      return Show_Window(argc, argv, every_program, places, diagnostics, lock);
+    });
+  } catch (const std::bad_alloc& failure) {  // before or after the event loop, which none may cross
+    platform::linux_os::StderrDiagnostics diagnostics;
+    Tell_Out_Of_Memory(diagnostics, failure.what());
+    return 1;
+  }
 }
 
 }  // namespace tolvane::app

@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, NameTest,
                          ::testing::ValuesIn(std::vector<NameCase>{
                              {"CommaStaysUnquoted", "a,b.exe", "a,b.exe"},
                              {"BlanksStay", " x y ", " x y "},
-                             {"NonUtf8BytesStay", "\x83\x67\x83\x8B", "\x83\x67\x83\x8B"},
+                             {"NonUtf8BytesAboveTheControlsStay", "\xE9t\xE9", "\xE9t\xE9"},
+                             {"C1ControlsCannotCommandATerminal",
+                              "a\xC2\x9B"
+                              "2J\x9D\xC2\x85",
+                              "a\\x9B2J\\x9D\\x85"},
                              {"LineEndsCannotForgeARecord", "x\r\nStop, [2000/01/01 00:00:00] ,y",
                               "x\\x0D\\x0AStop, [2000/01/01 00:00:00] ,y"},
                              {"TabAndDelete", "a\tb\x7F", "a\\x09b\\x7F"},

@@ -42,20 +42,23 @@ TEST(AnsiEdgesTest, OneTicksStartsComeInCharacterOrderAndAreLoggedWithTheirOwnBy
 
   ansi_processes.PushNames({"System", "explorer.exe"});
   monitor.Tick();
-  // In the code page's byte order: 阿 88A2, 哀 88A3, 表 955C, ｱ B1, then IBM's Ⅰ FA4A.
+  // In the code page's byte order: 阿 88A2, 哀 88A3, 表 955C, ｱ B1, then IBM's Ⅰ FA4A; and a
+  // first byte 83 with no second one, in the control range, which is no character of it.
   ansi_processes.PushNames({"System", "\xFA\x4A.exe", "\xB1.exe", "\x95\x5C.exe", "\x88\xA2.exe",
-                            "\x88\xA3.exe", "explorer.exe"});
+                            "\x88\xA3.exe", "explorer.exe", "a\x83"});
   monitor.Tick();
 
-  const std::vector<std::string> lines = {
-      "<Start> [2026/12/20 13:05:09] 哀.exe", "<Start> [2026/12/20 13:05:09] 表.exe",
-      "<Start> [2026/12/20 13:05:09] 阿.exe", "<Start> [2026/12/20 13:05:09] \xED\xB3\xBAJ.exe",
-      "<Start> [2026/12/20 13:05:09] ｱ.exe"};
+  const std::vector<std::string> lines = {"<Start> [2026/12/20 13:05:09] a\\x83",
+                                          "<Start> [2026/12/20 13:05:09] 哀.exe",
+                                          "<Start> [2026/12/20 13:05:09] 表.exe",
+                                          "<Start> [2026/12/20 13:05:09] 阿.exe",
+                                          "<Start> [2026/12/20 13:05:09] \xED\xB3\xBAJ.exe",
+                                          "<Start> [2026/12/20 13:05:09] ｱ.exe"};
   EXPECT_EQ(list.lines, lines);
   const std::string start = "Start, [2026/12/20 13:05:09] ,";
   EXPECT_EQ(win32_test::Read_Bytes(temp.File("Tolvane.csv")),
-            start + "\x88\xA3.exe\r\n" + start + "\x95\x5C.exe\r\n" + start + "\x88\xA2.exe\r\n" +
-                start + "\xFA\x4A.exe\r\n" + start + "\xB1.exe\r\n");
+            start + "a\\x83\r\n" + start + "\x88\xA3.exe\r\n" + start + "\x95\x5C.exe\r\n" + start +
+                "\x88\xA2.exe\r\n" + start + "\xFA\x4A.exe\r\n" + start + "\xB1.exe\r\n");
 }
 
 }  // namespace

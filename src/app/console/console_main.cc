@@ -2,14 +2,20 @@
 #include "app/console/console_main.h"
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "monitor/journal_sink.h"
 #include "monitor/monitor.h"
 #include "platform/console/option_holder.h"
+#include "platform/console/own_output.h"
 #include "platform/console/stdout_event_list.h"
 #include "platform/console/tick_waiter.h"
 #include "platform/linux/file_appender.h"
@@ -38,14 +44,87 @@ class No_List final : public platform::EventList {
   void AppendLine(std::string_view) override {}
 };
 
+// Runs step; an allocation that fails in it is told and answers false.
+template <typename Step>
+bool Survived(platform::Diagnostics& diagnostics, const Step& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::bad_alloc& failure) {
+    Tell_Out_Of_Memory(diagnostics, failure.what());
+    return false;
+  }
+}
+
+// The programs between two looks, from a thread of their own: started as run or the settings
+// file ask. When no thread can be started for them, that is said and only the looks remain.
+class Between {
+ public:
+  Between(std::mutex& one_at_a_time, std::atomic<bool>& out_of_memory)
+      : one_at_a_time_(one_at_a_time), out_of_memory_(out_of_memory) {}
+
+  void Start(monitor::Monitor& monitor, platform::Diagnostics& diagnostics) {
+    using platform::linux_os::Every_Program;
+    try {
+      between_.emplace();
+      // The lock keeps the new thread from draining before the monitor takes the events.
+      std::lock_guard lock(one_at_a_time_);
+      switch (between_->Start(diagnostics)) {
+        case Every_Program::Way::kConnector:
+          pump_.emplace(one_at_a_time_);
+          pump_->Start_Draining(between_->Events().Wake_Fd(),
+                                [this, &monitor] { Guarded([&] { monitor.Drain_Events(); }); });
+          monitor.Watch_Between(between_->Events());
+          break;
+        case Every_Program::Way::kInotify:
+          pump_.emplace(one_at_a_time_);
+          pump_->Start_Looking(between_->Waker(),
+                               [this, &monitor] { Guarded([&] { monitor.Tick(); }); });
+          break;
+        case Every_Program::Way::kNone:
+          break;
+      }
+    } catch (const std::system_error& failure) {
+      pump_.reset();
+      between_.reset();
+      diagnostics.Warn(std::string("every program: not available (no thread for it: ") +
+                       failure.what() + "); only the half-second looks");
+    }
+  }
+  // Stops the thread. The events it left stay for the monitor's end to drain.
+  void Stop_Thread() { pump_.reset(); }
+  // What the start said of the way every program is watched; empty when it is not.
+  std::string Told() const { return between_ ? between_->Told() : std::string(); }
+
+ private:
+  // The thread's work; an allocation that fails in it ends the monitoring at the next tick.
+  template <typename Work>
+  void Guarded(const Work& work) {
+    if (out_of_memory_) return;
+    try {
+      work();
+    } catch (const std::bad_alloc&) {
+      out_of_memory_ = true;
+    }
+  }
+
+  std::mutex& one_at_a_time_;
+  std::atomic<bool>& out_of_memory_;
+  std::optional<platform::linux_os::Every_Program> between_;
+  std::optional<platform::linux_os::Between_Pump> pump_;
+};
+
 // The monitoring until an ending signal, its options read at the start and saved at the end.
+// Standard output is written as stdout_way says. An allocation that fails ends it through the
+// same end, with status 1: the options are saved once they have been read.
 int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
-          platform::linux_os::StderrDiagnostics& diagnostics) {
+          platform::linux_os::StderrDiagnostics& diagnostics,
+          platform::console::Output_Way stdout_way) {
   using namespace platform;
   console::TickWaiter timer(std::chrono::milliseconds(500));
   // A reader that goes away (a closed pipe) must not end the monitoring: the write just fails.
-  // Ignored only once the ending signals are taken by the timer, so that an ignored SIGPIPE tells
-  // an onlooker that the program is ready for them.
+  // Blocked from the start, SIGPIPE is ignored only once the ending signals are taken by the
+  // timer, so that an ignored SIGPIPE tells an onlooker that the program is ready for them.
   signal(SIGPIPE, SIG_IGN);
 
   linux_os::ProcFs proc;
@@ -53,7 +132,7 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
   linux_os::TerminalBeeper beeper;
   linux_os::PosixFileAppender files;
   console::OptionHolder options;
-  console::StdoutEventList stdout_list;
+  console::StdoutEventList stdout_list(STDOUT_FILENO, stdout_way, diagnostics);
   // Run as a service with its output in the journal, each event is an entry with its fields.
   const bool to_journal = linux_os::Stdout_Is_Journal();
   No_List no_list;
@@ -62,51 +141,69 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
   std::optional<monitor::Journal_Sink> journal_sink;
   if (to_journal) journal_sink.emplace(journal.emplace(), stdout_list, diagnostics);
   LinuxProfile profile(&diagnostics);
-  settings::Load_Setting(profile, options, settings::Settings_Path(folder));
-  const settings::Every_Setting every =
-      settings::Load_Every(profile, settings::Settings_Path(folder));
-
-  monitor::Monitor monitor(
-      {proc.Processes(), proc.Threads(), proc.Hung(), clock, beeper, files, folder, diagnostics},
-      options, list);
-  monitor.Reset();
-  if (journal_sink) monitor.Set_Sink(&*journal_sink);
+  const std::string settings_path = settings::Settings_Path(folder);
+  try {
+    settings::Load_Setting(profile, options, settings_path);
+  } catch (const std::bad_alloc& failure) {  // read only in part, they are not written back
+    Tell_Out_Of_Memory(diagnostics, failure.what(), false);
+    return 1;
+  }
+  settings::Every_Setting every;
+  std::optional<monitor::Monitor> monitor;
+  bool running = Survived(diagnostics, [&] {
+    every = settings::Load_Every(profile, settings_path);
+    monitor.emplace(monitor::MonitorPlatform{proc.Processes(), proc.Threads(), proc.Hung(), clock,
+                                             beeper, files, folder, diagnostics},
+                    options, list);
+    monitor->Reset();
+    if (journal_sink) monitor->Set_Sink(&*journal_sink);
+  });
 
   // Between two ticks a thread of its own reports what the process events tell, or runs an
   // extra look; the lock keeps it and the ticks one at a time.
   std::mutex one_at_a_time;
-  linux_os::Every_Program between;
-  std::optional<linux_os::Between_Pump> pump;
-  if (run.every_program || every.On()) {
-    switch (between.Start(diagnostics)) {
-      case linux_os::Every_Program::Way::kConnector:
-        monitor.Watch_Between(between.Events());
-        pump.emplace(one_at_a_time);
-        pump->Start_Draining(between.Events().Wake_Fd(), [&] { monitor.Drain_Events(); });
-        break;
-      case linux_os::Every_Program::Way::kInotify:
-        pump.emplace(one_at_a_time);
-        pump->Start_Looking(between.Waker(), [&] { monitor.Tick(); });
-        break;
-      case linux_os::Every_Program::Way::kNone:
-        break;
-    }
+  std::atomic<bool> out_of_memory = false;
+  Between between(one_at_a_time, out_of_memory);
+  if (running && (run.every_program || every.On())) {
+    running = Survived(diagnostics, [&] { between.Start(*monitor, diagnostics); });
   }
   // Run as a service of Type=notify, it counts as started only now that its source listens.
   linux_os::Tell_Ready(between.Told().empty() ? "the half-second looks" : between.Told());
-  while (timer.Wait()) {
+  while (running && timer.Wait()) {
     std::lock_guard lock(one_at_a_time);
-    monitor.Tick();
+    running = !out_of_memory && Survived(diagnostics, [&] { monitor->Tick(); });
+    stdout_list.Flush();
   }
   linux_os::Tell_Stopping();
-  pump.reset();
-  monitor.Finish();
-  settings::Save_Setting(profile, options, settings::Settings_Path(folder), &diagnostics);
-  settings::Save_Every(profile, every, settings::Settings_Path(folder));
-  return 0;
+  if (out_of_memory) Tell_Out_Of_Memory(diagnostics, "std::bad_alloc");
+  between.Stop_Thread();
+  bool ended_well = running;
+  if (monitor) ended_well = Survived(diagnostics, [&] { monitor->Finish(); }) && ended_well;
+  stdout_list.Finish();
+  ended_well = Survived(diagnostics,
+                        [&] {
+                          settings::Save_Setting(profile, options, settings_path, &diagnostics);
+                          settings::Save_Every(profile, every, settings_path);
+                        }) &&
+               ended_well;
+  return ended_well ? 0 : 1;
 }
 
 }  // namespace
+
+void Tell_Out_Of_Memory(platform::Diagnostics& diagnostics, const char* what,
+                        bool saving_options) noexcept {
+  static constexpr char kUnsaved[] = " without saving the options";
+  try {
+    diagnostics.Warn(std::string("out of memory (") + what + "); the program ends" +
+                     (saving_options ? "" : kUnsaved));
+  } catch (...) {
+    static constexpr char kLine[] = "tolvane: out of memory; the program ends";
+    (void)!write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    if (!saving_options) (void)!write(STDERR_FILENO, kUnsaved, sizeof kUnsaved - 1);
+    (void)!write(STDERR_FILENO, "\n", 1);
+  }
+}
 
 int Run_On_Own_Files(bool show_window,
                      const std::function<int(platform::linux_os::FilePlaces& places,
@@ -123,11 +220,30 @@ int Run_On_Own_Files(bool show_window,
   });
 }
 
+void Keep_Lost_Readers_From_Ending() {
+  sigset_t broken_pipe;
+  sigemptyset(&broken_pipe);
+  sigaddset(&broken_pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);
+}
+
 int RunConsole(const Run_Options& run) {
-  return Run_On_Own_Files(
-      false, [&](platform::linux_os::FilePlaces& places,
-                 platform::linux_os::StderrDiagnostics& diagnostics,
-                 platform::linux_os::Instance_Lock&) { return Watch(run, places, diagnostics); });
+  Keep_Lost_Readers_From_Ending();
+  // Neither output may hold up the ticks or the ending signals, whoever reads them and however
+  // slowly: their writes never wait.
+  const auto stdout_way = platform::console::Own_Non_Blocking(STDOUT_FILENO);
+  platform::console::Own_Non_Blocking(STDERR_FILENO);
+  try {
+    return Run_On_Own_Files(false, [&](platform::linux_os::FilePlaces& places,
+                                       platform::linux_os::StderrDiagnostics& diagnostics,
+                                       platform::linux_os::Instance_Lock&) {
+      return Watch(run, places, diagnostics, stdout_way);
+    });
+  } catch (const std::bad_alloc& failure) {  // before the options were read
+    platform::linux_os::StderrDiagnostics diagnostics;
+    Tell_Out_Of_Memory(diagnostics, failure.what(), false);
+    return 1;
+  }
 }
 
 std::string Files_Help() {

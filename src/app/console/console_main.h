@@ -16,6 +16,11 @@ struct Run_Options {
   bool every_program = false;
 };
 
+// Blocks SIGPIPE for the terminal mode, before its first write to standard output or error: a
+// reader that has gone away must not end it, and a write to one just fails (EPIPE). Once the
+// timer takes the ending signals, SIGPIPE is ignored as well, which drops one that came.
+void Keep_Lost_Readers_From_Ending();
+
 // Runs until SIGINT, SIGTERM or SIGHUP (one that was ignored at start stays ignored); returns
 // the program's exit status, startup::kAlreadyRunning at once when another copy uses the same
 // files.
@@ -31,6 +36,12 @@ int Run_On_Own_Files(bool show_window,
                      const std::function<int(platform::linux_os::FilePlaces& places,
                                              platform::linux_os::StderrDiagnostics& diagnostics,
                                              platform::linux_os::Instance_Lock& lock)>& run);
+
+// Tells on diagnostics that memory ran out and the program ends (what: the failure's own word),
+// without saving the options unless saving_options, in a fixed line when telling it takes
+// memory too.
+void Tell_Out_Of_Memory(platform::Diagnostics& diagnostics, const char* what,
+                        bool saving_options = true) noexcept;
 
 // The lines of --help that name the settings file and the log file where this copy keeps them.
 std::string Files_Help();

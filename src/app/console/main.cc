@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/console/console_main.h"
+#include "platform/console/standard_descriptors.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: no file may take a closed standard descriptor's number.
+  tolvane::platform::console::Open_Closed_Standard_Descriptors();
   tolvane::app::Run_Options run;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
