@@ -51,11 +51,14 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool IsWritable(const std::string& path) {
+// Whether path may be written by this process; a link in path's own place is followed only when
+// follow_link.
+bool IsWritable(const std::string& path, bool follow_link) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
+  if ((follow_link ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return false;
   if ((st.st_mode & kWriteBits) == 0) return false;
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+  const int flags = AT_EACCESS | (follow_link ? 0 : AT_SYMLINK_NOFOLLOW);
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, flags) == 0;
 }
 
 // The start of every temporary file's name for base: "." and the base name, then ".".
@@ -174,8 +177,8 @@ std::optional<Target> ResolveTarget(const std::string& path, ReadOutcome& why) {
 }
 
 bool MayReplace(const Target& target) {
-  if (target.exists && !IsWritable(target.path)) return false;
-  return IsWritable(FolderOf(target.path));
+  if (target.exists && !IsWritable(target.path, false)) return false;
+  return IsWritable(FolderOf(target.path), true);
 }
 
 bool Replace(const Target& target, std::string_view content) {

@@ -38,6 +38,9 @@ std::optional<Target> ResolveTarget(const std::string& path, ReadOutcome& why);
 // Whether the user lets this process change the target: the existing file and its folder must
 // be writable for it and each must carry at least one write permission bit. Root passes every
 // access check on Linux, so the bits are looked at too: a file made read-only stays read-only.
+// The file itself is looked at without following a link; the folder is the one the path leads
+// to, through links on the way (a service's state folder may be a link to a writable folder on a
+// file system that is otherwise read-only).
 bool MayReplace(const Target& target);
 
 // Replaces the target with content: writes it to a new temporary file in the same folder
