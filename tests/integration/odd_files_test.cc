@@ -153,4 +153,30 @@ TEST_F(OddFilesTest, StateFolderThatIsALinkOnAReadOnlyFileSystemGetsTheOptions) 
   EXPECT_EQ(Told(), std::vector<std::string>{}) << Output();
 }
 
+// A sparse settings file of a gigabyte costs no disk, but reading it would cost a gigabyte of
+// memory at every call: it is neither read nor written, and one line says so. (Measured by hand:
+// the exit takes milliseconds.)
+TEST_F(OddFilesTest, HugeSparseSettingsFileIsLeftAsItIs) {
+  const fs::path settings = dir_ / "Tolvane.ini";
+  const std::string head = "[Section]\r\nStart= 0\r\n";
+  std::ofstream(settings, std::ios::binary) << head;
+  fs::resize_file(settings, std::uintmax_t{1} << 30);
+  Start("tolvane-console");
+  ASSERT_TRUE(Running()) << Output();
+  const int status = End();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(fs::file_size(settings), std::uintmax_t{1} << 30);
+  std::string kept(head.size(), '\0');
+  std::ifstream(settings, std::ios::binary).read(kept.data(), kept.size());
+  EXPECT_EQ(kept, head);
+  struct stat st {};
+  ASSERT_EQ(stat(settings.c_str(), &st), 0);
+  EXPECT_LT(st.st_blocks, 1024) << "the hole was filled";
+  EXPECT_EQ(Told(), (std::vector<std::string>{
+                        "tolvane: the settings file " + settings.string() +
+                            " is larger than 1 MiB: it is not read and the options are not saved",
+                        "tolvane: the options could not be saved to " + settings.string()}))
+      << Output();
+}
+
 }  // namespace

@@ -142,6 +142,10 @@ ReadOutcome ReadWhole(const std::string& path, std::string& content) {
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return ReadOutcome::kFailed;
   if (!S_ISREG(st.st_mode)) return ReadOutcome::kNotRegular;
+  if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+    return ReadOutcome::kTooLarge;
+  }
+  content.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[65536];
   for (;;) {
     const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
@@ -150,6 +154,10 @@ ReadOutcome ReadWhole(const std::string& path, std::string& content) {
       if (errno == EINTR) continue;
       content.clear();
       return ReadOutcome::kFailed;
+    }
+    if (content.size() + static_cast<std::size_t>(got) > kMaxFileBytes) {
+      content.clear();
+      return ReadOutcome::kTooLarge;
     }
     content.append(chunk, static_cast<std::size_t>(got));
   }

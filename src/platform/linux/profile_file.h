@@ -3,22 +3,30 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tolvane::platform::profile_file {
 
+// The largest file that is read or replaced: an options file is a few hundred bytes, and a file
+// of gigabytes (a sparse one costs no disk) would take as much memory and time at every call.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
 enum class ReadOutcome {
   kRead,        // content holds every byte of the file
   kMissing,     // nothing is at the path (or a folder on the way is missing)
   kLink,        // a symbolic link is at the path; it is not followed
   kNotRegular,  // a folder, a FIFO, a device or a socket is at the path
+  kTooLarge,    // the regular file at the path holds more than kMaxFileBytes
   kFailed,      // a regular file is at the path but could not be read
 };
 
 // Reads the whole regular file at path into content (emptied first). Never follows a symbolic
-// link in the file's own place and never blocks on a FIFO or a device that sits there.
+// link in the file's own place and never blocks on a FIFO or a device that sits there. A file
+// larger than kMaxFileBytes is not read: its size is looked at first, and a file that grows past
+// the limit while it is read is left too.
 ReadOutcome ReadWhole(const std::string& path, std::string& content);
 
 // The file that a write to a path replaces: the path's own entry, never what a link points at.

@@ -30,6 +30,8 @@ const char* Refusal(ReadOutcome outcome) {
       return "a symbolic link";
     case ReadOutcome::kNotRegular:
       return "not a regular file";
+    case ReadOutcome::kTooLarge:
+      return "larger than 1 MiB";
     default:
       return nullptr;
   }
