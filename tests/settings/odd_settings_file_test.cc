@@ -93,5 +93,27 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FileSizeTest,
                                            SizeCase{"SparseGigabyte", off_t{1} << 30, true, false}),
                          [](const auto& info) { return info.param.name; });
 
+// Root may write every file: a second name for a file elsewhere, put in the settings file's place,
+// must not take root's save there, nor bring that file's lines into the options.
+TEST_F(OddFileTest, HardLinkIsRefusedForRootLikeASymbolicLink) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's writes reach every file";
+  TempFolder elsewhere;
+  const std::string other = elsewhere.File("shadow");
+  const std::string content = "[Section]\nStart=0\n";
+  WriteFile(other, content);
+  ASSERT_EQ(::link(other.c_str(), path_.c_str()), 0);
+
+  EXPECT_EQ(Read("Start"), kDefault);
+  EXPECT_FALSE(Write("Start", " 1"));
+  EXPECT_FALSE(Write("Stop", " 1"));
+
+  EXPECT_EQ(ReadFile(other), content);
+  struct stat st {};
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 2u);
+  EXPECT_EQ(folder_.Entries(), std::set<std::string>{"Tolvane.ini"});
+  EXPECT_EQ(diagnostics_.warnings, Refusal("a hard link (the file has another name too)"));
+}
+
 }  // namespace
 }  // namespace tolvane::platform

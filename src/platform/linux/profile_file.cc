@@ -61,6 +61,10 @@ bool IsWritable(const std::string& path, bool follow_link) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, flags) == 0;
 }
 
+// Whether a regular file is refused for the other names it has: only root's writes reach every
+// file, whatever its permissions.
+bool HasOtherNames(const struct stat& st) { return st.st_nlink > 1 && ::geteuid() == 0; }
+
 // The start of every temporary file's name for base: "." and the base name, then ".".
 std::string TemporaryPrefix(const std::string& base) { return "." + base + "."; }
 
@@ -142,6 +146,7 @@ ReadOutcome ReadWhole(const std::string& path, std::string& content) {
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return ReadOutcome::kFailed;
   if (!S_ISREG(st.st_mode)) return ReadOutcome::kNotRegular;
+  if (HasOtherNames(st)) return ReadOutcome::kHardLink;
   if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
     return ReadOutcome::kTooLarge;
   }
@@ -174,6 +179,10 @@ std::optional<Target> ResolveTarget(const std::string& path, ReadOutcome& why) {
   }
   if (!S_ISREG(st.st_mode)) {
     why = S_ISLNK(st.st_mode) ? ReadOutcome::kLink : ReadOutcome::kNotRegular;
+    return std::nullopt;
+  }
+  if (HasOtherNames(st)) {
+    why = ReadOutcome::kHardLink;
     return std::nullopt;
   }
   why = ReadOutcome::kRead;

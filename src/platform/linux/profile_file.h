@@ -18,6 +18,7 @@ enum class ReadOutcome {
   kRead,        // content holds every byte of the file
   kMissing,     // nothing is at the path (or a folder on the way is missing)
   kLink,        // a symbolic link is at the path; it is not followed
+  kHardLink,    // run as root: the regular file at the path has another name too
   kNotRegular,  // a folder, a FIFO, a device or a socket is at the path
   kTooLarge,    // the regular file at the path holds more than kMaxFileBytes
   kFailed,      // a regular file is at the path but could not be read
@@ -26,7 +27,9 @@ enum class ReadOutcome {
 // Reads the whole regular file at path into content (emptied first). Never follows a symbolic
 // link in the file's own place and never blocks on a FIFO or a device that sits there. A file
 // larger than kMaxFileBytes is not read: its size is looked at first, and a file that grows past
-// the limit while it is read is left too.
+// the limit while it is read is left too. As root, a file with more than one name is refused as
+// a link is: root may write every file, and a hard link put in the file's place would lead root
+// to another file's content.
 ReadOutcome ReadWhole(const std::string& path, std::string& content);
 
 // The file that a write to a path replaces: the path's own entry, never what a link points at.
@@ -39,8 +42,8 @@ struct Target {
 };
 
 // The file that a write to path replaces. Nothing when path names neither a regular file nor a
-// missing one; then why says what is there instead (kLink, kNotRegular, or kFailed when the path
-// cannot be looked at).
+// missing one; then why says what is there instead (kLink, kHardLink as ReadWhole has it,
+// kNotRegular, or kFailed when the path cannot be looked at).
 std::optional<Target> ResolveTarget(const std::string& path, ReadOutcome& why);
 
 // Whether the user lets this process change the target: the existing file and its folder must

@@ -28,6 +28,8 @@ const char* Refusal(ReadOutcome outcome) {
   switch (outcome) {
     case ReadOutcome::kLink:
       return "a symbolic link";
+    case ReadOutcome::kHardLink:
+      return "a hard link (the file has another name too)";
     case ReadOutcome::kNotRegular:
       return "not a regular file";
     case ReadOutcome::kTooLarge:

@@ -13,10 +13,10 @@ namespace tolvane::platform {
 // file serves both systems: CR LF line ends, "[section]" headers, "key=value" lines, bytes of
 // values kept as they are. A write goes through a temporary file renamed over the old one, so the
 // file is never left half written. Only a regular file is read or replaced: a symbolic link in the
-// file's place (which could lead a write to any file the user may change) or a FIFO, device or
-// folder reads as missing and is never written, and so does a file larger than 1 MiB (whose
-// reading would cost its size in memory and time at every call); diagnostics, when given, hears
-// of it once per path.
+// file's place (which could lead a write to any file the user may change), for root also a hard
+// link (a file with another name), or a FIFO, device or folder reads as missing and is never
+// written, and so does a file larger than 1 MiB (whose reading would cost its size in memory and
+// time at every call); diagnostics, when given, hears of it once per path.
 class LinuxProfile final : public Profile {
  public:
   explicit LinuxProfile(Diagnostics* diagnostics = nullptr) : diagnostics_(diagnostics) {}
