@@ -179,4 +179,41 @@ TEST_F(OddFilesTest, HugeSparseSettingsFileIsLeftAsItIs) {
       << Output();
 }
 
+// A lock file that is no regular file keeps no second copy off: the program does not start at
+// all, rather than run beside another one on the same files.
+struct LockCase {
+  std::string name;
+  std::function<void(const fs::path& lock_file)> make;
+  std::string kind;
+};
+
+class OddLockFileTest : public OddFilesTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(OddLockFileTest, RefusesTheStartWithStatusThree) {
+  const fs::path lock_file = dir_ / ".Tolvane.ini.lock";
+  GetParam().make(lock_file);
+  Start("tolvane-console");
+  const int status = Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+  EXPECT_EQ(Output(),
+            "tolvane: not started: no check for another copy on the same files can be "
+            "made (" +
+                lock_file.string() + ": it is " + GetParam().kind + ", not a regular file)\n");
+  EXPECT_FALSE(fs::exists(dir_ / "Tolvane.ini"));
+  EXPECT_FALSE(fs::exists(dir_ / "Tolvane.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InPlaceOfTheLockFile, OddLockFileTest,
+    ::testing::Values(
+        LockCase{"Fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+                 "a FIFO"},
+        LockCase{"Folder", [](const fs::path& path) { fs::create_directory(path); }, "a folder"},
+        LockCase{"Link",
+                 [](const fs::path& path) {
+                   fs::create_symlink(path.parent_path() / "elsewhere", path);
+                 },
+                 "a symbolic link"}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace

@@ -141,7 +141,8 @@ std::string Exit_Status_Help() {
          "  0  ended by the user, a signal or the end of the session\n"
          "  1  a failure\n"
          "  2  a mistake on the command line\n"
-         "  3  already running: another copy uses the same Tolvane.ini and Tolvane.csv\n";
+         "  3  already running: another copy uses the same Tolvane.ini and Tolvane.csv, or\n"
+         "     .Tolvane.ini.lock is not a regular file, so no check for one could be made\n";
 }
 
 }  // namespace tolvane::app
