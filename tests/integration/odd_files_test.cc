@@ -179,6 +179,40 @@ TEST_F(OddFilesTest, HugeSparseSettingsFileIsLeftAsItIs) {
       << Output();
 }
 
+// The renames to name that a watch for IN_MOVED_FROM and IN_MOVED_TO has seen: each replacement of
+// the settings file is one. (The moves from the temporary files' names come in between; without
+// them, inotify would merge the equal moves to one name into a single event.)
+int Renames_To(int watch, const std::string& name) {
+  int count = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if ((event->mask & IN_MOVED_TO) && event->len > 0 && name == event->name) ++count;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return count;
+}
+
+// The four options and the Every key, each of them changed, reach the file in one replacement.
+TEST_F(OddFilesTest, TheExitReplacesTheSettingsFileOnce) {
+  const fs::path settings = dir_ / "Tolvane.ini";
+  std::ofstream(settings, std::ios::binary)
+      << "[Section]\r\nStart=1\r\nStop=0\r\nBeep=1\r\nLog=0\r\nEvery=2\r\n";
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir_.c_str(), IN_MOVED_FROM | IN_MOVED_TO), 0);
+  Start("tolvane-console");
+  ASSERT_TRUE(Running()) << Output();
+  const int status = End();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Read(settings),
+            "[Section]\r\nStart= 1\r\nStop= 0\r\nBeep= 1\r\nLog= 0\r\nEvery= 2\r\n");
+  EXPECT_EQ(Renames_To(watch, "Tolvane.ini"), 1);
+  close(watch);
+}
+
 // A lock file that is no regular file keeps no second copy off: the program does not start at
 // all, rather than run beside another one on the same files.
 struct LockCase {

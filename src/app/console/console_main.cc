@@ -97,8 +97,11 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
   }
   pump.reset();
   monitor.Finish();
+  // The four options and the Every key reach the file in one replacement.
+  profile.Hold_Writes();
   settings::Save_Setting(profile, options, settings::Settings_Path(folder), &diagnostics);
   settings::Save_Every(profile, every, settings::Settings_Path(folder));
+  profile.Commit_Writes();
   return 0;
 }
 

@@ -1,8 +1,11 @@
-// LinuxProfile: one value of an INI file read or written per call, the file named by its path.
+// LinuxProfile: one value of an INI file read or written per call, the file named by its path;
+// writes held, when asked, until they are committed together.
 #include "platform/linux/profile_linux.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/linux/profile_file.h"
 #include "platform/linux/profile_ini_text.h"
@@ -41,10 +44,45 @@ const char* Refusal(ReadOutcome outcome) {
 
 }  // namespace
 
+LinuxProfile::~LinuxProfile() {
+  try {
+    Commit_Writes();
+  } catch (const std::exception&) {
+    // Out of memory at the very end: the file stays as it was.
+  }
+}
+
 void LinuxProfile::Refuse(const std::string& path, const char* what) {
   if (what == nullptr || diagnostics_ == nullptr || !refused_.insert(path).second) return;
   diagnostics_->Warn("the settings file " + path + " is " + what +
                      ": it is not read and the options are not saved");
+}
+
+std::optional<profile_file::Target> LinuxProfile::Replaced(const std::string& file,
+                                                           std::string& text) {
+  text.clear();
+  ReadOutcome found = ReadOutcome::kMissing;
+  std::optional<profile_file::Target> target = profile_file::ResolveTarget(file, found);
+  if (target && target->exists) found = profile_file::ReadWhole(target->path, text);
+  if (!target || (target->exists && found != ReadOutcome::kRead)) {
+    Refuse(file, Refusal(found));
+    return std::nullopt;
+  }
+  return target;
+}
+
+std::string LinuxProfile::Applied(std::string text, const std::vector<Held_Write>& writes) {
+  for (const Held_Write& write : writes) {
+    if (auto changed = ini::WithValue(text, write.section, write.key, write.value)) {
+      text = std::move(*changed);
+    }
+  }
+  return text;
+}
+
+std::string LinuxProfile::With_Held(const std::string& file, std::string text) const {
+  const auto held = held_.find(file);
+  return held == held_.end() ? text : Applied(std::move(text), held->second);
 }
 
 std::size_t LinuxProfile::GetPrivateProfileString(std::string_view section, std::string_view key,
@@ -54,7 +92,8 @@ std::size_t LinuxProfile::GetPrivateProfileString(std::string_view section, std:
   std::string text;
   std::string_view result = UpToZero(default_text);
   const ReadOutcome outcome = profile_file::ReadWhole(file, text);
-  if (outcome == ReadOutcome::kRead) {
+  if (outcome == ReadOutcome::kRead || outcome == ReadOutcome::kMissing) {
+    text = With_Held(file, std::move(text));
     if (const auto value = ini::FindValue(text, UpToZero(section), UpToZero(key))) result = *value;
   }
   Refuse(file, Refusal(outcome));
@@ -65,26 +104,44 @@ bool LinuxProfile::WritePrivateProfileString(std::string_view section, std::stri
                                              std::string_view value, std::string_view path) {
   const std::string file(UpToZero(path));
   if (file.empty()) return false;
-  ReadOutcome found = ReadOutcome::kMissing;
-  const std::optional<profile_file::Target> target = profile_file::ResolveTarget(file, found);
-  if (!target) {
-    Refuse(file, Refusal(found));
-    return false;
-  }
   std::string old_text;
-  // A file that exists but cannot be read is never replaced: its content would be lost.
-  if (target->exists) {
-    const ReadOutcome outcome = profile_file::ReadWhole(target->path, old_text);
-    if (outcome != ReadOutcome::kRead) {
-      Refuse(file, Refusal(outcome));
-      return false;
-    }
-  }
+  const std::optional<profile_file::Target> target = Replaced(file, old_text);
+  if (!target) return false;
+  const std::string current = With_Held(file, std::move(old_text));
+  Held_Write write{std::string(UpToZero(section)), std::string(UpToZero(key)),
+                   std::string(UpToZero(value))};
   const std::optional<std::string> new_text =
-      ini::WithValue(old_text, UpToZero(section), UpToZero(key), UpToZero(value));
+      ini::WithValue(current, write.section, write.key, write.value);
   if (!new_text) return false;
-  if (target->exists && *new_text == old_text) return true;
-  return profile_file::MayReplace(*target) && profile_file::Replace(*target, *new_text);
+  if ((target->exists || held_.count(file)) && *new_text == current) return true;
+  if (!profile_file::MayReplace(*target)) return false;
+  if (holding_) {
+    held_[file].push_back(std::move(write));
+    return true;
+  }
+  return profile_file::Replace(*target, *new_text);
+}
+
+bool LinuxProfile::Commit(const std::string& file, const std::vector<Held_Write>& writes) {
+  std::string old_text;
+  const std::optional<profile_file::Target> target = Replaced(file, old_text);
+  if (!target) return false;
+  const std::string text = Applied(old_text, writes);
+  if (target->exists && text == old_text) return true;
+  return profile_file::MayReplace(*target) && profile_file::Replace(*target, text);
+}
+
+bool LinuxProfile::Commit_Writes() {
+  holding_ = false;
+  std::map<std::string, std::vector<Held_Write>> held;
+  held.swap(held_);
+  bool all = true;
+  for (const auto& [file, writes] : held) {
+    if (Commit(file, writes)) continue;
+    all = false;
+    if (diagnostics_) diagnostics_->Warn("the options could not be saved to " + file);
+  }
+  return all;
 }
 
 }  // namespace tolvane::platform

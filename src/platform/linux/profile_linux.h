@@ -1,9 +1,12 @@
 // The profile functions on Linux: INI files read and written by this program's own code.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/linux/profile_file.h"
 #include "platform/profile.h"
 #include "platform/runtime.h"
 
@@ -17,9 +20,18 @@ namespace tolvane::platform {
 // link (a file with another name), or a FIFO, device or folder reads as missing and is never
 // written, and so does a file larger than 1 MiB (whose reading would cost its size in memory and
 // time at every call); diagnostics, when given, hears of it once per path.
+//
+// The writes of an exit sequence can be held and committed together, so that a file gets all its
+// keys in one replacement instead of one per key: while writes are held, each one is checked and
+// answered as it would be written (a file that may not be replaced gives false at once), and the
+// reads see it, but the file itself stays as it is until Commit_Writes.
 class LinuxProfile final : public Profile {
  public:
   explicit LinuxProfile(Diagnostics* diagnostics = nullptr) : diagnostics_(diagnostics) {}
+  // Commits the writes still held.
+  ~LinuxProfile() override;
+  LinuxProfile(const LinuxProfile&) = delete;
+  LinuxProfile& operator=(const LinuxProfile&) = delete;
 
   std::size_t GetPrivateProfileString(std::string_view section, std::string_view key,
                                       std::string_view default_text, std::span<char> buffer,
@@ -27,12 +39,37 @@ class LinuxProfile final : public Profile {
   bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                  std::string_view value, std::string_view path) override;
 
+  // From now on the writes are held until Commit_Writes.
+  void Hold_Writes() { holding_ = true; }
+  // Replaces each file that the held writes change, once: they are applied, in the order they
+  // were made, to the file as it is now, so that whatever else changed in it meanwhile is kept.
+  // Writes are made at once again afterwards. Returns false when a file could not be replaced;
+  // diagnostics, when given, hears which, as the options not saved.
+  bool Commit_Writes();
+
  private:
+  struct Held_Write {
+    std::string section;
+    std::string key;
+    std::string value;
+  };
+
   // Tells once per path that what is there is refused, with what it is.
   void Refuse(const std::string& path, const char* what);
+  // The file that a write to file replaces, with its text (empty when it is missing). Nothing
+  // when what is there is refused (told) or cannot be read: its content would be lost.
+  std::optional<profile_file::Target> Replaced(const std::string& file, std::string& text);
+  // The text with writes applied, in their order.
+  static std::string Applied(std::string text, const std::vector<Held_Write>& writes);
+  // The text of file with the writes held for it applied.
+  std::string With_Held(const std::string& file, std::string text) const;
+  // Applies writes to file and replaces it when they change it.
+  bool Commit(const std::string& file, const std::vector<Held_Write>& writes);
 
   Diagnostics* diagnostics_;
   std::set<std::string> refused_;
+  bool holding_ = false;
+  std::map<std::string, std::vector<Held_Write>> held_;  // by the file's path
 };
 
 }  // namespace tolvane::platform
