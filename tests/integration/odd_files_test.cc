@@ -17,6 +17,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -177,6 +178,26 @@ TEST_F(OddFilesTest, HugeSparseSettingsFileIsLeftAsItIs) {
                             " is larger than 1 MiB: it is not read and the options are not saved",
                         "tolvane: the options could not be saved to " + settings.string()}))
       << Output();
+}
+
+// A settings file in UTF-16, as a Windows editor may save it: read through its byte-order mark,
+// and written back in UTF-16.
+TEST_F(OddFilesTest, Utf16SettingsFileIsReadAndSavedInUtf16) {
+  const auto utf16 = [](std::string_view ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii) bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  const fs::path settings = dir_ / "Tolvane.ini";
+  std::ofstream(settings, std::ios::binary) << utf16("[Section]\r\nStart=0\r\nLog=0\r\n");
+  Start("tolvane-console");
+  ASSERT_TRUE(Running()) << Output();
+  const int status = End();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // Start off: the options were read; Log off: no log was written.
+  EXPECT_EQ(Read(settings), utf16("[Section]\r\nStart= 0\r\nLog= 0\r\nStop= 1\r\nBeep= 0\r\n"));
+  EXPECT_FALSE(fs::exists(dir_ / "Tolvane.csv"));
+  EXPECT_EQ(Told(), std::vector<std::string>{}) << Output();
 }
 
 // The renames to name that a watch for IN_MOVED_FROM and IN_MOVED_TO has seen: each replacement of

@@ -1,5 +1,5 @@
-// LinuxProfile on settings files out of the ordinary: too large to read, with other names,
-// UTF-16 text, and writes held back until they are committed.
+// LinuxProfile on settings files out of the ordinary: too large to read, with other names, or
+// UTF-16 text.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fakes/fake_runtime.h"
@@ -113,6 +114,63 @@ TEST_F(OddFileTest, HardLinkIsRefusedForRootLikeASymbolicLink) {
   EXPECT_EQ(st.st_nlink, 2u);
   EXPECT_EQ(folder_.Entries(), std::set<std::string>{"Tolvane.ini"});
   EXPECT_EQ(diagnostics_.warnings, Refusal("a hard link (the file has another name too)"));
+}
+
+// text as UTF-16 with its byte-order mark, the high byte first when big_endian.
+std::string Utf16(std::u16string_view text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += big_endian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+class Utf16Test : public OddFileTest, public ::testing::WithParamInterface<bool> {};
+
+// As the Windows profile functions do: the text is read through its byte-order mark, and written
+// back in the same encoding, every other character kept.
+TEST_P(Utf16Test, IsReadAndWrittenBackInTheSameEncoding) {
+  const bool big_endian = GetParam();
+  WriteFile(path_, Utf16(u"; \u00e9\r\n[Section]\r\nStart=0\r\nName=\u00e9 \u30c6 \U0001d11e\r\n",
+                         big_endian));
+  EXPECT_EQ(Read("Start"), "0");
+  EXPECT_EQ(Read("Name"), "\u00e9 \u30c6 \U0001d11e");
+  EXPECT_TRUE(Write("Start", " 1"));
+  EXPECT_TRUE(Write("Stop", " 1"));
+  EXPECT_TRUE(profile_.WritePrivateProfileString("New", "k", "\u30c6", path_));
+  EXPECT_EQ(ReadFile(path_), Utf16(u"; \u00e9\r\n[Section]\r\nStart= 1\r\nName=\u00e9 \u30c6 "
+                                   u"\U0001d11e\r\nStop= 1\r\n[New]\r\nk=\u30c6\r\n",
+                                   big_endian));
+  EXPECT_TRUE(diagnostics_.warnings.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, Utf16Test, ::testing::Values(false, true),
+                         [](const auto& info) {
+                           return info.param ? "BigEndian" : "LittleEndian";
+                         });
+
+// UTF-16 that would not come back the same once decoded: neither read nor written.
+TEST_F(OddFileTest, Utf16ThatDoesNotDecodeIsRefused) {
+  for (const std::string& content :
+       {Utf16(u"[Section]\r\nStart=1\r\n", false) + "x",       // an odd byte at the end
+        Utf16(u"[Section]\r\nStart=1\r\n;\xd800\r\n", false),  // half a surrogate pair
+        Utf16(u"[Section]\r\nStart=1\r\n;\xdc00\r\n", true)}) {
+    WriteFile(path_, content);
+    EXPECT_EQ(Read("Start"), kDefault);
+    EXPECT_FALSE(Write("Start", " 0"));
+    EXPECT_EQ(ReadFile(path_), content);
+  }
+  EXPECT_EQ(diagnostics_.warnings, Refusal("UTF-16 text that does not decode"));
+}
+
+TEST_F(OddFileTest, ValueThatUtf16CannotHoldIsRefused) {
+  const std::string content = Utf16(u"[Section]\r\nStart=1\r\n", false);
+  WriteFile(path_, content);
+  EXPECT_FALSE(Write("Name", "\x83\x65"));  // not UTF-8: a code page's bytes
+  EXPECT_EQ(ReadFile(path_), content);
+  EXPECT_EQ(folder_.Entries(), std::set<std::string>{"Tolvane.ini"});
 }
 
 }  // namespace

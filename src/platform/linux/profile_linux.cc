@@ -58,14 +58,37 @@ void LinuxProfile::Refuse(const std::string& path, const char* what) {
                      ": it is not read and the options are not saved");
 }
 
-std::optional<profile_file::Target> LinuxProfile::Replaced(const std::string& file,
-                                                           std::string& text) {
+ReadOutcome LinuxProfile::Read_Text(const std::string& file, std::string& text,
+                                    ini::Encoding& encoding) {
+  std::string bytes;
+  const ReadOutcome outcome = profile_file::ReadWhole(file, bytes);
   text.clear();
+  encoding = ini::Encoding::kBytes;
+  if (outcome != ReadOutcome::kRead) {
+    Refuse(file, Refusal(outcome));
+    return outcome;
+  }
+  std::optional<std::string> decoded = ini::Decode(bytes, encoding);
+  if (!decoded) {
+    Refuse(file, "UTF-16 text that does not decode");
+    return ReadOutcome::kFailed;
+  }
+  text = std::move(*decoded);
+  return outcome;
+}
+
+std::optional<profile_file::Target> LinuxProfile::Replaced(const std::string& file,
+                                                           std::string& text,
+                                                           ini::Encoding& encoding) {
+  text.clear();
+  encoding = ini::Encoding::kBytes;
   ReadOutcome found = ReadOutcome::kMissing;
   std::optional<profile_file::Target> target = profile_file::ResolveTarget(file, found);
-  if (target && target->exists) found = profile_file::ReadWhole(target->path, text);
-  if (!target || (target->exists && found != ReadOutcome::kRead)) {
+  if (!target) {
     Refuse(file, Refusal(found));
+    return std::nullopt;
+  }
+  if (target->exists && Read_Text(target->path, text, encoding) != ReadOutcome::kRead) {
     return std::nullopt;
   }
   return target;
@@ -91,12 +114,12 @@ std::size_t LinuxProfile::GetPrivateProfileString(std::string_view section, std:
   const std::string file(UpToZero(path));
   std::string text;
   std::string_view result = UpToZero(default_text);
-  const ReadOutcome outcome = profile_file::ReadWhole(file, text);
+  ini::Encoding encoding = ini::Encoding::kBytes;
+  const ReadOutcome outcome = Read_Text(file, text, encoding);
   if (outcome == ReadOutcome::kRead || outcome == ReadOutcome::kMissing) {
     text = With_Held(file, std::move(text));
     if (const auto value = ini::FindValue(text, UpToZero(section), UpToZero(key))) result = *value;
   }
-  Refuse(file, Refusal(outcome));
   return CopyCut(result, buffer);
 }
 
@@ -105,7 +128,8 @@ bool LinuxProfile::WritePrivateProfileString(std::string_view section, std::stri
   const std::string file(UpToZero(path));
   if (file.empty()) return false;
   std::string old_text;
-  const std::optional<profile_file::Target> target = Replaced(file, old_text);
+  ini::Encoding encoding = ini::Encoding::kBytes;
+  const std::optional<profile_file::Target> target = Replaced(file, old_text, encoding);
   if (!target) return false;
   const std::string current = With_Held(file, std::move(old_text));
   Held_Write write{std::string(UpToZero(section)), std::string(UpToZero(key)),
@@ -114,21 +138,25 @@ bool LinuxProfile::WritePrivateProfileString(std::string_view section, std::stri
       ini::WithValue(current, write.section, write.key, write.value);
   if (!new_text) return false;
   if ((target->exists || held_.count(file)) && *new_text == current) return true;
-  if (!profile_file::MayReplace(*target)) return false;
+  // A value that the file's encoding cannot hold is refused, not written in some other form.
+  const std::optional<std::string> bytes = ini::Encode(*new_text, encoding);
+  if (!bytes || !profile_file::MayReplace(*target)) return false;
   if (holding_) {
     held_[file].push_back(std::move(write));
     return true;
   }
-  return profile_file::Replace(*target, *new_text);
+  return profile_file::Replace(*target, *bytes);
 }
 
 bool LinuxProfile::Commit(const std::string& file, const std::vector<Held_Write>& writes) {
   std::string old_text;
-  const std::optional<profile_file::Target> target = Replaced(file, old_text);
+  ini::Encoding encoding = ini::Encoding::kBytes;
+  const std::optional<profile_file::Target> target = Replaced(file, old_text, encoding);
   if (!target) return false;
   const std::string text = Applied(old_text, writes);
   if (target->exists && text == old_text) return true;
-  return profile_file::MayReplace(*target) && profile_file::Replace(*target, text);
+  const std::optional<std::string> bytes = ini::Encode(text, encoding);
+  return bytes && profile_file::MayReplace(*target) && profile_file::Replace(*target, *bytes);
 }
 
 bool LinuxProfile::Commit_Writes() {

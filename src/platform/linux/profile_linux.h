@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/profile_encoding.h"
 #include "platform/linux/profile_file.h"
 #include "platform/profile.h"
 #include "platform/runtime.h"
@@ -14,7 +15,11 @@ namespace tolvane::platform {
 
 // Reads and writes INI files with the same text as the Windows profile functions, so one settings
 // file serves both systems: CR LF line ends, "[section]" headers, "key=value" lines, bytes of
-// values kept as they are. A write goes through a temporary file renamed over the old one, so the
+// values kept as they are. A file that begins with a UTF-16 byte-order mark (FF FE or FE FF) is
+// UTF-16 text, as the Windows profile functions read it: its values come back in UTF-8, and it is
+// written back in the same UTF-16 with its mark; a UTF-16 file that does not decode, and a value
+// that UTF-16 cannot hold, are refused rather than written back changed. A write goes through a
+// temporary file renamed over the old one, so the
 // file is never left half written. Only a regular file is read or replaced: a symbolic link in the
 // file's place (which could lead a write to any file the user may change), for root also a hard
 // link (a file with another name), or a FIFO, device or folder reads as missing and is never
@@ -56,9 +61,15 @@ class LinuxProfile final : public Profile {
 
   // Tells once per path that what is there is refused, with what it is.
   void Refuse(const std::string& path, const char* what);
-  // The file that a write to file replaces, with its text (empty when it is missing). Nothing
-  // when what is there is refused (told) or cannot be read: its content would be lost.
-  std::optional<profile_file::Target> Replaced(const std::string& file, std::string& text);
+  // Reads the text of the file at file into text, and how its bytes hold it into encoding;
+  // ReadWhole's outcome, but kFailed for UTF-16 that does not decode. Refusals are told.
+  profile_file::ReadOutcome Read_Text(const std::string& file, std::string& text,
+                                      ini::Encoding& encoding);
+  // The file that a write to file replaces, with its text (empty when it is missing) and its
+  // encoding. Nothing when what is there is refused (told) or cannot be read: its content would
+  // be lost.
+  std::optional<profile_file::Target> Replaced(const std::string& file, std::string& text,
+                                               ini::Encoding& encoding);
   // The text with writes applied, in their order.
   static std::string Applied(std::string text, const std::vector<Held_Write>& writes);
   // The text of file with the writes held for it applied.
