@@ -181,10 +181,6 @@ std::optional<Target> ResolveTarget(const std::string& path, ReadOutcome& why) {
     why = S_ISLNK(st.st_mode) ? ReadOutcome::kLink : ReadOutcome::kNotRegular;
     return std::nullopt;
   }
-  if (HasOtherNames(st)) {
-    why = ReadOutcome::kHardLink;
-    return std::nullopt;
-  }
   why = ReadOutcome::kRead;
   target.exists = true;
   target.mode = st.st_mode;

@@ -42,8 +42,9 @@ struct Target {
 };
 
 // The file that a write to path replaces. Nothing when path names neither a regular file nor a
-// missing one; then why says what is there instead (kLink, kHardLink as ReadWhole has it,
-// kNotRegular, or kFailed when the path cannot be looked at).
+// missing one; then why says what is there instead (kLink, kNotRegular, or kFailed when the path
+// cannot be looked at). A file with other names is refused by ReadWhole, which every
+// replacement of an existing file reads first.
 std::optional<Target> ResolveTarget(const std::string& path, ReadOutcome& why);
 
 // Whether the user lets this process change the target: the existing file and its folder must
