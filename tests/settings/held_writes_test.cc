@@ -137,6 +137,25 @@ TEST(HeldWritesEditTest, AFileThatCannotBeReplacedAtTheCommitIsTold) {
             std::vector<std::string>{"the options could not be saved to " + path});
 }
 
+// A held write is answered as the write itself would be: a file that may not be replaced gives
+// false at once, so the save tells it in its one line, and nothing is left for the commit.
+TEST(HeldWritesEditTest, AReadOnlyFileIsAnsweredAtOnce) {
+  TempFolder folder;
+  const std::string path = folder.File("Tolvane.ini");
+  const std::string content = "[Section]\r\nStart=0\r\n";
+  WriteFile(path, content);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);  // respected by root too
+  fakes::FakeDiagnostics diagnostics;
+  LinuxProfile profile(&diagnostics);
+  fakes::FakeCheckBoxes boxes;
+  profile.Hold_Writes();
+  EXPECT_FALSE(settings::Save_Setting(profile, boxes, path, &diagnostics));
+  EXPECT_TRUE(profile.Commit_Writes());
+  EXPECT_EQ(ReadFile(path), content);
+  EXPECT_EQ(diagnostics.warnings,
+            std::vector<std::string>{"the options could not be saved to " + path});
+}
+
 TEST(HeldWritesEditTest, WritesStillHeldAreCommittedWhenTheProfileEnds) {
   TempFolder folder;
   const std::string path = folder.File("Tolvane.ini");
