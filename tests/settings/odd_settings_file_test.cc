@@ -168,7 +168,10 @@ TEST_F(OddFileTest, Utf16ThatDoesNotDecodeIsRefused) {
 TEST_F(OddFileTest, ValueThatUtf16CannotHoldIsRefused) {
   const std::string content = Utf16(u"[Section]\r\nStart=1\r\n", false);
   WriteFile(path_, content);
-  EXPECT_FALSE(Write("Name", "\x83\x65"));  // not UTF-8: a code page's bytes
+  // Not UTF-8: a code page's bytes, the long form of "/", a surrogate's form, a cut sequence.
+  for (const char* value : {"\x83\x65", "\xC0\xAF", "\xED\xA0\x80", "\xE3\x83"}) {
+    EXPECT_FALSE(Write("Name", value)) << value;
+  }
   EXPECT_EQ(ReadFile(path_), content);
   EXPECT_EQ(folder_.Entries(), std::set<std::string>{"Tolvane.ini"});
 }
