@@ -83,6 +83,17 @@ class LongFolder {
   std::vector<std::wstring> parts_;
 };
 
+// The file's identity on its volume: a file put in its place has another.
+ULONGLONG File_Index(const std::string& path) {
+  HANDLE file = CreateFileW(Utf8_To_Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return known ? (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
+}
+
 // The file's bytes, read by a path of any length; "<missing>" when it cannot be opened.
 std::string Bytes(const std::string& path) {
   HANDLE file = CreateFileW(Utf8_To_Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -143,7 +154,12 @@ TEST(ProfileSaveTest, ASaveReplacesTheFileWholeAndLeavesNoCopy) {
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
 
   Win32Profile profile;
+  // A write that changes nothing leaves the file itself in its place.
+  const ULONGLONG index = File_Index(path);
+  EXPECT_TRUE(profile.WritePrivateProfileString("Section", "Start", "0", path));
+  EXPECT_EQ(File_Index(path), index);
   EXPECT_TRUE(profile.WritePrivateProfileString("Section", "Start", "1", path));
+  EXPECT_NE(File_Index(path), index);
 
   char old_bytes[64] = {};
   DWORD got = 0;
