@@ -1,7 +1,7 @@
 # Debian packages made by CPack (cpack -G DEB in the build folder): the component "window" becomes
 # the package tolvane (the Qt program and its desktop files), "console" the package
-# tolvane-console (the terminal program, which needs no Qt). Dependencies come from
-# dpkg-shlibdeps.
+# tolvane-console (the terminal program, which needs no Qt); a build without Qt (TOLVANE_GUI=OFF)
+# makes tolvane-console alone. Dependencies come from dpkg-shlibdeps.
 set(TOLVANE_MAINTAINER "The Tolvane developers <tolvane@example.com>")
 set(TOLVANE_DEB_RELEASE 1)
 set(TOLVANE_DEB_VERSION "${PROJECT_VERSION}-${TOLVANE_DEB_RELEASE}")
@@ -16,7 +16,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL window console)
+if(TOLVANE_GUI)
+  set(CPACK_COMPONENTS_ALL window console)
+else()
+  set(CPACK_COMPONENTS_ALL console)
+endif()
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -53,5 +57,13 @@ line on standard output and as a record appended to a CSV log file.
 
 This package holds tolvane-console, the terminal mode alone: it needs no
 display and no Qt libraries, for servers.")
+
+# tolvane-console's maintainer scripts, for its system service tolvane.service, as
+# dh_installsystemd --no-enable writes them: the unit stays disabled when installed, a removal
+# stops the service, a purge removes its enable links and its state in /var/lib.
+set(CPACK_DEBIAN_CONSOLE_PACKAGE_CONTROL_EXTRA
+  "${PROJECT_SOURCE_DIR}/dist/linux/systemd/debian/postinst"
+  "${PROJECT_SOURCE_DIR}/dist/linux/systemd/debian/prerm"
+  "${PROJECT_SOURCE_DIR}/dist/linux/systemd/debian/postrm")
 
 include(CPack)

@@ -10,7 +10,7 @@ scripts/deps.sh windows
 
 build_dir="${BUILD_DIR:-build-win}"
 cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DTOLVANE_BUILD_BENCH=OFF
+  -DTOLVANE_WERROR=ON -DTOLVANE_BUILD_TESTS=ON -DTOLVANE_BUILD_BENCH=OFF
 cmake --build "$build_dir" -j"$(nproc)"
 # The download for Windows users: the program alone in a zip file.
 version="$(sed -n 's/^project(tolvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"

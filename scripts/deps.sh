@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that tolvane needs for one purpose: "build" (the program), "package"
-# (the program's .deb packages), "test" (the program, its packages and its native tests), "windows" (the cross build of tolvane.exe) or "wine" (the
-# cross build and its tests under Wine). As root it installs what is missing; otherwise it prints
-# the apt-get line to run and fails.
+# Installs the Debian packages that tolvane needs for one purpose: "build" (the program),
+# "package" (the program's .deb packages), "test" (the program, its packages and its native tests),
+# "windows" (the cross build of tolvane.exe) or "wine" (the cross build and its tests under Wine).
+# As root it installs what is missing; otherwise it prints the apt-get line to run and fails. With
+# TOLVANE_GUI=OFF, "build" and "package" leave out Qt and the window program's other packages (for
+# a build of tolvane-console alone).
 set -euo pipefail
 
-build_packages=(
-  cmake g++ make pkg-config
-  qt6-base-dev libgl-dev libxcb1-dev qt6-wayland libcanberra-dev
-  fonts-ipafont-gothic fonts-noto-cjk
-)
+build_packages=(cmake g++ make pkg-config libsystemd-dev)
+if [[ "${TOLVANE_GUI:-ON}" != OFF || "${1:-build}" == test ]]; then
+  build_packages+=(
+    qt6-base-dev libgl-dev libxcb1-dev qt6-wayland libcanberra-dev
+    fonts-ipafont-gothic fonts-noto-cjk
+  )
+fi
 package_packages=(dpkg-dev file binutils)
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -17,7 +21,7 @@ test_packages=(
   xvfb xauth trayer xdotool x11-utils xclip imagemagick
   lintian desktop-file-utils appstream librsvg2-bin
   dbus-daemon libglib2.0-bin lxqt-panel openbox libsm-dev libice-dev
-  systemd
+  systemd systemd-container debootstrap
 )
 
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest)

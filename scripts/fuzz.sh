@@ -9,7 +9,7 @@ seconds="${1:-60}"
 
 bash "$root/scripts/deps.sh" test
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  >/dev/null
+  -DTOLVANE_WERROR=ON >/dev/null
 cmake --build "$build" --target profile_fuzz
 
 corpus="$build/corpus"

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
 build_dir="${BUILD_DIR:-build}"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_WERROR=ON -DTOLVANE_BUILD_TESTS=OFF \
+  -DTOLVANE_BUILD_BENCH=OFF
 cmake --build "$build_dir" -j"$(nproc)" --target tolvane tolvane-console
 [[ "${TOLVANE_BUILD_ONLY:-0}" == 1 ]] && exit 0
 exec "$build_dir/tolvane" "$@"

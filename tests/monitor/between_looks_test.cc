@@ -179,7 +179,11 @@ TEST(BetweenLooksFlood, ListsABoundedNumberAndCountsTheRest) {
   uint32_t pid = 100;
   for (int spell = 0; spell < 3; ++spell) {
     for (int i = 0; i < kPerSpell; ++i, ++pid) {
-      rig.events.Exec(pid, "p" + std::to_string(pid), 1);
+      // Appended rather than "p" + std::to_string(pid): GCC 12 takes that insert at the front for
+      // an overlapping copy at -O3 (a false -Wrestrict).
+      std::string name = "p";
+      name += std::to_string(pid);
+      rig.events.Exec(pid, std::move(name), 1);
       rig.events.Exit(pid, 1);
     }
     rig.Look(kBase);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -241,18 +242,16 @@ TEST_F(ProfileFileTest, RootKeepsTheFilesOwner) {
   EXPECT_EQ(st.st_gid, 4321u);
 }
 
-// Runs body in a child process that has given up the rights by which root reads and writes any
-// file, so that root too meets the permission bits; nothing when those rights cannot be dropped.
-std::optional<bool> WithoutOverrideRights(const std::function<bool()>& body) {
-  if (::geteuid() != 0) return body();
+// Runs body in a child process that has given up the rights caps; nothing when they cannot be
+// dropped.
+std::optional<bool> WithoutRights(std::initializer_list<int> caps,
+                                  const std::function<bool()>& body) {
   const pid_t child = ::fork();
   if (child == 0) {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
     if (::syscall(SYS_capget, &header, data) != 0) ::_exit(2);
-    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
-      data[cap / 32].effective &= ~(1u << (cap % 32));
-    }
+    for (int cap : caps) data[cap / 32].effective &= ~(1u << (cap % 32));
     if (::syscall(SYS_capset, &header, data) != 0) ::_exit(2);
     ::_exit(body() ? 1 : 0);
   }
@@ -262,6 +261,39 @@ std::optional<bool> WithoutOverrideRights(const std::function<bool()>& body) {
     return std::nullopt;
   }
   return WEXITSTATUS(status) == 1;
+}
+
+// Runs body so that root too meets the permission bits: without the rights by which root reads
+// and writes any file.
+std::optional<bool> WithoutOverrideRights(const std::function<bool()>& body) {
+  if (::geteuid() != 0) return body();
+  return WithoutRights({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}, body);
+}
+
+// Root without the right to give files away saves another user's file as its own, and says so.
+TEST_F(ProfileFileTest, AnOwnerThatCannotBeGivenBackIsTold) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file another user's";
+  WriteFile(path_, "[Section]\r\nStart=0\r\n");
+  ASSERT_EQ(::chown(path_.c_str(), 4321, 4321), 0);
+  const std::string told_file = folder_.File("told.txt");
+  const std::optional<bool> saved = WithoutRights({CAP_CHOWN}, [&] {
+    fakes::FakeDiagnostics diagnostics;
+    LinuxProfile profile(&diagnostics);
+    const bool written = profile.WritePrivateProfileString("Section", "Start", "1", path_);
+    std::string told;
+    for (const std::string& warning : diagnostics.warnings) told += warning + "\n";
+    WriteFile(told_file, told);
+    return written;
+  });
+  ASSERT_TRUE(saved.has_value()) << "the right to give files away could not be dropped";
+  EXPECT_TRUE(*saved);
+  EXPECT_EQ(ReadFile(path_), "[Section]\r\nStart=1\r\n");
+  struct stat st {};
+  ::stat(path_.c_str(), &st);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(ReadFile(told_file), "the settings file " + path_ +
+                                     " is saved as this user's own: it could not be given back "
+                                     "to its owner 4321:4321 (Operation not permitted)\n");
 }
 
 TEST_F(ProfileFileTest, UnreadableFileIsNotReplaced) {

@@ -47,23 +47,31 @@ TEST_P(RunAloneTest, ClaimsFirstAndRunsOnlyWhenNoOtherCopyHoldsTheFiles) {
 
 const std::string kClaim = std::string("claim ") + kSettings;
 
+// The instance's answers to the claim, made here rather than braced in the table below: GCC 12
+// warns at -O3 that a braced answer's problem may be used uninitialised, which it never is.
+platform::Instance_Claim Ours() { return {Outcome::kOurs, 0, ""}; }
+platform::Instance_Claim TakenBy(long holder) { return {Outcome::kTaken, holder, ""}; }
+platform::Instance_Claim Unchecked(const char* problem) {
+  return {Outcome::kUnchecked, 0, problem};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Claims, RunAloneTest,
-    ::testing::Values(Case{"FreeFiles", {Outcome::kOurs, 0, {}}, true, 0, {kClaim, "run"}, {}},
+    ::testing::Values(Case{"FreeFiles", Ours(), true, 0, {kClaim, "run"}, {}},
                       Case{"TakenInTheWindowMode",
-                           {Outcome::kTaken, 4242, {}},
+                           TakenBy(4242),
                            true,
                            kAlreadyRunning,
                            {kClaim, "ask to show"},
                            {"already running (process 4242)"}},
                       Case{"TakenInTheTerminalMode",
-                           {Outcome::kTaken, 4242, {}},
+                           TakenBy(4242),
                            false,
                            kAlreadyRunning,
                            {kClaim},
                            {"already running (process 4242)"}},
                       Case{"TakenByAnUnknownProcess",
-                           {Outcome::kTaken, 0, {}},
+                           TakenBy(0),
                            false,
                            kAlreadyRunning,
                            {kClaim},
@@ -76,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {"not started: no check for another copy on the same files can be "
                             "made (/opt/tolvane/.Tolvane.ini.lock: it is a FIFO)"}},
                       Case{"Unchecked",
-                           {Outcome::kUnchecked, 0, "Read-only file system"},
+                           Unchecked("Read-only file system"),
                            true,
                            0,
                            {kClaim, "run"},
@@ -107,7 +115,7 @@ TEST(RunAloneOrderTest, TheClaimComesBeforeTheSettingsAreReadAndAnythingIsLogged
   // The copy that finds the files taken reads and writes nothing.
   std::vector<std::string> second_calls;
   fakes::FakeInstance second(second_calls);
-  second.answer = {Outcome::kTaken, 7, {}};
+  second.answer = TakenBy(7);
   bool ran = false;
   EXPECT_EQ(Run_Alone(second, diagnostics, kSettings, true, [&] { return ran = true, 0; }),
             kAlreadyRunning);

@@ -22,6 +22,7 @@
 #include "platform/linux/proc_fs.h"
 #include "platform/linux/profile_file.h"
 #include "platform/linux/profile_linux.h"
+#include "platform/linux/service/service_notify.h"
 #include "platform/linux/stderr_diagnostics.h"
 #include "platform/linux/terminal_beeper.h"
 #include "settings/every_key.h"
@@ -91,10 +92,13 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
         break;
     }
   }
+  // Run as a service of Type=notify, it counts as started only now that its source listens.
+  linux_os::Tell_Ready(between.Told().empty() ? "the half-second looks" : between.Told());
   while (timer.Wait()) {
     std::lock_guard lock(one_at_a_time);
     monitor.Tick();
   }
+  linux_os::Tell_Stopping();
   pump.reset();
   monitor.Finish();
   // The four options and the Every key reach the file in one replacement.

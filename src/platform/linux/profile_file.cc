@@ -116,14 +116,16 @@ int CreateTemporary(const Target& target, std::string& temp_path) {
   return -1;
 }
 
-// Gives the temporary file the owner and the permission bits of the file it replaces.
-bool TakeOverOwnerAndMode(int fd, const Target& target) {
+// Gives the temporary file the owner and the permission bits of the file it replaces. A new owner
+// that cannot be given leaves the file this process's own; owner_error then holds the reason.
+bool TakeOverOwnerAndMode(int fd, const Target& target, int& owner_error) {
+  owner_error = 0;
   if (!target.exists) return true;
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
-  if (st.st_uid != target.uid || st.st_gid != target.gid) {
-    // Only root may hand a file to another owner; anyone else keeps the new file as their own.
-    (void)::fchown(fd, target.uid, target.gid);
+  if ((st.st_uid != target.uid || st.st_gid != target.gid) &&
+      ::fchown(fd, target.uid, target.gid) != 0) {
+    owner_error = errno;
   }
   return ::fchmod(fd, target.mode & kPermissionBits) == 0;
 }
@@ -194,14 +196,16 @@ bool MayReplace(const Target& target) {
   return IsWritable(FolderOf(target.path), true);
 }
 
-bool Replace(const Target& target, std::string_view content) {
+bool Replace(const Target& target, std::string_view content, int* owner_error) {
+  int owner = 0;
+  if (owner_error != nullptr) *owner_error = 0;
   std::string temp_path;
   Descriptor temp(CreateTemporary(target, temp_path));
   if (temp.get() < 0) return false;
   // Renamed while still open and so still locked: the file is never without its writer's lock
   // while its name is a temporary one; it is closed at the end, and after fsync a failing close
   // loses nothing.
-  bool ok = TakeOverOwnerAndMode(temp.get(), target) &&
+  bool ok = TakeOverOwnerAndMode(temp.get(), target, owner) &&
             linux_os::WriteAll(temp.get(), content) == 0 && ::fsync(temp.get()) == 0;
   if (ok) ok = ::rename(temp_path.c_str(), target.path.c_str()) == 0;
   if (!ok) {
@@ -209,6 +213,7 @@ bool Replace(const Target& target, std::string_view content) {
     return false;
   }
   SyncFolder(FolderOf(target.path));
+  if (owner_error != nullptr) *owner_error = owner;
   return true;
 }
 

@@ -59,8 +59,10 @@ bool MayReplace(const Target& target);
 // (".<name>.<16 hex digits>.tmp", locked with flock while it is written), flushes that to the
 // disk, gives it the old file's permission bits and owner (a new file gets 0666 less the umask)
 // and renames it over the target's own entry. Returns false on any failure; then the target is
-// exactly as it was and the temporary file is gone.
-bool Replace(const Target& target, std::string_view content);
+// exactly as it was and the temporary file is gone. Only root may give a file to another owner:
+// when the old owner cannot be given back, the file is replaced all the same as this process's
+// own, and owner_error (when given) receives fchown's errno; it is 0 otherwise.
+bool Replace(const Target& target, std::string_view content, int* owner_error = nullptr);
 
 // Removes the temporary files that a Replace of path killed half-way left beside it: only names
 // of Replace's own pattern for path, only regular files, and only those that no writer holds

@@ -3,6 +3,7 @@
 #include "platform/linux/profile_linux.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <utility>
@@ -52,10 +53,14 @@ LinuxProfile::~LinuxProfile() {
   }
 }
 
+void LinuxProfile::TellOnce(const std::string& message) {
+  if (diagnostics_ != nullptr && told_.insert(message).second) diagnostics_->Warn(message);
+}
+
 void LinuxProfile::Refuse(const std::string& path, const char* what) {
-  if (what == nullptr || diagnostics_ == nullptr || !refused_.insert(path).second) return;
-  diagnostics_->Warn("the settings file " + path + " is " + what +
-                     ": it is not read and the options are not saved");
+  if (what == nullptr) return;
+  TellOnce("the settings file " + path + " is " + what +
+           ": it is not read and the options are not saved");
 }
 
 ReadOutcome LinuxProfile::Read_Text(const std::string& file, std::string& text,
@@ -145,7 +150,20 @@ bool LinuxProfile::WritePrivateProfileString(std::string_view section, std::stri
     held_[file].push_back(std::move(write));
     return true;
   }
-  return profile_file::Replace(*target, *bytes);
+  return Replace(file, *target, *bytes);
+}
+
+bool LinuxProfile::Replace(const std::string& file, const profile_file::Target& target,
+                           std::string_view bytes) {
+  int owner_error = 0;
+  if (!profile_file::Replace(target, bytes, &owner_error)) return false;
+  if (owner_error != 0) {
+    TellOnce("the settings file " + file +
+             " is saved as this user's own: it could not be given back to its owner " +
+             std::to_string(target.uid) + ":" + std::to_string(target.gid) + " (" +
+             std::strerror(owner_error) + ")");
+  }
+  return true;
 }
 
 bool LinuxProfile::Commit(const std::string& file, const std::vector<Held_Write>& writes) {
@@ -156,7 +174,7 @@ bool LinuxProfile::Commit(const std::string& file, const std::vector<Held_Write>
   const std::string text = Applied(old_text, writes);
   if (target->exists && text == old_text) return true;
   const std::optional<std::string> bytes = ini::Encode(text, encoding);
-  return bytes && profile_file::MayReplace(*target) && profile_file::Replace(*target, *bytes);
+  return bytes && profile_file::MayReplace(*target) && Replace(file, *target, *bytes);
 }
 
 bool LinuxProfile::Commit_Writes() {

@@ -19,12 +19,13 @@ namespace tolvane::platform {
 // UTF-16 text, as the Windows profile functions read it: its values come back in UTF-8, and it is
 // written back in the same UTF-16 with its mark; a UTF-16 file that does not decode, and a value
 // that UTF-16 cannot hold, are refused rather than written back changed. A write goes through a
-// temporary file renamed over the old one, so the
-// file is never left half written. Only a regular file is read or replaced: a symbolic link in the
+// temporary file renamed over the old one, so the file is never left half written. Only a regular
+// file is read or replaced: a symbolic link in the
 // file's place (which could lead a write to any file the user may change), for root also a hard
 // link (a file with another name), or a FIFO, device or folder reads as missing and is never
 // written, and so does a file larger than 1 MiB (whose reading would cost its size in memory and
-// time at every call); diagnostics, when given, hears of it once per path.
+// time at every call). Diagnostics, when given, hears of each such path once, and once of a
+// replaced file that could not be given back to its owner.
 //
 // The writes of an exit sequence can be held and committed together, so that a file gets all its
 // keys in one replacement instead of one per key: while writes are held, each one is checked and
@@ -59,6 +60,8 @@ class LinuxProfile final : public Profile {
     std::string value;
   };
 
+  // Tells diagnostics the message unless it was told before.
+  void TellOnce(const std::string& message);
   // Tells once per path that what is there is refused, with what it is.
   void Refuse(const std::string& path, const char* what);
   // Reads the text of the file at file into text, and how its bytes hold it into encoding;
@@ -74,11 +77,13 @@ class LinuxProfile final : public Profile {
   static std::string Applied(std::string text, const std::vector<Held_Write>& writes);
   // The text of file with the writes held for it applied.
   std::string With_Held(const std::string& file, std::string text) const;
+  // Replaces the file at file (target) with bytes; tells once when its owner could not be kept.
+  bool Replace(const std::string& file, const profile_file::Target& target, std::string_view bytes);
   // Applies writes to file and replaces it when they change it.
   bool Commit(const std::string& file, const std::vector<Held_Write>& writes);
 
   Diagnostics* diagnostics_;
-  std::set<std::string> refused_;
+  std::set<std::string> told_;
   bool holding_ = false;
   std::map<std::string, std::vector<Held_Write>> held_;  // by the file's path
 };

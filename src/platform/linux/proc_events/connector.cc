@@ -9,7 +9,9 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -28,6 +30,11 @@ constexpr int kReceiveBuffer = 4 << 20;
 
 // A subscription message: netlink header, connector header, the operation.
 constexpr size_t kOpBytes = NLMSG_LENGTH(sizeof(cn_msg) + sizeof(uint32_t));
+
+// The inode numbers of the host's own namespaces, the ones the system starts in: fixed numbers
+// since Linux 3.8, while every other namespace gets one of its own.
+constexpr ino_t kHostPidNamespace = 0xEFFFFFFCU;
+constexpr ino_t kHostUserNamespace = 0xEFFFFFFDU;
 
 // The wall-clock second at which an event stamped with the kernel's monotonic time happened.
 time_t Wall_Second(uint64_t monotonic_ns) {
@@ -50,7 +57,40 @@ proc_event Event_Of(const cn_msg* message, size_t bytes_left) {
   return event;
 }
 
+// The connector's messages in a datagram of n bytes, each with its event copied out; f returns
+// false to stop.
+template <typename F>
+void For_Each_Event(const char* buf, size_t n, F f) {
+  auto* header = reinterpret_cast<const nlmsghdr*>(buf);
+  for (uint32_t left = static_cast<uint32_t>(n); NLMSG_OK(header, left);
+       header = NLMSG_NEXT(header, left)) {
+    if (header->nlmsg_type == NLMSG_ERROR || header->nlmsg_type == NLMSG_NOOP) continue;
+    if (header->nlmsg_len < NLMSG_LENGTH(sizeof(cn_msg))) continue;
+    const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
+    if (message->id.idx != CN_IDX_PROC || message->id.val != CN_VAL_PROC) continue;
+    const char* end = reinterpret_cast<const char*>(header) + header->nlmsg_len;
+    if (!f(Event_Of(message,
+                    static_cast<size_t>(end - reinterpret_cast<const char*>(message->data))))) {
+      return;
+    }
+  }
+}
+
 }  // namespace
+
+std::string Why_Not_In_These_Namespaces(const std::string& proc_root) {
+  // A namespace that cannot be read here is left to the check of the events themselves.
+  struct stat st {};
+  if (stat((proc_root + "/self/ns/pid").c_str(), &st) == 0 && st.st_ino != kHostPidNamespace) {
+    return "this process runs in a PID namespace of its own (a container's), and the kernel's "
+           "process events give the host's pids";
+  }
+  if (stat((proc_root + "/self/ns/user").c_str(), &st) == 0 && st.st_ino != kHostUserNamespace) {
+    return "this process runs in a user namespace of its own, from which the kernel takes no "
+           "subscription to its process events";
+  }
+  return {};
+}
 
 bool Has_Net_Admin() {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -94,6 +134,9 @@ std::string Proc_Connector::Start() {
     socket_ = -1;
     return text;
   };
+  if (std::string why_not = Why_Not_In_These_Namespaces(proc_root_); !why_not.empty()) {
+    return why_not;
+  }
   proc_fd_ = open(proc_root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (proc_fd_ < 0) return fail("cannot open " + proc_root_);
   stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -135,8 +178,50 @@ std::string Proc_Connector::Start() {
     }
     break;
   }
+  if (std::string why_not = Check_Own_Pids(); !why_not.empty()) {
+    Send_Op(PROC_CN_MCAST_IGNORE);
+    close(socket_);
+    socket_ = -1;
+    return why_not;
+  }
   reader_ = std::thread([this] { Read_Loop(); });
   return {};
+}
+
+std::string Proc_Connector::Check_Own_Pids() {
+  alignas(nlmsghdr) char buf[16384];
+  const pid_t self = getpid();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    // vfork: no fork handlers run and nothing is copied; the child only ends.
+    const pid_t child = vfork();
+    if (child == 0) _exit(0);
+    if (child < 0) return std::string("fork: ") + std::strerror(errno);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    // The kernel queues a fork's event before fork returns: what waits now is all there is.
+    bool dropped = false;
+    for (;;) {
+      const ssize_t n = recv(socket_, buf, sizeof buf, MSG_DONTWAIT);
+      if (n < 0) {
+        if (errno != ENOBUFS) break;
+        dropped = true;  // the kernel dropped events it could not hold, perhaps this one
+        continue;
+      }
+      bool found = false;
+      For_Each_Event(buf, static_cast<size_t>(n), [&](const proc_event& event) {
+        const auto& fork = event.event_data.fork;
+        found = event.what == proc_event::PROC_EVENT_FORK && fork.child_tgid == child &&
+                fork.parent_tgid == self;
+        return !found;
+      });
+      if (found) return {};
+    }
+    if (!dropped) {
+      return "the kernel's process events do not name processes by the pids this process "
+             "knows them by (a PID namespace of its own)";
+    }
+  }
+  return "too many process events to find this process's own among them";
 }
 
 void Proc_Connector::Read_Loop() {
@@ -166,16 +251,7 @@ void Proc_Connector::Read_Loop() {
 }
 
 void Proc_Connector::Handle(const char* buf, size_t n, std::string& name) {
-  auto* header = reinterpret_cast<const nlmsghdr*>(buf);
-  for (uint32_t left = static_cast<uint32_t>(n); NLMSG_OK(header, left);
-       header = NLMSG_NEXT(header, left)) {
-    if (header->nlmsg_type == NLMSG_ERROR || header->nlmsg_type == NLMSG_NOOP) continue;
-    if (header->nlmsg_len < NLMSG_LENGTH(sizeof(cn_msg))) continue;
-    const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
-    if (message->id.idx != CN_IDX_PROC || message->id.val != CN_VAL_PROC) continue;
-    const char* end = reinterpret_cast<const char*>(header) + header->nlmsg_len;
-    const proc_event event =
-        Event_Of(message, static_cast<size_t>(end - reinterpret_cast<const char*>(message->data)));
+  For_Each_Event(buf, n, [&](const proc_event& event) {
     switch (event.what) {
       case proc_event::PROC_EVENT_EXEC: {
         const uint32_t pid = static_cast<uint32_t>(event.event_data.exec.process_tgid);
@@ -200,7 +276,8 @@ void Proc_Connector::Handle(const char* buf, size_t n, std::string& name) {
       default:
         break;
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace tolvane::platform::linux_os

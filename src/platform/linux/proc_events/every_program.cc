@@ -6,12 +6,16 @@
 namespace tolvane::platform::linux_os {
 
 Every_Program::Way Every_Program::Start(Diagnostics& diagnostics) {
+  const auto tell = [&](std::string line) {
+    told_ = std::move(line);
+    diagnostics.Warn(told_);
+  };
   std::string why_not;
   if (Has_Net_Admin()) {
     connector_ = std::make_unique<Proc_Connector>();
     why_not = connector_->Start();
     if (why_not.empty()) {
-      diagnostics.Warn("every program: from the kernel's process events");
+      tell("every program: from the kernel's process events");
       return Way::kConnector;
     }
     connector_.reset();
@@ -22,13 +26,13 @@ Every_Program::Way Every_Program::Start(Diagnostics& diagnostics) {
   const std::string failed =
       waker_->Start(Executable_Folders(std::getenv("PATH"), std::getenv("HOME")));
   if (failed.empty()) {
-    diagnostics.Warn("every program: an extra look when an executable is opened (" +
-                     std::to_string(waker_->Watched()) + " folders watched; " + why_not + ")");
+    tell("every program: an extra look when an executable is opened (" +
+         std::to_string(waker_->Watched()) + " folders watched; " + why_not + ")");
     return Way::kInotify;
   }
   waker_.reset();
-  diagnostics.Warn("every program: not available (" + why_not + "; " + failed +
-                   "); only the half-second looks");
+  tell("every program: not available (" + why_not + "; " + failed +
+       "); only the half-second looks");
   return Way::kNone;
 }
 

@@ -21,6 +21,8 @@ class Every_Program {
   // Starts the connector when this process may listen to it (CAP_NET_ADMIN), else the inotify
   // waker on the folders that hold executables, and tells once on diagnostics which is in use.
   Way Start(Diagnostics& diagnostics);
+  // The line that Start told.
+  const std::string& Told() const { return told_; }
 
   // The connector's events (kConnector only).
   Event_Queue& Events() { return connector_->Events(); }
@@ -30,6 +32,7 @@ class Every_Program {
  private:
   std::unique_ptr<Proc_Connector> connector_;
   std::unique_ptr<Inotify_Waker> waker_;
+  std::string told_;
 };
 
 }  // namespace tolvane::platform::linux_os
