@@ -20,12 +20,12 @@ namespace tolvane::platform {
 // written back in the same UTF-16 with its mark; a UTF-16 file that does not decode, and a value
 // that UTF-16 cannot hold, are refused rather than written back changed. A write goes through a
 // temporary file renamed over the old one, so the file is never left half written. Only a regular
-// file is read or replaced: a symbolic link in the
-// file's place (which could lead a write to any file the user may change), for root also a hard
-// link (a file with another name), or a FIFO, device or folder reads as missing and is never
-// written, and so does a file larger than 1 MiB (whose reading would cost its size in memory and
-// time at every call). Diagnostics, when given, hears of each such path once, and once of a
-// replaced file that could not be given back to its owner.
+// file is read or replaced: a symbolic link in the file's place (which could lead a write to any
+// file the user may change), for root also a hard link (a file with another name), or a FIFO,
+// device or folder reads as missing and is never written, and so does a file larger than 1 MiB
+// (whose reading would cost its size in memory and time at every call). Diagnostics, when given,
+// hears of each such path once, and once of a replaced file that could not be given back to its
+// owner.
 //
 // The writes of an exit sequence can be held and committed together, so that a file gets all its
 // keys in one replacement instead of one per key: while writes are held, each one is checked and
