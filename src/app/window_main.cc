@@ -56,6 +56,9 @@ int Show_Window(int argc, char** argv, bool every_program, platform::linux_os::F
   qt::Qt_Beeper beeper;
   platform::linux_os::PosixFileAppender files;
   platform::LinuxProfile profile(&diagnostics);
+  // The file is written only in the exit sequence: its four options (at QueryUnload) and the
+  // Every key reach it in one replacement, committed right after.
+  profile.Hold_Writes();
 
   qt::Tolvane_S form(QStringLiteral(TOLVANE_URL), QStringLiteral("トルヴァン " TOLVANE_VERSION));
   qt::Form_Check_Boxes boxes(form);
@@ -90,16 +93,18 @@ int Show_Window(int argc, char** argv, bool every_program, platform::linux_os::F
   std::optional<qt::Lost_Display_Exit> display_loss(std::in_place, [&] {
     events.Display_Lost();
     settings::Save_Every(profile, every, settings::Settings_Path(folder));
+    profile.Commit_Writes();
     monitor.Flush_Log();
   });
 
   events.Form_Load();
   const int status = events.Ended() ? 0 : QApplication::exec();
   events.Form_QueryUnload();  // for a loop that ended some other way
+  settings::Save_Every(profile, every, settings::Settings_Path(folder));
+  profile.Commit_Writes();
   display_loss.reset();
   monitor.Finish();  // before the events' source goes
   between.reset();
-  settings::Save_Every(profile, every, settings::Settings_Path(folder));
   icon.reset();
   return status;
 }

@@ -11,10 +11,12 @@ struct Instance_Claim {
     kOurs,       // no other copy uses the files; the claim holds while the claimer lives
     kTaken,      // another running copy holds the claim
     kUnchecked,  // the claim could not be made or checked (problem says why)
+    kRefused,    // something in the claim's own place keeps it from being made, and a copy that
+                 // ran all the same could run beside another on the same files (problem says what)
   };
   Outcome outcome = Outcome::kUnchecked;
   long holder = 0;      // kTaken: the holder's process id, 0 when it cannot be told
-  std::string problem;  // kUnchecked: the reason in a few words
+  std::string problem;  // kUnchecked, kRefused: the reason in a few words
 };
 
 class Instance {

@@ -14,6 +14,10 @@ int Run_Alone(platform::Instance& instance, platform::Diagnostics& diagnostics,
                        (claim.holder > 0 ? std::to_string(claim.holder) : std::string("unknown")) +
                        ")");
       return kAlreadyRunning;
+    case Outcome::kRefused:
+      diagnostics.Warn("not started: no check for another copy on the same files can be made (" +
+                       claim.problem + ")");
+      return kAlreadyRunning;
     case Outcome::kUnchecked:
       diagnostics.Warn("no check for another copy on the same files (" + claim.problem + ")");
       break;

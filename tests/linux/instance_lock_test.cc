@@ -113,7 +113,7 @@ TEST(InstanceLockTest, LinkInPlaceOfTheLockFileIsNotFollowed) {
   ASSERT_EQ(symlink(target.c_str(), dir.File(".Tolvane.ini.lock").c_str()), 0);
   Instance_Lock lock;
   const Instance_Claim claim = lock.Claim(dir.File("Tolvane.ini"));
-  EXPECT_EQ(claim.outcome, Outcome::kUnchecked);
+  EXPECT_EQ(claim.outcome, Outcome::kRefused);
   EXPECT_NE(claim.problem.find("it is a symbolic link"), std::string::npos) << claim.problem;
   EXPECT_EQ(fakes::FileBytes(target), "root:x:0:0::/root:/bin/sh\n");
 }

@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
                            kAlreadyRunning,
                            {kClaim},
                            {"already running (process unknown)"}},
+                      Case{"Refused",
+                           {Outcome::kRefused, 0, "/opt/tolvane/.Tolvane.ini.lock: it is a FIFO"},
+                           false,
+                           kAlreadyRunning,
+                           {kClaim},
+                           {"not started: no check for another copy on the same files can be "
+                            "made (/opt/tolvane/.Tolvane.ini.lock: it is a FIFO)"}},
                       Case{"Unchecked",
                            Unchecked("Read-only file system"),
                            true,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -57,6 +58,13 @@ struct Contract_Case {
 };
 
 const std::string kLong(300, 'x');
+
+// ASCII text as UTF-16 with its byte-order mark, the high byte first when big_endian.
+std::string Utf16(std::string_view ascii, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : ascii) bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  return bytes;
+}
 
 const Contract_Case kCases[] = {
     {"MissingFileReadsAsTheDefault",
@@ -113,6 +121,15 @@ const Contract_Case kCases[] = {
      "[Section]\nStart=1\n",
      {Get("Section", "Start", "1"), Put("Section", "Stop", "1"), Get("Section", "Stop", "1")},
      "[Section]\r\nStart=1\r\nStop=1\r\n"},
+    {"AUtf16LittleEndianFileIsReadAndWrittenInUtf16",
+     Utf16("[Section]\r\nStart=0\r\nName=x\r\n", false),
+     {Get("Section", "Start", "0"), Put("Section", "Start", "1"), Put("Section", "Stop", "1"),
+      Put("New", "k", "v"), Get("Section", "Stop", "1")},
+     Utf16("[Section]\r\nStart=1\r\nName=x\r\nStop=1\r\n[New]\r\nk=v\r\n", false)},
+    {"AUtf16BigEndianFileIsReadAndWrittenInUtf16",
+     Utf16("[Section]\r\nStart=0\r\n", true),
+     {Get("Section", "Start", "0"), Put("Section", "Log", "2"), Get("Section", "Log", "2")},
+     Utf16("[Section]\r\nStart=0\r\nLog=2\r\n", true)},
     {"NamesAndValuesWithBlanksInside",
      "[My Section]\r\nmy key=a b\r\n",
      {Get("My Section", "my key", "a b"), Put("My Section", "my key", "c  d ")},

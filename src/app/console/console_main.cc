@@ -180,10 +180,13 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
   bool ended_well = running;
   if (monitor) ended_well = Survived(diagnostics, [&] { monitor->Finish(); }) && ended_well;
   stdout_list.Finish();
+  // The four options and the Every key reach the file in one replacement.
   ended_well = Survived(diagnostics,
                         [&] {
+                          profile.Hold_Writes();
                           settings::Save_Setting(profile, options, settings_path, &diagnostics);
                           settings::Save_Every(profile, every, settings_path);
+                          profile.Commit_Writes();
                         }) &&
                ended_well;
   return ended_well ? 0 : 1;
@@ -261,7 +264,8 @@ std::string Exit_Status_Help() {
          "  0  ended by the user, a signal or the end of the session\n"
          "  1  a failure\n"
          "  2  a mistake on the command line\n"
-         "  3  already running: another copy uses the same Tolvane.ini and Tolvane.csv\n";
+         "  3  already running: another copy uses the same Tolvane.ini and Tolvane.csv, or\n"
+         "     .Tolvane.ini.lock is not a regular file, so no check for one could be made\n";
 }
 
 }  // namespace tolvane::app

@@ -37,6 +37,10 @@ Append_Result PosixFileAppender::Append(const std::string& path, std::string_vie
     result = Failed(errno);
   } else if (!S_ISREG(before.st_mode)) {
     result = {false, "it is not a regular file"};
+  } else if (before.st_nlink > 1 && geteuid() == 0) {
+    // Root may write every file: a hard link put in the log's place must not lead the records
+    // into another file, any more than a symbolic link may.
+    result = {false, "it is a hard link (the file has another name too)"};
   } else if (fcntl(fd, F_SETFL, O_APPEND) != 0) {  // a regular file's writes may block again
     result = Failed(errno);
   } else if (const int error = WriteAll(fd, bytes); error != 0) {

@@ -30,6 +30,19 @@ Instance_Claim Unchecked(std::string problem) {
   return {Instance_Claim::Outcome::kUnchecked, 0, std::move(problem)};
 }
 
+Instance_Claim Refused(const std::string& path, const char* what) {
+  return {Instance_Claim::Outcome::kRefused, 0, path + ": it is " + what + ", not a regular file"};
+}
+
+// What kind of thing that is not a regular file the mode names.
+const char* Kind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "something else";
+}
+
 // The user's runtime folder when it is fit for the socket: this user's own, closed to others.
 std::string Runtime_Folder() {
   const char* folder = std::getenv("XDG_RUNTIME_DIR");
@@ -87,13 +100,22 @@ Instance_Claim Instance_Lock::Claim(const std::string& settings_path) {
         open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    return Unchecked(path + ": " +
-                     (errno == ELOOP ? std::string("it is a symbolic link") : strerror(errno)));
+    // Something that is not a regular file stands in the lock file's place: no lock can be held
+    // on it that another copy would meet, so the files are not claimed at all.
+    if (errno == ELOOP) return Refused(path, "a symbolic link");
+    if (errno == EISDIR) return Refused(path, "a folder");
+    if (errno == ENXIO) return Refused(path, "a socket");
+    return Unchecked(path + ": " + strerror(errno));
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    const int error = errno;
     close(fd);
-    return Unchecked(path + ": it is not a regular file");
+    return Unchecked(path + ": " + strerror(error));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return Refused(path, Kind(st.st_mode));
   }
   for (int attempt = 0; attempt < kHolderTries; ++attempt) {
     flock lock = WholeFile(F_WRLCK);

@@ -11,13 +11,15 @@
 namespace tolvane::platform::linux_os {
 
 // The lock file is ".<settings file name>.lock" in the settings file's folder, made with mode 0600
-// and never through a symbolic link; it holds the holder's process id as text, for people to
-// read (written only into a lock file of this user's own with no second name). The lock is a write
-// lock (fcntl) on the whole file, held while the descriptor is open: the kernel drops it when the
-// process ends in any way, and tells a second claimer the holder's process id. The show request
-// goes to "tolvane-<device>-<inode>.sock" (the lock file's device and inode, so every path to the
-// same files meets there) in $XDG_RUNTIME_DIR, and only when that folder belongs to this user and
-// no one else may enter it; each side checks that the other runs as the same user.
+// and never through a symbolic link; a link, a folder, a FIFO, a socket or a device in its place
+// refuses the claim (kRefused), as another copy could run beside this one unseen. It holds the
+// holder's process id as text, for people to read (written only into a lock file of this user's
+// own with no second name). The lock is a write lock (fcntl) on the whole file, held while the
+// descriptor is open: the kernel drops it when the process ends in any way, and tells a second
+// claimer the holder's process id. The show request goes to "tolvane-<device>-<inode>.sock" (the
+// lock file's device and inode, so every path to the same files meets there) in
+// $XDG_RUNTIME_DIR, and only when that folder belongs to this user and no one else may enter it;
+// each side checks that the other runs as the same user.
 class Instance_Lock final : public platform::Instance {
  public:
   Instance_Lock() = default;

@@ -51,12 +51,19 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool IsWritable(const std::string& path) {
+// Whether path may be written by this process; a link in path's own place is followed only when
+// follow_link.
+bool IsWritable(const std::string& path, bool follow_link) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
+  if ((follow_link ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return false;
   if ((st.st_mode & kWriteBits) == 0) return false;
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+  const int flags = AT_EACCESS | (follow_link ? 0 : AT_SYMLINK_NOFOLLOW);
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, flags) == 0;
 }
+
+// Whether a regular file is refused for the other names it has: only root's writes reach every
+// file, whatever its permissions.
+bool HasOtherNames(const struct stat& st) { return st.st_nlink > 1 && ::geteuid() == 0; }
 
 // The start of every temporary file's name for base: "." and the base name, then ".".
 std::string TemporaryPrefix(const std::string& base) { return "." + base + "."; }
@@ -141,6 +148,11 @@ ReadOutcome ReadWhole(const std::string& path, std::string& content) {
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return ReadOutcome::kFailed;
   if (!S_ISREG(st.st_mode)) return ReadOutcome::kNotRegular;
+  if (HasOtherNames(st)) return ReadOutcome::kHardLink;
+  if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+    return ReadOutcome::kTooLarge;
+  }
+  content.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[65536];
   for (;;) {
     const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
@@ -149,6 +161,10 @@ ReadOutcome ReadWhole(const std::string& path, std::string& content) {
       if (errno == EINTR) continue;
       content.clear();
       return ReadOutcome::kFailed;
+    }
+    if (content.size() + static_cast<std::size_t>(got) > kMaxFileBytes) {
+      content.clear();
+      return ReadOutcome::kTooLarge;
     }
     content.append(chunk, static_cast<std::size_t>(got));
   }
@@ -176,8 +192,8 @@ std::optional<Target> ResolveTarget(const std::string& path, ReadOutcome& why) {
 }
 
 bool MayReplace(const Target& target) {
-  if (target.exists && !IsWritable(target.path)) return false;
-  return IsWritable(FolderOf(target.path));
+  if (target.exists && !IsWritable(target.path, false)) return false;
+  return IsWritable(FolderOf(target.path), true);
 }
 
 bool Replace(const Target& target, std::string_view content, int* owner_error) {

@@ -1,9 +1,12 @@
-// LinuxProfile: one value of an INI file read or written per call, the file named by its path.
+// LinuxProfile: one value of an INI file read or written per call, the file named by its path;
+// writes held, when asked, until they are committed together.
 #include "platform/linux/profile_linux.h"
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/linux/profile_file.h"
 #include "platform/linux/profile_ini_text.h"
@@ -29,14 +32,26 @@ const char* Refusal(ReadOutcome outcome) {
   switch (outcome) {
     case ReadOutcome::kLink:
       return "a symbolic link";
+    case ReadOutcome::kHardLink:
+      return "a hard link (the file has another name too)";
     case ReadOutcome::kNotRegular:
       return "not a regular file";
+    case ReadOutcome::kTooLarge:
+      return "larger than 1 MiB";
     default:
       return nullptr;
   }
 }
 
 }  // namespace
+
+LinuxProfile::~LinuxProfile() {
+  try {
+    Commit_Writes();
+  } catch (const std::exception&) {
+    // Out of memory at the very end: the file stays as it was.
+  }
+}
 
 void LinuxProfile::TellOnce(const std::string& message) {
   if (diagnostics_ != nullptr && told_.insert(message).second) diagnostics_->Warn(message);
@@ -48,17 +63,68 @@ void LinuxProfile::Refuse(const std::string& path, const char* what) {
            ": it is not read and the options are not saved");
 }
 
+ReadOutcome LinuxProfile::Read_Text(const std::string& file, std::string& text,
+                                    ini::Encoding& encoding) {
+  std::string bytes;
+  const ReadOutcome outcome = profile_file::ReadWhole(file, bytes);
+  text.clear();
+  encoding = ini::Encoding::kBytes;
+  if (outcome != ReadOutcome::kRead) {
+    Refuse(file, Refusal(outcome));
+    return outcome;
+  }
+  std::optional<std::string> decoded = ini::Decode(bytes, encoding);
+  if (!decoded) {
+    Refuse(file, "UTF-16 text that does not decode");
+    return ReadOutcome::kFailed;
+  }
+  text = std::move(*decoded);
+  return outcome;
+}
+
+std::optional<profile_file::Target> LinuxProfile::Replaced(const std::string& file,
+                                                           std::string& text,
+                                                           ini::Encoding& encoding) {
+  text.clear();
+  encoding = ini::Encoding::kBytes;
+  ReadOutcome found = ReadOutcome::kMissing;
+  std::optional<profile_file::Target> target = profile_file::ResolveTarget(file, found);
+  if (!target) {
+    Refuse(file, Refusal(found));
+    return std::nullopt;
+  }
+  if (target->exists && Read_Text(target->path, text, encoding) != ReadOutcome::kRead) {
+    return std::nullopt;
+  }
+  return target;
+}
+
+std::string LinuxProfile::Applied(std::string text, const std::vector<Held_Write>& writes) {
+  for (const Held_Write& write : writes) {
+    if (auto changed = ini::WithValue(text, write.section, write.key, write.value)) {
+      text = std::move(*changed);
+    }
+  }
+  return text;
+}
+
+std::string LinuxProfile::With_Held(const std::string& file, std::string text) const {
+  const auto held = held_.find(file);
+  return held == held_.end() ? text : Applied(std::move(text), held->second);
+}
+
 std::size_t LinuxProfile::GetPrivateProfileString(std::string_view section, std::string_view key,
                                                   std::string_view default_text,
                                                   std::span<char> buffer, std::string_view path) {
   const std::string file(UpToZero(path));
   std::string text;
   std::string_view result = UpToZero(default_text);
-  const ReadOutcome outcome = profile_file::ReadWhole(file, text);
-  if (outcome == ReadOutcome::kRead) {
+  ini::Encoding encoding = ini::Encoding::kBytes;
+  const ReadOutcome outcome = Read_Text(file, text, encoding);
+  if (outcome == ReadOutcome::kRead || outcome == ReadOutcome::kMissing) {
+    text = With_Held(file, std::move(text));
     if (const auto value = ini::FindValue(text, UpToZero(section), UpToZero(key))) result = *value;
   }
-  Refuse(file, Refusal(outcome));
   return CopyCut(result, buffer);
 }
 
@@ -66,37 +132,62 @@ bool LinuxProfile::WritePrivateProfileString(std::string_view section, std::stri
                                              std::string_view value, std::string_view path) {
   const std::string file(UpToZero(path));
   if (file.empty()) return false;
-  ReadOutcome found = ReadOutcome::kMissing;
-  const std::optional<profile_file::Target> target = profile_file::ResolveTarget(file, found);
-  if (!target) {
-    Refuse(file, Refusal(found));
-    return false;
-  }
   std::string old_text;
-  // A file that exists but cannot be read is never replaced: its content would be lost.
-  if (target->exists) {
-    const ReadOutcome outcome = profile_file::ReadWhole(target->path, old_text);
-    if (outcome != ReadOutcome::kRead) {
-      Refuse(file, Refusal(outcome));
-      return false;
-    }
-  }
+  ini::Encoding encoding = ini::Encoding::kBytes;
+  const std::optional<profile_file::Target> target = Replaced(file, old_text, encoding);
+  if (!target) return false;
+  const std::string current = With_Held(file, std::move(old_text));
+  Held_Write write{std::string(UpToZero(section)), std::string(UpToZero(key)),
+                   std::string(UpToZero(value))};
   const std::optional<std::string> new_text =
-      ini::WithValue(old_text, UpToZero(section), UpToZero(key), UpToZero(value));
+      ini::WithValue(current, write.section, write.key, write.value);
   if (!new_text) return false;
-  if (target->exists && *new_text == old_text) return true;
-  int owner_error = 0;
-  if (!profile_file::MayReplace(*target) ||
-      !profile_file::Replace(*target, *new_text, &owner_error)) {
-    return false;
+  if ((target->exists || held_.count(file)) && *new_text == current) return true;
+  // A value that the file's encoding cannot hold is refused, not written in some other form.
+  const std::optional<std::string> bytes = ini::Encode(*new_text, encoding);
+  if (!bytes || !profile_file::MayReplace(*target)) return false;
+  if (holding_) {
+    held_[file].push_back(std::move(write));
+    return true;
   }
+  return Replace(file, *target, *bytes);
+}
+
+bool LinuxProfile::Replace(const std::string& file, const profile_file::Target& target,
+                           std::string_view bytes) {
+  int owner_error = 0;
+  if (!profile_file::Replace(target, bytes, &owner_error)) return false;
   if (owner_error != 0) {
     TellOnce("the settings file " + file +
              " is saved as this user's own: it could not be given back to its owner " +
-             std::to_string(target->uid) + ":" + std::to_string(target->gid) + " (" +
+             std::to_string(target.uid) + ":" + std::to_string(target.gid) + " (" +
              std::strerror(owner_error) + ")");
   }
   return true;
+}
+
+bool LinuxProfile::Commit(const std::string& file, const std::vector<Held_Write>& writes) {
+  std::string old_text;
+  ini::Encoding encoding = ini::Encoding::kBytes;
+  const std::optional<profile_file::Target> target = Replaced(file, old_text, encoding);
+  if (!target) return false;
+  const std::string text = Applied(old_text, writes);
+  if (target->exists && text == old_text) return true;
+  const std::optional<std::string> bytes = ini::Encode(text, encoding);
+  return bytes && profile_file::MayReplace(*target) && Replace(file, *target, *bytes);
+}
+
+bool LinuxProfile::Commit_Writes() {
+  holding_ = false;
+  std::map<std::string, std::vector<Held_Write>> held;
+  held.swap(held_);
+  bool all = true;
+  for (const auto& [file, writes] : held) {
+    if (Commit(file, writes)) continue;
+    all = false;
+    if (diagnostics_) diagnostics_->Warn("the options could not be saved to " + file);
+  }
+  return all;
 }
 
 }  // namespace tolvane::platform

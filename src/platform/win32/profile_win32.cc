@@ -1,5 +1,5 @@
 // The two profile functions called with zero-terminated copies of their arguments, on a settings
-// file that is no link.
+// file that is no link, by a path that they can take; writes made on a copy moved over the file.
 #include "platform/win32/profile_win32.h"
 
 #include "platform/win32/code_page.h"
@@ -13,18 +13,13 @@ namespace tolvane::platform::win32 {
 
 namespace {
 
+constexpr DWORD kMaxBuffer = 0x7FFFFFFF;
+constexpr wchar_t kCopyEnd[] = L".tmp";
+
 // The text up to its first zero byte, zero-terminated.
 std::string Terminated(std::string_view text) {
   return std::string(text.substr(0, text.find('\0')));
 }
-
-// The program's UTF-8 path in the ANSI code page of the profile functions; nothing when the code
-// page cannot hold it, as a look-alike ("e" for "é") could name another file.
-std::optional<std::string> Ansi_Path(std::string_view path) {
-  return Utf8_To_Ansi_Exact(Terminated(path));
-}
-
-constexpr DWORD kMaxBuffer = 0x7FFFFFFF;
 
 // default_text as the profile function gives it for a file it cannot read: without its trailing
 // blanks, cut to the buffer.
@@ -37,6 +32,72 @@ std::size_t Copy_Default(std::string_view default_text, std::span<char> buffer) 
   return length;
 }
 
+// The path as the profile functions take it, in the ANSI code page: the path itself when it is
+// shorter than MAX_PATH, else the short form of its folder (which must exist) followed by its
+// name. Nothing when the code page cannot hold it exactly (a look-alike, "e" for "é", could name
+// another file) or when no form is short enough.
+std::optional<std::string> Profile_Path(const std::wstring& path) {
+  std::optional<std::string> ansi = Utf8_To_Ansi_Exact(Wide_To_Utf8(path));
+  if (!ansi || ansi->size() < MAX_PATH) return ansi;
+  const std::size_t slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return std::nullopt;
+  const std::wstring folder = path.substr(0, slash);
+  const DWORD needed = GetShortPathNameW(folder.c_str(), nullptr, 0);
+  if (needed == 0 || needed > 0x8000) return std::nullopt;
+  std::wstring short_folder(needed, L'\0');
+  const DWORD length = GetShortPathNameW(folder.c_str(), short_folder.data(), needed);
+  if (length == 0 || length >= needed) return std::nullopt;
+  short_folder.resize(length);
+  ansi = Utf8_To_Ansi_Exact(Wide_To_Utf8(short_folder + path.substr(slash)));
+  if (!ansi || ansi->size() >= MAX_PATH) return std::nullopt;
+  return ansi;
+}
+
+// The file's size, or nothing when it cannot be looked at.
+std::optional<ULONGLONG> Size_Of(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Whether two files hold the same bytes (false when either cannot be read).
+bool Same_Bytes(const std::wstring& a, const std::wstring& b) {
+  const std::optional<ULONGLONG> size_a = Size_Of(a);
+  if (!size_a || size_a != Size_Of(b)) return false;
+  const auto open = [](const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE first = open(a);
+  HANDLE second = open(b);
+  bool same = first != INVALID_HANDLE_VALUE && second != INVALID_HANDLE_VALUE;
+  char chunk_a[16384], chunk_b[16384];
+  for (DWORD got_a = 0, got_b = 0; same;) {
+    same = ReadFile(first, chunk_a, sizeof chunk_a, &got_a, nullptr) &&
+           ReadFile(second, chunk_b, sizeof chunk_b, &got_b, nullptr) && got_a == got_b &&
+           std::string_view(chunk_a, got_a) == std::string_view(chunk_b, got_b);
+    if (got_a == 0) break;
+  }
+  if (first != INVALID_HANDLE_VALUE) CloseHandle(first);
+  if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
+  return same;
+}
+
+// Flushes the file's bytes to the disk, so that the move never shows a file still half in memory.
+bool Flush_To_Disk(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool flushed = FlushFileBuffers(file) != FALSE;
+  CloseHandle(file);
+  return flushed;
+}
+
+void Remove(const std::wstring& path) {
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(path.c_str());
+}
+
 }  // namespace
 
 std::size_t Win32Profile::GetPrivateProfileString(std::string_view section, std::string_view key,
@@ -45,38 +106,61 @@ std::size_t Win32Profile::GetPrivateProfileString(std::string_view section, std:
   if (buffer.empty()) return 0;
   const DWORD size = buffer.size() > kMaxBuffer ? kMaxBuffer : static_cast<DWORD>(buffer.size());
   buffer[0] = '\0';
-  const std::optional<std::string> ansi_path = Ansi_Path(path);
-  if (!ansi_path || Look_At(Utf8_To_Wide(Terminated(path))) == Path_Kind::kRefused) {
+  const std::wstring wide_path = Utf8_To_Wide(Terminated(path));
+  const std::optional<std::string> profile_path =
+      Utf8_To_Ansi_Exact(Terminated(path)) ? Profile_Path(wide_path) : std::nullopt;
+  if (!profile_path || Look_At(wide_path) == Path_Kind::kRefused) {
     return Copy_Default(default_text, buffer);
   }
   return GetPrivateProfileStringA(Terminated(section).c_str(), Terminated(key).c_str(),
                                   Terminated(default_text).c_str(), buffer.data(), size,
-                                  ansi_path->c_str());
+                                  profile_path->c_str());
 }
 
 bool Win32Profile::WritePrivateProfileString(std::string_view section, std::string_view key,
                                              std::string_view value, std::string_view path) {
   // The profile function would write through a link, and make a missing file at the place a
-  // link points to; so a link is refused, and a missing file is made here first, as itself.
-  const std::optional<std::string> ansi_path = Ansi_Path(path);
-  if (!ansi_path) return false;
+  // link points to; so a link is refused, and the copy is made here, as itself.
+  if (!Utf8_To_Ansi_Exact(Terminated(path))) return false;
   const std::wstring wide_path = Utf8_To_Wide(Terminated(path));
-  bool made = false;
-  switch (Look_At(wide_path)) {
-    case Path_Kind::kRefused:
-      return false;
-    case Path_Kind::kMissing:
-      made = Make_Plain_File(wide_path);
-      if (!made) return false;
-      break;
-    case Path_Kind::kFile:
-      break;
+  const Path_Kind kind = Look_At(wide_path);
+  if (kind == Path_Kind::kRefused) return false;
+  const bool exists = kind == Path_Kind::kFile;
+  const DWORD attributes = exists ? GetFileAttributesW(wide_path.c_str()) : 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+  const std::wstring copy = wide_path + kCopyEnd;
+  const std::optional<std::string> copy_path = Profile_Path(copy);
+  if (!copy_path) return false;
+  Remove(copy);  // a killed save's
+  if (!(exists ? CopyFileW(wide_path.c_str(), copy.c_str(), TRUE) != FALSE
+               : Make_Plain_File(copy))) {
+    return false;
   }
   const bool written =
       WritePrivateProfileStringA(Terminated(section).c_str(), Terminated(key).c_str(),
-                                 Terminated(value).c_str(), ansi_path->c_str()) != FALSE;
-  if (!written && made) DeleteFileW(wide_path.c_str());
-  return written;
+                                 Terminated(value).c_str(), copy_path->c_str()) != FALSE;
+  // Lets the profile function's cache go, so that no later call takes the copy's old text.
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, copy_path->c_str());
+  // A write answered as done that left the copy empty wrote nothing at all.
+  bool stored = written && Size_Of(copy).value_or(0) > 0;
+  if (stored && exists && Same_Bytes(copy, wide_path)) {
+    Remove(copy);  // nothing changed: the file stays untouched
+    return true;
+  }
+  stored = stored && Flush_To_Disk(copy);
+  // A new file's name is taken only now, as itself: that fails on every name that exists, a link
+  // that points nowhere too (which Wine shows as a missing name), and the file is empty only until
+  // the copy takes its place a moment later.
+  const bool reserved = stored && !exists && Make_Plain_File(wide_path);
+  // ReplaceFileW keeps the old file's attributes and security, and replaces it also while another
+  // program has it open for reading; where it fails, the old file is left as it was.
+  stored = stored && (exists || reserved) &&
+           ReplaceFileW(wide_path.c_str(), copy.c_str(), nullptr, 0, nullptr, nullptr) != FALSE;
+  if (!stored) {
+    Remove(copy);
+    if (reserved) Remove(wide_path);
+  }
+  return stored;
 }
 
 }  // namespace tolvane::platform::win32
