@@ -1,6 +1,7 @@
 # Helpers of the end-to-end tests, sourced by each: a work folder removed at the end together with
-# the processes started, failure with the program's output, polling with a time limit, and an X
-# server on a display number of its own choosing.
+# the processes started, failure with the program's output, polling with a time limit, an X
+# server on a display number of its own choosing, and the program's looks seen in its log.
+# A busy machine makes every step slow: each step waits for what it needs, never a fixed time.
 
 # Skips the test (status 77) unless every named tool is on the PATH.
 need_tools() {
@@ -10,9 +11,11 @@ need_tools() {
   done
 }
 
-# Makes the work folder $work; what is added to pids is ended at exit.
+# Makes the work folder $work; what is added to pids is ended at exit. The program runs from
+# $program_dir, the work folder unless a test says otherwise, and keeps its files there.
 e2e_setup() {
   work=$(mktemp -d)
+  program_dir=$work
   pids=()
   trap e2e_cleanup EXIT
 }
@@ -96,3 +99,56 @@ check_options_written() {
   done
 }
 
+# The program's log, Tolvane.csv in $program_dir (the log option is on by default), is the
+# test's window on the program's looks: a program started at a known moment and reported there
+# shows that a look came after that moment.
+
+# Whether the log holds a Start record of one of the programs named.
+log_has_start() {
+  local IFS='|'
+  grep -qaE "^Start, \[[0-9/]{10} [0-9:]{8}\] ,($*)"$'\r'"\$" "$program_dir/Tolvane.csv" 2>/dev/null
+}
+
+# The time stamp of the Start record of program $1 in the log.
+start_stamp() { sed -n "s/^Start, \[\(.*\)\] ,$1"$'\r'"\$/\1/p" "$program_dir/Tolvane.csv" | awk 'NR == 1'; }
+
+# The number of records in the log.
+log_records() {
+  local count
+  count=$(grep -c '' "$program_dir/Tolvane.csv" 2>/dev/null) || true
+  echo "${count:-0}"
+}
+
+# Starts a program under a name of its own (a copy of sleep, ended with the test) and puts the
+# name into $marker. The test's process id makes the name differ from those of tests that run
+# beside it on the same machine.
+marker_count=0
+start_marker() {
+  marker="mk$$x$((++marker_count))"
+  cp /bin/sleep "$work/$marker"
+  "$work/$marker" 600 &
+  pids+=($!)
+}
+
+# Whether the program has taken its first look, which only takes note of what runs: a program
+# started before it is never reported. A call a second or more after the last one that started
+# a marker starts another; once one of them is in the log, the first look has been taken.
+first_look_markers=()
+first_look_next=0
+first_look_taken() {
+  ((${#first_look_markers[@]} > 0)) && log_has_start "${first_look_markers[@]}" && return 0
+  if ((SECONDS >= first_look_next)); then
+    start_marker
+    first_look_markers+=("$marker")
+    first_look_next=$((SECONDS + 1))
+  fi
+  return 1
+}
+
+# Waits until the program has taken a look after this moment ($1 says which): a marker started
+# now is reported. What the program was sent before, X input among it, has been handled by
+# then, as its looks and its input take turns on one thread. Needs the first look taken.
+wait_for_a_look() {
+  start_marker
+  wait_until 120 "the program reports $marker, started after $1" log_has_start "$marker"
+}
