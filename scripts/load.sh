@@ -34,7 +34,8 @@ starters=8 # the sleeping processes are started by this many shells side by side
 # id only briefly.
 needed=$((processes + spinners + 2 * streams + starters + 100))
 in_use=$(ps -e -L --no-headers | wc -l)
-for limit in "pid_max=$(</proc/sys/kernel/pid_max)" "threads-max=$(</proc/sys/kernel/threads-max)"; do
+for limit in "pid_max=$(</proc/sys/kernel/pid_max)" \
+  "threads-max=$(</proc/sys/kernel/threads-max)"; do
   if ((in_use + needed > ${limit#*=})); then
     echo "load: $needed more processes do not fit beside the $in_use running ($limit)" >&2
     exit 1
@@ -44,7 +45,8 @@ user_limit=$(ulimit -u)
 if [[ $(id -u) != 0 && $user_limit != unlimited ]]; then
   mine=$(ps -u "$(id -u)" -L --no-headers | wc -l)
   if ((mine + needed > user_limit)); then
-    echo "load: $needed more processes do not fit beside this user's $mine (ulimit -u $user_limit)" >&2
+    echo "load: $needed more processes do not fit beside this user's $mine" \
+      "(ulimit -u $user_limit)" >&2
     exit 1
   fi
 fi

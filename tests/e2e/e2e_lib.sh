@@ -110,7 +110,9 @@ log_has_start() {
 }
 
 # The time stamp of the Start record of program $1 in the log.
-start_stamp() { sed -n "s/^Start, \[\(.*\)\] ,$1"$'\r'"\$/\1/p" "$program_dir/Tolvane.csv" | awk 'NR == 1'; }
+start_stamp() {
+  sed -n "s/^Start, \[\(.*\)\] ,$1"$'\r'"\$/\1/p" "$program_dir/Tolvane.csv" | awk 'NR == 1'
+}
 
 # The number of records in the log.
 log_records() {
