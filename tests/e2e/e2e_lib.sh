@@ -54,9 +54,12 @@ wait_until() {
 
 # Starts Xvfb on a free display, exports DISPLAY, and sets xvfb_pid. Xvfb takes the first
 # display number that is free (-displayfd), so that tests running side by side each get their
-# own, and it is known to answer before anything else connects.
+# own, and it is known to answer before anything else connects. It never resets: by default an X
+# server resets when its last client leaves, and refuses a client that comes meanwhile, as the
+# program often did, starting while a poll of xdotool or xwininfo ended.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+    2>"$work/xvfb.log" &
   xvfb_pid=$!
   pids+=("$xvfb_pid")
   wait_until 60 "Xvfb reports its display" xvfb_reported
