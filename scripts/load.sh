@@ -25,9 +25,10 @@ for value in "$processes" "$execs" "$spinners" "$seconds"; do
   [[ $value =~ ^[0-9]+$ ]] || { echo "load: not a count: $value" >&2; exit 2; }
 done
 
-# The execs come from several streams, so that the rate holds while the busy loops take their
-# share of the cores; each stream runs its share in batches of a tenth of a second.
-streams=16
+# The execs come from a stream per 20 a second, so that the rate holds while the busy loops
+# and the rest of the machine take their share of the cores (16 streams gave 700 of 1,000 on a
+# machine at load 40); each stream runs its share in batches of a tenth of a second.
+streams=$(((execs + 19) / 20))
 starters=8 # the sleeping processes are started by this many shells side by side
 # Room for the processes to be added: the kernel's process ids and threads and, for a user that
 # is not root, the user's process limit (all three count threads). Each exec holds its process
@@ -62,15 +63,15 @@ cleanup() {
   trap - EXIT INT TERM HUP
   exec 9>&-
   wait 2>/dev/null || true
-  local total=0 count file
+  # Each stream left its execs and the microseconds it ran; their rates add up.
+  local rate=0 count micros file
   for file in "$dir"/count.*; do
     [[ -f $file ]] || continue
-    read -r count <"$file" || count=0
-    total=$((total + count))
+    read -r count micros <"$file" || continue
+    ((micros > 0)) && rate=$((rate + count * 1000000 / micros))
   done
-  if [[ -n ${started_at:-} ]] && ((SECONDS > started_at)); then
-    local run=$((SECONDS - started_at))
-    echo "load: stopped after ${run}s; the machine gave $((total / run)) execs a second"
+  if [[ -n ${started_at:-} ]]; then
+    echo "load: stopped after $((SECONDS - started_at))s; the machine gave $rate execs a second"
   fi
   rm -rf "$dir"
 }
@@ -103,12 +104,14 @@ for ((i = 0; i < spinners; i++)); do
     <"$dir/alive" 9>&- &
 done
 
-# One stream: runs its batch of short programs every tenth of a second and counts them; a late
-# batch is not made up for. The pause between batches is a read of the lifeline with a time
-# limit, which returns at once when the load ends, and starts no program of its own.
+# One stream: runs its batch of short programs every tenth of a second and counts them; late
+# batches are made up for, up to a second of them. The pause between batches is a read of the
+# lifeline with a time limit, which returns at once when the load ends, and starts no program of
+# its own.
 stream_script='
   dir=$1 batch=$2 seconds=$3 count=0
   next=${EPOCHREALTIME/./}
+  start_us=$next
   end_us=$((next + seconds * 1000000))
   while ((next < end_us)); do
     for ((i = 0; i < batch; i++)); do "$dir/tolvane-load-$(((count + i) % 16))"; done
@@ -122,10 +125,11 @@ stream_script='
       ((status > 128)) || break
     else
       read -r -t 0 -u 0 && break
-      next=$now
+      ((now - next < 1000000)) || next=$((now - 1000000))
     fi
   done
-  echo "$count" >"$dir/count.$4"'
+  now=${EPOCHREALTIME/./}
+  echo "$count $((now - start_us))" >"$dir/count.$4"'
 until (($(compgen -G "$dir/started.*" | wc -l) == starters)); do
   read -r -t 0.2 -u 9 || true
 done
