@@ -11,9 +11,13 @@ fail() {
   echo "test-package: $*" >&2
   exit 1
 }
+# Notes what a step (build, lintian with the entries' validators, install) came to, "passed" or
+# "skipped REASON", for the summary of scripts/test.sh, which names the file in TOLVANE_STEPS_FILE.
+step() { [[ -z "${TOLVANE_STEPS_FILE:-}" ]] || echo "$*" >>"$TOLVANE_STEPS_FILE"; }
 
 mapfile -t debs < <(bash scripts/package.sh)
 [[ ${#debs[@]} -eq 2 ]] || fail "expected two packages, got: ${debs[*]}"
+step build passed
 for deb in "${debs[@]}"; do
   echo "lintian $(basename "$deb")" >&2
   lintian --fail-on error --tag-display-limit 0 "$deb" >&2 || fail "lintian finds errors in $deb"
@@ -43,9 +47,11 @@ desktop-file-validate "$work/tree/usr/share/applications/tolvane.desktop" ||
   fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$work"/tree/usr/share/metainfo/*.metainfo.xml >&2 ||
   fail "the AppStream entry is not valid"
+step lintian passed
 
 if [[ "$(id -u)" -ne 0 ]]; then
   echo "test-package: not root, so the packages are not installed and run (run as root for that)" >&2
+  step install skipped not root
   exit 0
 fi
 # One install test at a time on this machine: another one would remove the packages under it.
@@ -54,6 +60,7 @@ flock -w 1800 9 || fail "another package test holds the lock"
 for package in tolvane tolvane-console; do
   if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     echo "test-package: $package is installed on this machine already; its install is not tested" >&2
+    step install skipped "$package is already installed on this machine"
     exit 0
   fi
 done
@@ -184,3 +191,4 @@ if grep -q 'libQt6' "/proc/$console/maps"; then fail "tolvane-console has Qt loa
 echo "tolvane-console: $(grep VmRSS "/proc/$console/status")" >&2
 end_cleanly "$console" "tolvane-console"
 echo "The installed packages work" >&2
+step install passed

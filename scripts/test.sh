@@ -4,9 +4,39 @@
 # Debian packages (built, checked, and as root installed and run as a new user), and the Windows
 # build's tests under Wine. SANITIZE=1 runs the native suite alone, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer. TOLVANE_SKIP_WINDOWS=1 leaves out Wine.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/deps.sh test
+# A stage that fails does not keep the later ones from running. At the end, also after a failure,
+# it prints what each stage came to (passed, failed, or skipped and why), and its status is 1
+# when any stage failed.
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+
+stages=("native suite" "fuzz" "packages: build" "packages: lintian" "packages: install"
+  "Windows under Wine")
+declare -A outcome=()
+failed=0
+
+# Records what stage $1 came to: "passed", "failed ..." or "skipped (reason)".
+note() {
+  outcome[$1]=$2
+  [[ $2 == failed* ]] && failed=1
+  return 0
+}
+
+summary() {
+  local stage
+  echo
+  echo "scripts/test.sh${SANITIZE:+ (SANITIZE=$SANITIZE)}: what each stage came to"
+  for stage in "${stages[@]}"; do
+    printf '  %-20s %s\n' "$stage" "${outcome[$stage]:-not run (the run ended before it)}"
+  done
+}
+trap summary EXIT
+
+if ! scripts/deps.sh test; then
+  for stage in "${stages[@]}"; do note "$stage" "not run (packages are missing: see above)"; done
+  exit 1
+fi
+
 if [[ "${SANITIZE:-0}" == 1 ]]; then
   build_dir="${BUILD_DIR:-build-asan}"
   sanitize=ON
@@ -17,19 +47,77 @@ else
   build_dir="${BUILD_DIR:-build}"
   sanitize=OFF
 fi
-# The tests are forced on: the run command may have configured the same folder without them.
-# The tests' own build type, also in a folder that the run command configured for Release: GCC 12
-# warns falsely about the standard library's strings in the tests at -O3, and -Werror stops there.
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_SANITIZE="$sanitize" \
-  -DTOLVANE_BUILD_TESTS=ON -DTOLVANE_BUILD_BENCH=ON
-cmake --build "$build_dir" -j"$(nproc)"
-ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --timeout 300 -j"$(nproc)"
 
-[[ "$sanitize" == ON ]] && exit 0
-bash scripts/fuzz.sh "${TOLVANE_FUZZ_SECONDS:-60}"
-# The packages have a build folder of their own; the native BUILD_DIR is not for them.
-BUILD_DIR= bash scripts/test-package.sh
-if [[ "${TOLVANE_SKIP_WINDOWS:-0}" != 1 ]]; then
-  # The Windows build has folders of its own; the native BUILD_DIR is not for it.
-  BUILD_DIR= timeout 2400 bash scripts/test-windows.sh
+# The native suite: configure, build, ctest; what failed goes into the summary.
+native_suite() {
+  local built=""
+  [[ "$sanitize" == ON ]] && built=" (built with ASan and UBSan)"
+  # The tests are forced on: the run command may have configured the same folder without them.
+  # The tests' own build type, also in a folder that the run command configured for Release: GCC
+  # 12 warns falsely about the standard library's strings in the tests at -O3.
+  if ! cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_SANITIZE="$sanitize" \
+    -DTOLVANE_BUILD_TESTS=ON -DTOLVANE_BUILD_BENCH=ON -DTOLVANE_WERROR=ON; then
+    note "native suite" "failed (cmake could not configure $build_dir)"
+  elif ! cmake --build "$build_dir" -j"$(nproc)"; then
+    note "native suite" "failed (the build in $build_dir)"
+  elif ! ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --timeout 300 \
+    -j"$(nproc)"; then
+    local list="$build_dir/Testing/Temporary/LastTestsFailed.log" names
+    names=$(cut -d: -f2- "$list" 2>/dev/null | paste -sd, - | sed 's/,/, /g')
+    note "native suite" "failed${built} (${names:-see the output of ctest above})"
+  else
+    note "native suite" "passed${built}"
+  fi
+}
+native_suite
+
+if [[ "$sanitize" == ON ]]; then
+  for stage in "${stages[@]:1}"; do
+    note "$stage" "skipped (SANITIZE=1 runs the native suite only)"
+  done
+  exit "$failed"
 fi
+
+if bash scripts/fuzz.sh "${TOLVANE_FUZZ_SECONDS:-60}"; then
+  note "fuzz" "passed"
+else
+  note "fuzz" "failed (its input is left in build-fuzz/)"
+fi
+
+# The packages' test writes a line per step that it finished or left out ("build passed",
+# "install skipped REASON"); the first step without a line is the one that failed.
+steps_file=$(mktemp)
+# The packages have a build folder of their own; the native BUILD_DIR is not for them.
+TOLVANE_STEPS_FILE="$steps_file" BUILD_DIR="" bash scripts/test-package.sh
+package_status=$?
+after_failure=""
+for step in build lintian install; do
+  line=$(grep -m1 "^$step " "$steps_file")
+  if [[ -n "$after_failure" ]]; then
+    note "packages: $step" "not run (the packages' $after_failure step failed)"
+  elif [[ $line == "$step passed" ]]; then
+    note "packages: $step" "passed"
+  elif [[ $line == "$step skipped "* ]]; then
+    note "packages: $step" "skipped (${line#"$step skipped "})"
+  else
+    note "packages: $step" "failed"
+    after_failure=$step
+  fi
+done
+if [[ $package_status != 0 && -z "$after_failure" ]]; then
+  note "packages: install" "failed (the packages' test ended with status $package_status)"
+fi
+rm -f "$steps_file"
+
+if [[ "${TOLVANE_SKIP_WINDOWS:-0}" == 1 ]]; then
+  note "Windows under Wine" "skipped (TOLVANE_SKIP_WINDOWS=1)"
+else
+  # The Windows build has folders of its own; the native BUILD_DIR is not for it.
+  BUILD_DIR="" timeout 2400 bash scripts/test-windows.sh
+  case $? in
+    0) note "Windows under Wine" "passed" ;;
+    124) note "Windows under Wine" "failed (not done within 40 minutes)" ;;
+    *) note "Windows under Wine" "failed" ;;
+  esac
+fi
+exit "$failed"

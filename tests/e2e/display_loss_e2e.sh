@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: without a tray the window comes on the screen after the wait for one, and goes
 # again when a tray (trayer) comes later, with the icon in it. Then the X server goes away under
-# the running program: it ends with status 0 and has saved its options, each key once. Usage: display_loss_e2e.sh TOLVANE. Exits 77 (skipped) when a tool is missing.
+# the running program: it ends with status 0 and has saved its options, each key once.
+# Usage: display_loss_e2e.sh TOLVANE. Exits 77 (skipped) when a tool is missing.
 set -euo pipefail
 
 program=$(realpath "$1")

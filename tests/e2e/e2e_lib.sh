@@ -1,6 +1,7 @@
 # Helpers of the end-to-end tests, sourced by each: a work folder removed at the end together with
-# the processes started, failure with the program's output, polling with a time limit, and an X
-# server on a display number of its own choosing.
+# the processes started, failure with the program's output, polling with a time limit, an X
+# server on a display number of its own choosing, and the program's looks seen in its log.
+# A busy machine makes every step slow: each step waits for what it needs, never a fixed time.
 
 # Skips the test (status 77) unless every named tool is on the PATH.
 need_tools() {
@@ -10,17 +11,23 @@ need_tools() {
   done
 }
 
-# Makes the work folder $work; what is added to pids is ended at exit.
+# Makes the work folder $work; what is added to pids is ended at exit. The program runs from
+# $program_dir, the work folder unless a test says otherwise, and keeps its files there.
 e2e_setup() {
   work=$(mktemp -d)
+  program_dir=$work
   pids=()
   trap e2e_cleanup EXIT
 }
 
+# Ends only what still runs as this shell's job: the id of a process that has ended and been
+# reaped is free again, and on a busy machine another process may have it within seconds.
 e2e_cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  local pid running ours=()
+  running=" $(jobs -rp | tr '\n' ' ') "
+  for pid in "${pids[@]}"; do [[ $running == *" $pid "* ]] && ours+=("$pid"); done
+  for pid in "${ours[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${ours[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 
@@ -45,21 +52,33 @@ wait_until() {
   done
 }
 
-# Starts Xvfb on a free display, exports DISPLAY, and sets xvfb_pid.
+# Starts Xvfb on a free display, exports DISPLAY, and sets xvfb_pid. Xvfb takes the first
+# display number that is free (-displayfd), so that tests running side by side each get their
+# own, and it is known to answer before anything else connects. It never resets: by default an X
+# server resets when its last client leaves, and refuses a client that comes meanwhile, as the
+# program often did, starting while a poll of xdotool or xwininfo ended.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+    2>"$work/xvfb.log" &
   xvfb_pid=$!
   pids+=("$xvfb_pid")
-  wait_until 60 "Xvfb reports its display" test -s "$work/display"
+  wait_until 60 "Xvfb reports its display" xvfb_reported
   export DISPLAY=":$(head -n1 "$work/display")"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  wait_until 60 "Xvfb answers on $DISPLAY" xvfb_answers
 }
+xvfb_running() { kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"; }
+xvfb_reported() { xvfb_running && test -s "$work/display"; }
+xvfb_answers() { xvfb_running && xwininfo -root >/dev/null 2>&1; }
+
+# The readers below take their whole input: a reader that left early would end the writer with
+# SIGPIPE, and under pipefail a command substitution would then fail the test.
 
 # The program's main window, by its title.
-main_window() { xdotool search --name '^トルヴァン$' 2>/dev/null | head -n1; }
+main_window() { xdotool search --name '^トルヴァン$' 2>/dev/null | awk 'NR == 1'; }
 window_exists() { [[ -n "$(main_window)" ]]; }
 # Whether window $1 is on the screen.
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+viewable() { [[ $(xwininfo -id "$1" 2>/dev/null) == *'Map State: IsViewable'* ]]; }
 
 # Starts trayer, an XEmbed notification area, at the bottom right of the screen.
 start_trayer() {
@@ -68,10 +87,10 @@ start_trayer() {
   pids+=($!)
 }
 # trayer's panel window; empty while it has none.
-trayer_panel() { xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {print $1; exit}'; }
+trayer_panel() { xwininfo -root -tree | awk '/\("panel" "trayer"\)/ && !n++ {print $1}'; }
 tray_ready() { [[ -n "$(trayer_panel)" ]]; }
 # The program's icon window in panel $1; empty while it is not there.
-icon_window_in() { xwininfo -id "$1" -tree | awk '/\("tolvane" "tolvane"\)/ {print $1; exit}'; }
+icon_window_in() { xwininfo -id "$1" -tree | awk '/\("tolvane" "tolvane"\)/ && !n++ {print $1}'; }
 
 # Checks that the options file $1 was written and holds each of the four keys once; $2, when
 # given, names the run in the message.
@@ -81,4 +100,60 @@ check_options_written() {
   for key in Start Stop Beep Log; do
     [[ $(grep -c "^$key=" "$1") -eq 1 ]] || fail "${prefix}Tolvane.ini holds $key once"
   done
+}
+
+# The program's log, Tolvane.csv in $program_dir (the log option is on by default), is the
+# test's window on the program's looks: a program started at a known moment and reported there
+# shows that a look came after that moment.
+
+# Whether the log holds a Start record of one of the programs named.
+log_has_start() {
+  local IFS='|'
+  grep -qaE "^Start, \[[0-9/]{10} [0-9:]{8}\] ,($*)"$'\r'"\$" "$program_dir/Tolvane.csv" 2>/dev/null
+}
+
+# The time stamp of the Start record of program $1 in the log.
+start_stamp() {
+  sed -n "s/^Start, \[\(.*\)\] ,$1"$'\r'"\$/\1/p" "$program_dir/Tolvane.csv" | awk 'NR == 1'
+}
+
+# The number of records in the log.
+log_records() {
+  local count
+  count=$(grep -c '' "$program_dir/Tolvane.csv" 2>/dev/null) || true
+  echo "${count:-0}"
+}
+
+# Starts a program under a name of its own (a copy of sleep, ended with the test) and puts the
+# name into $marker. The test's process id makes the name differ from those of tests that run
+# beside it on the same machine.
+marker_count=0
+start_marker() {
+  marker="mk$$x$((++marker_count))"
+  cp /bin/sleep "$work/$marker"
+  "$work/$marker" 600 &
+  pids+=($!)
+}
+
+# Whether the program has taken its first look, which only takes note of what runs: a program
+# started before it is never reported. A call a second or more after the last one that started
+# a marker starts another; once one of them is in the log, the first look has been taken.
+first_look_markers=()
+first_look_next=0
+first_look_taken() {
+  ((${#first_look_markers[@]} > 0)) && log_has_start "${first_look_markers[@]}" && return 0
+  if ((SECONDS >= first_look_next)); then
+    start_marker
+    first_look_markers+=("$marker")
+    first_look_next=$((SECONDS + 1))
+  fi
+  return 1
+}
+
+# Waits until the program has taken a look after this moment ($1 says which): a marker started
+# now is reported. What the program was sent before, X input among it, has been handled by
+# then, as its looks and its input take turns on one thread. Needs the first look taken.
+wait_for_a_look() {
+  start_marker
+  wait_until 120 "the program reports $marker, started after $1" log_has_start "$marker"
 }

@@ -29,6 +29,8 @@ pids+=("$tolvane_pid")
 wait_until 60 "the main window exists" window_exists
 window=$(main_window)
 wait_until 60 "the icon sits in the tray" icon_in_tray
+# The start, which would show the window, is over by the program's first look.
+wait_until 120 "the program takes its first look" first_look_taken
 viewable "$window" && fail "the window shows at start although the tray is there"
 
 status=0

@@ -63,7 +63,7 @@ launch_program() {
   (cd "$work/$1" && exec ./tolvane >"$work/tolvane-$1.log" 2>&1) &
   tolvane_pid=$!
   pids+=("$tolvane_pid")
-  launched=$SECONDS
+  program_dir=$work/$1
 }
 # Waits for the program's item to be registered; its bus name goes to $item.
 wait_for_item() {
@@ -80,13 +80,17 @@ hidden_and() { hidden && "$@"; }
 launch_program menu
 wait_until 60 "the main window exists" window_exists
 window=$(main_window)
-while ((SECONDS - launched < 2)); do hidden; sleep 0.2; done
+# The start is over by the first look, which comes after the item has begun to wait for a host.
+wait_until 120 "the program takes its first look" hidden_and first_look_taken
 XDG_CONFIG_HOME="$work/config" lxqt-panel >"$work/panel.log" 2>&1 &
 pids+=($!)
 wait_until 60 "lxqt-panel registers its StatusNotifierItem host" hidden_and host_up
 wait_for_item hidden_and
-# Past the start's wait for a tray: the window never showed.
-while ((SECONDS - launched < 13)); do hidden; sleep 0.2; done
+# The start waits 10 s for a tray before it shows the window instead. That wait began before
+# the item was registered; past its end the window still has not shown.
+registered_at=$SECONDS
+past_wait() { ((SECONDS - registered_at > 10)); }
+wait_until 60 "the start's wait for a tray is over" hidden_and past_wait
 
 ended() { ! kill -0 "$tolvane_pid" 2>/dev/null; }
 # Waits for the program's end and checks its status and the options file of run $1.
