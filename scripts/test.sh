@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds tolvane with its tests and benchmarks (installing missing Debian packages first) and runs
 # every test: the native suite, a bounded fuzz run of the settings file's reader and writer, the
-# Debian packages (built, checked, and as root installed and run as a new user), and the Windows
-# build's tests under Wine. SANITIZE=1 runs the native suite alone, built with AddressSanitizer and
+# Debian packages (built, checked, and as root installed and run as a new user), the system
+# service in a container booted with systemd (as root), and the Windows build's tests under Wine. SANITIZE=1 runs the native suite alone, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer. TOLVANE_SKIP_WINDOWS=1 leaves out Wine.
 # A stage that fails does not keep the later ones from running. At the end, also after a failure,
 # it prints what each stage came to (passed, failed, or skipped and why), and its status is 1
@@ -11,7 +11,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
 stages=("native suite" "fuzz" "packages: build" "packages: lintian" "packages: install"
-  "Windows under Wine")
+  "service under systemd" "Windows under Wine")
 declare -A outcome=()
 failed=0
 
@@ -108,6 +108,19 @@ if [[ $package_status != 0 && -z "$after_failure" ]]; then
   note "packages: install" "failed (the packages' test ended with status $package_status)"
 fi
 rm -f "$steps_file"
+
+# The service in a container booted with systemd; it says why when it cannot run here (status 77).
+container_log=$(mktemp)
+BUILD_DIR="" bash tests/integration/systemd_container_test.sh 2>&1 | tee "$container_log"
+case ${PIPESTATUS[0]} in
+  0) note "service under systemd" "passed" ;;
+  77)
+    reason=$(sed -n 's/^container-test: CANNOT RUN: //p' "$container_log" | head -n 1)
+    note "service under systemd" "skipped (${reason:-it cannot run here})"
+    ;;
+  *) note "service under systemd" "failed" ;;
+esac
+rm -f "$container_log"
 
 if [[ "${TOLVANE_SKIP_WINDOWS:-0}" == 1 ]]; then
   note "Windows under Wine" "skipped (TOLVANE_SKIP_WINDOWS=1)"
