@@ -25,6 +25,13 @@ extern char** environ;
 
 namespace {
 
+// Whether the programs under test were built with AddressSanitizer, as this test was.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 namespace fs = std::filesystem;
 using tolvane::child_process::Read;
 
@@ -368,6 +375,10 @@ TEST_F(TerminalEdgesTest, AReaderGoneBeforeTheFirstWarningEndsNothing) {
 // watches between the looks. That is said, and the program runs on, or ends through its normal
 // exit sequence; it is never aborted.
 TEST_F(TerminalEdgesTest, AThreadThatCannotStartIsToldAndAbortsNothing) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer's allocator ends the program itself when an address-space "
+                    "limit refuses it memory; the plain build runs this test";
+  }
   Launch plain({"tolvane-console"});
   StartReady(plain);
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // a few ticks
@@ -401,6 +412,10 @@ TEST_F(TerminalEdgesTest, AThreadThatCannotStartIsToldAndAbortsNothing) {
 // said), never aborted. The limits tried go up from what it takes when it is ready for the ending
 // signals until one leaves it running.
 TEST_F(TerminalEdgesTest, AnAllocationThatFailsEndsTheProgramInOrder) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer's allocator ends the program itself when an address-space "
+                    "limit refuses it memory; the plain build runs this test";
+  }
   Launch plain({"tolvane-console"});
   StartReady(plain);
   const rlim_t ready = std::stoull(Status(tolvane_, "VmSize:")) * 1024;
