@@ -180,15 +180,18 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
   bool ended_well = running;
   if (monitor) ended_well = Survived(diagnostics, [&] { monitor->Finish(); }) && ended_well;
   stdout_list.Finish();
-  // The four options and the Every key reach the file in one replacement.
-  ended_well = Survived(diagnostics,
-                        [&] {
-                          profile.Hold_Writes();
-                          settings::Save_Setting(profile, options, settings_path, &diagnostics);
-                          settings::Save_Every(profile, every, settings_path);
-                          profile.Commit_Writes();
-                        }) &&
-               ended_well;
+  // The four options and the Every key reach the file in one replacement. When memory runs out
+  // on the way, none of them is written (the file stays as it was), and that is said.
+  try {
+    profile.Hold_Writes();
+    settings::Save_Setting(profile, options, settings_path, &diagnostics);
+    settings::Save_Every(profile, every, settings_path);
+    profile.Commit_Writes();
+  } catch (const std::bad_alloc& failure) {
+    profile.Drop_Writes();
+    Tell_Out_Of_Memory(diagnostics, failure.what(), false);
+    ended_well = false;
+  }
   return ended_well ? 0 : 1;
 }
 

@@ -52,6 +52,11 @@ class LinuxProfile final : public Profile {
   // Writes are made at once again afterwards. Returns false when a file could not be replaced;
   // diagnostics, when given, hears which, as the options not saved.
   bool Commit_Writes();
+  // Forgets the writes still held, leaving the files as they are, and makes writes at once again.
+  void Drop_Writes() noexcept {
+    held_.clear();
+    holding_ = false;
+  }
 
  private:
   struct Held_Write {
