@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/linux/profile_encoding.h"
 #include "platform/linux/profile_ini_text.h"
 #include "platform/linux/profile_linux.h"
 
@@ -112,8 +113,15 @@ void CheckFile(const std::string& text, const std::string& section, const std::s
   }
   LinuxProfile profile;
   const bool stored = profile.WritePrivateProfileString(section, key, value, path);
-  Check(stored == ini::IsStorable(UpToZero(section), UpToZero(key), UpToZero(value)),
-        "file write refused a storable value");
+  ini::Encoding encoding = ini::Encoding::kBytes;
+  const bool decodes = ini::Decode(text, encoding).has_value();
+  const bool storable = ini::IsStorable(UpToZero(section), UpToZero(key), UpToZero(value));
+  if (encoding == ini::Encoding::kBytes) {
+    Check(stored == storable, "file write refused a storable value");
+  } else {
+    // A UTF-16 file takes only what UTF-16 can hold, and none of it when it does not decode.
+    Check(!stored || (decodes && storable), "UTF-16 file took what it cannot hold");
+  }
   Check(EntriesIn(Folder()) == 1, "a temporary file remained");
   if (!stored) {
     Check(FileBytes(path) == text, "refused write changed the file");
