@@ -160,14 +160,15 @@ app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 # Wine's profile writer drops a value's leading blanks, so the file holds the four keys with their
 # defaults, in this order, as "Start=1" with CR LF line ends, byte for byte. The values as handed
 # over are read from the profile function's trace ($2, the run's standard error under
-# WINEDEBUG=+profile): one call for each key, in this order.
+# WINEDEBUG=+profile): one call for each key, in this order, to the file or to the copy that
+# replaces it.
 expected_ini=$'[Section]\r\nStart=1\r\nStop=1\r\nBeep=0\r\nLog=1\r\n'
 check_ini() {
   [[ -f "$ini" ]] || fail "no Tolvane.ini after the exit $1"
   cmp -s "$ini" <(printf '%s' "$expected_ini") ||
     fail "Tolvane.ini is not as expected after the exit $1: $(od -c "$ini" | head -n 20)"
   local call written
-  call='^[0-9a-f]*:trace:profile:WritePrivateProfileStringW (L"Section", *L"\([A-Za-z]*\)", *L"\([^"]*\)", *L".*\\Tolvane\.ini")$'
+  call='^[0-9a-f]*:trace:profile:WritePrivateProfileStringW (L"Section", *L"\([A-Za-z]*\)", *L"\([^"]*\)", *L".*\\Tolvane\.ini\(\.tmp\)\?")$'
   written="$(sed -n "s/$call/\\1=\\2/p" "$2")"
   [[ "$written" == $'Start= 1\nStop= 1\nBeep= 0\nLog= 1' ]] ||
     fail "the values handed to the profile function at the exit $1 are not as expected: $written"

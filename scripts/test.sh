@@ -27,7 +27,7 @@ summary() {
   echo
   echo "scripts/test.sh${SANITIZE:+ (SANITIZE=$SANITIZE)}: what each stage came to"
   for stage in "${stages[@]}"; do
-    printf '  %-20s %s\n' "$stage" "${outcome[$stage]:-not run (the run ended before it)}"
+    printf '  %-22s %s\n' "$stage" "${outcome[$stage]:-not run (the run ended before it)}"
   done
 }
 trap summary EXIT
