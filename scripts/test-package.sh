@@ -29,7 +29,13 @@ installed=0
 started=() # the processes this script started, ended at exit
 cleanup() {
   status=$?
-  for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  # Only those still running as this script's jobs: the id of one that ended and was reaped may
+  # already belong to another process of a busy machine.
+  local running_jobs
+  running_jobs=" $(jobs -rp | tr '\n' ' ') "
+  for pid in "${started[@]}"; do
+    [[ $running_jobs == *" $pid "* ]] && kill -KILL "$pid" 2>/dev/null
+  done
   if [[ -n "$user" ]]; then
     userdel -r "$user" 2>/dev/null || true
   fi

@@ -25,12 +25,16 @@ sleeper_pid=""
 
 cleanup() {
   local status=$?
+  # Only those still running as this script's jobs: the id of one that ended and was reaped may
+  # already belong to another process of a busy machine.
+  local running_jobs
+  running_jobs=" $(jobs -rp | tr '\n' ' ') "
   for pid in "$sleeper_pid" "$app_pid"; do
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+    [[ -n "$pid" && $running_jobs == *" $pid "* ]] && kill "$pid" 2>/dev/null
   done
   timeout 60 wineserver -k >/dev/null 2>&1 || true
   timeout 60 wineserver -w >/dev/null 2>&1 || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" && $running_jobs == *" $xvfb_pid "* ]] && kill "$xvfb_pid" 2>/dev/null
   if [[ "${KEEP_WORK:-0}" == 1 ]]; then
     echo "Scratch folder kept: $work" >&2
   else
@@ -78,7 +82,7 @@ fi
 
 # A display of its own for every Wine program from here on (user32 waits long without one).
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 wait_for 60 test -s "$work/display" || fail "Xvfb did not start"

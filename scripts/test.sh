@@ -14,6 +14,7 @@ stages=("native suite" "fuzz" "packages: build" "packages: lintian" "packages: i
   "service under systemd" "Windows under Wine")
 declare -A outcome=()
 failed=0
+running="" # the stage (or the start of the names of the stages) that runs now
 
 # Records what stage $1 came to: "passed", "failed ..." or "skipped (reason)".
 note() {
@@ -23,11 +24,13 @@ note() {
 }
 
 summary() {
-  local stage
+  local stage left
   echo
   echo "scripts/test.sh${SANITIZE:+ (SANITIZE=$SANITIZE)}: what each stage came to"
   for stage in "${stages[@]}"; do
-    printf '  %-22s %s\n' "$stage" "${outcome[$stage]:-not run (the run ended before it)}"
+    left="not run (the run ended before it)"
+    [[ -n "$running" && $stage == "$running"* ]] && left="interrupted while it ran"
+    printf '  %-22s %s\n' "$stage" "${outcome[$stage]:-$left}"
   done
 }
 trap summary EXIT
@@ -50,8 +53,8 @@ fi
 
 # The native suite: configure, build, ctest; what failed goes into the summary.
 native_suite() {
-  local built=""
-  [[ "$sanitize" == ON ]] && built=" (built with ASan and UBSan)"
+  local built="" list="$build_dir/Testing/Temporary/LastTestsFailed.log" names
+  [[ "$sanitize" == ON ]] && built=" under ASan and UBSan"
   # The tests are forced on: the run command may have configured the same folder without them.
   # The tests' own build type, also in a folder that the run command configured for Release: GCC
   # 12 warns falsely about the standard library's strings in the tests at -O3.
@@ -60,15 +63,15 @@ native_suite() {
     note "native suite" "failed (cmake could not configure $build_dir)"
   elif ! cmake --build "$build_dir" -j"$(nproc)"; then
     note "native suite" "failed (the build in $build_dir)"
-  elif ! ctest --test-dir "$build_dir" --no-tests=error --output-on-failure --timeout 300 \
-    -j"$(nproc)"; then
-    local list="$build_dir/Testing/Temporary/LastTestsFailed.log" names
+  elif ! rm -f "$list" || ! ctest --test-dir "$build_dir" --no-tests=error --output-on-failure \
+    --timeout 300 -j"$(nproc)"; then
     names=$(cut -d: -f2- "$list" 2>/dev/null | paste -sd, - | sed 's/,/, /g')
     note "native suite" "failed${built} (${names:-see the output of ctest above})"
   else
     note "native suite" "passed${built}"
   fi
 }
+running="native suite"
 native_suite
 
 if [[ "$sanitize" == ON ]]; then
@@ -78,6 +81,7 @@ if [[ "$sanitize" == ON ]]; then
   exit "$failed"
 fi
 
+running="fuzz"
 if bash scripts/fuzz.sh "${TOLVANE_FUZZ_SECONDS:-60}"; then
   note "fuzz" "passed"
 else
@@ -86,6 +90,7 @@ fi
 
 # The packages' test writes a line per step that it finished or left out ("build passed",
 # "install skipped REASON"); the first step without a line is the one that failed.
+running="packages"
 steps_file=$(mktemp)
 # The packages have a build folder of their own; the native BUILD_DIR is not for them.
 TOLVANE_STEPS_FILE="$steps_file" BUILD_DIR="" bash scripts/test-package.sh
@@ -110,6 +115,7 @@ fi
 rm -f "$steps_file"
 
 # The service in a container booted with systemd; it says why when it cannot run here (status 77).
+running="service under systemd"
 container_log=$(mktemp)
 BUILD_DIR="" bash tests/integration/systemd_container_test.sh 2>&1 | tee "$container_log"
 case ${PIPESTATUS[0]} in
@@ -126,6 +132,7 @@ if [[ "${TOLVANE_SKIP_WINDOWS:-0}" == 1 ]]; then
   note "Windows under Wine" "skipped (TOLVANE_SKIP_WINDOWS=1)"
 else
   # The Windows build has folders of its own; the native BUILD_DIR is not for it.
+  running="Windows under Wine"
   BUILD_DIR="" timeout 2400 bash scripts/test-windows.sh
   case $? in
     0) note "Windows under Wine" "passed" ;;
