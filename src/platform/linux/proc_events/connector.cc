@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/linux/proc_events/exec_name.h"
 
@@ -245,7 +246,13 @@ void Proc_Connector::Read_Loop() {
         }
         break;
       }
-      Handle(buf, static_cast<size_t>(n), name);
+      try {
+        Handle(buf, static_cast<size_t>(n), name);
+      } catch (const std::bad_alloc&) {
+        // Out of memory for what the events tell: they are lost like those of a full buffer,
+        // and the next look puts the picture right.
+        queue_.Overrun();
+      }
     }
   }
 }
