@@ -75,6 +75,18 @@ inline bool Ended(pid_t pid) {
   return stat[name_end + 2] == 'Z' || stat[name_end + 2] == 'X';
 }
 
+// Whether process pid takes SIGINT, SIGTERM and SIGHUP as the request to end: the terminal mode
+// ignores SIGPIPE once it does, and its first tick comes half a second later.
+inline bool TakesEndingSignals(pid_t pid) {
+  std::istringstream status(Read("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigIgn:", 0) == 0) {
+      return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
+    }
+  }
+  return false;
+}
+
 // Polls until done() holds or limit passes: a loaded machine may be slow, so the limit is
 // generous, and the wait ends as soon as the condition holds.
 inline bool Eventually(const std::function<bool()>& done,

@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
+using tolvane::child_process::TakesEndingSignals;
 using tolvane::child_process::WaitForALook;
 
 // Starts argv with standard output (and, when also_errors, standard error) into out, with the
@@ -76,18 +77,6 @@ int EndAndWait(pid_t pid, int sig) {
   int status = 0;
   waitpid(pid, &status, 0);
   return status;
-}
-
-// Whether process pid takes SIGINT, SIGTERM and SIGHUP as the request to end: the terminal mode
-// ignores SIGPIPE once it does.
-bool TakesEndingSignals(pid_t pid) {
-  std::istringstream status(Read("/proc/" + std::to_string(pid) + "/status"));
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("SigIgn:", 0) == 0) {
-      return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
-    }
-  }
-  return false;
 }
 
 // Whether text holds a line made of head, a "yyyy/mm/dd hh:mm:ss" time stamp and tail, ended

@@ -26,31 +26,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
+using tolvane::child_process::TakesEndingSignals;
 
 const std::string kFourKeys = "[Section]\r\nStart= 1\r\nStop= 1\r\nBeep= 0\r\nLog= 1\r\n";
-
-// Polls until done() holds or a generous limit passes (a loaded machine may be slow).
-bool Eventually(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < limit) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
-// Whether process pid has set SIGPIPE aside, which the terminal mode does once the ending signals
-// are taken: from then on SIGTERM ends it with the exit sequence.
-bool TakesEndingSignals(pid_t pid) {
-  std::istringstream status(Read("/proc/" + std::to_string(pid) + "/status"));
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("SigIgn:", 0) == 0) {
-      return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
-    }
-  }
-  return false;
-}
 
 bool Ended(pid_t pid, int& status) { return waitpid(pid, &status, WNOHANG) == pid; }
 

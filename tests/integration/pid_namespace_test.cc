@@ -27,18 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
 using tolvane::child_process::Spawn;
 using tolvane::child_process::Wait;
-
-bool Eventually(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return done();
-}
 
 // A listener of the process events in the host's namespaces, as a monitor of the host would be:
 // while one listens, the kernel sends the events to every socket bound to them, also to one in a

@@ -33,20 +33,11 @@ constexpr bool kAddressSanitizer = false;
 #endif
 
 namespace fs = std::filesystem;
+using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
+using tolvane::child_process::TakesEndingSignals;
 
 constexpr char kDefaultSettings[] = "[Section]\r\nStart= 1\r\nStop= 1\r\nBeep= 0\r\nLog= 1\r\n";
-
-// Polls until done() holds or a generous limit passes (a loaded machine may be slow).
-bool Eventually(const std::function<bool()>& done,
-                std::chrono::seconds limit = std::chrono::seconds(30)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
 
 // How the program is started: its command line, and what its standard descriptors are.
 struct Launch {
@@ -110,13 +101,6 @@ std::string Status(pid_t pid, std::string_view key) {
   return {};
 }
 
-// Whether process pid takes the ending signals: the terminal mode ignores SIGPIPE once it does,
-// and its first tick comes half a second later.
-bool IsReady(pid_t pid) {
-  const std::string ignored = Status(pid, "SigIgn:");
-  return !ignored.empty() && (std::stoull(ignored, nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
-}
-
 // Whether pid has ended; its wait status is then in *status.
 bool Ended(pid_t pid, int* status) { return waitpid(pid, status, WNOHANG) == pid; }
 
@@ -167,7 +151,7 @@ class TerminalEdgesTest : public ::testing::Test {
     launch.argv[0] = (dir_ / launch.argv[0]).string();
     tolvane_ = Start(launch);
     ASSERT_GT(tolvane_, 0);
-    ASSERT_TRUE(Eventually([&] { return IsReady(tolvane_); })) << Read(launch.err);
+    ASSERT_TRUE(Eventually([&] { return TakesEndingSignals(tolvane_); })) << Read(launch.err);
   }
 
   // Starts a copy of sleep named name (a hard link, so that many names cost no room) once the
@@ -434,8 +418,8 @@ TEST_F(TerminalEdgesTest, AnAllocationThatFailsEndsTheProgramInOrder) {
     int status = 0;
     // Ended by itself, or still running three ticks after it took the ending signals.
     bool ended = false;
-    ASSERT_TRUE(
-        Eventually([&] { return (ended = Ended(tolvane_, &status)) || IsReady(tolvane_); }));
+    ASSERT_TRUE(Eventually(
+        [&] { return (ended = Ended(tolvane_, &status)) || TakesEndingSignals(tolvane_); }));
     if (!ended) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       ended = Ended(tolvane_, &status);
