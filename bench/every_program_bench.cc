@@ -35,9 +35,9 @@ using namespace tolvane;
 using Clock = std::chrono::steady_clock;
 
 // A child process that runs copies of true under 64 names, rate execs a second, until it ends.
-class Exec_Load {
+class ExecLoad {
  public:
-  Exec_Load(const fs::path& folder, int rate) {
+  ExecLoad(const fs::path& folder, int rate) {
     if (rate == 0) return;
     std::vector<std::string> programs;
     for (int i = 0; i < 64; ++i) {
@@ -58,7 +58,7 @@ class Exec_Load {
       }
     }
   }
-  ~Exec_Load() {
+  ~ExecLoad() {
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
@@ -68,7 +68,7 @@ class Exec_Load {
   pid_t pid_ = -1;
 };
 
-double Cpu_Seconds() {
+double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
@@ -80,12 +80,12 @@ double Cpu_Seconds() {
 void BM_Watching(benchmark::State& state) {
   const bool every = state.range(0) != 0;
   const int rate = static_cast<int>(state.range(1));
-  if (every && !platform::linux_os::Has_Net_Admin()) {
+  if (every && !platform::linux_os::HasNetAdmin()) {
     state.SkipWithError("the process events need CAP_NET_ADMIN");
     return;
   }
   fakes::TempFolder folder;
-  Exec_Load load(folder.Path(), rate);
+  ExecLoad load(folder.Path(), rate);
 
   platform::linux_os::ProcFs proc;
   platform::linux_os::LocalClock clock;
@@ -101,20 +101,20 @@ void BM_Watching(benchmark::State& state) {
       options, list);
   monitor.Reset();
   std::mutex one_at_a_time;
-  std::optional<platform::linux_os::Proc_Connector> connector;
-  std::optional<platform::linux_os::Between_Pump> pump;
+  std::optional<platform::linux_os::ProcConnector> connector;
+  std::optional<platform::linux_os::BetweenPump> pump;
   if (every) {
     connector.emplace();
     if (const std::string failed = connector->Start(); !failed.empty()) {
       state.SkipWithError(failed.c_str());
       return;
     }
-    monitor.Watch_Between(connector->Events());
+    monitor.WatchBetween(connector->Events());
     pump.emplace(one_at_a_time);
-    pump->Start_Draining(connector->Events().Wake_Fd(), [&] { monitor.Drain_Events(); });
+    pump->StartDraining(connector->Events().WakeFd(), [&] { monitor.DrainEvents(); });
   }
   monitor.Tick();  // the baseline
-  const double cpu_before = Cpu_Seconds();
+  const double cpu_before = CpuSeconds();
   const auto wall_before = Clock::now();
   size_t reported = 0;
   auto next = Clock::now();
@@ -127,7 +127,7 @@ void BM_Watching(benchmark::State& state) {
     list.lines.shrink_to_fit();
   }
   const double wall = std::chrono::duration<double>(Clock::now() - wall_before).count();
-  state.counters["cpu_ms_per_s"] = (Cpu_Seconds() - cpu_before) * 1000 / wall;
+  state.counters["cpu_ms_per_s"] = (CpuSeconds() - cpu_before) * 1000 / wall;
   state.counters["reported_per_s"] = static_cast<double>(reported) / wall;
   state.counters["processes"] = static_cast<double>(
       monitor.Between() ? monitor.Between()->Processes() : monitor.Detector().Proc_Old().Count());

@@ -20,14 +20,14 @@ extern char** environ;
 namespace {
 
 // Seconds each program runs before its memory is read (TOLVANE_RSS_SETTLE_S, default 12).
-int Settle_Seconds() {
+int SettleSeconds() {
   const char* text = std::getenv("TOLVANE_RSS_SETTLE_S");
   const int seconds = text ? std::atoi(text) : 0;
   return seconds > 0 ? seconds : 12;
 }
 
 // VmRSS of process pid in kB, 0 when it cannot be read.
-double Resident_Kb(pid_t pid) {
+double ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
@@ -37,7 +37,7 @@ double Resident_Kb(pid_t pid) {
 }
 
 // Runs program in a folder of its own for the settling time and answers its resident memory.
-double Run_And_Measure(const std::string& program) {
+double RunAndMeasure(const std::string& program) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("tolvane-rss-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
@@ -54,8 +54,8 @@ double Run_And_Measure(const std::string& program) {
   posix_spawn_file_actions_destroy(&actions);
   double kb = 0;
   if (spawned == 0) {
-    std::this_thread::sleep_for(std::chrono::seconds(Settle_Seconds()));
-    kb = Resident_Kb(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(SettleSeconds()));
+    kb = ResidentKb(pid);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
   }
@@ -67,8 +67,8 @@ void BM_WindowModeResidentMemory(benchmark::State& state) {
   double window_kb = 0;
   double bare_kb = 0;
   for (auto _ : state) {
-    window_kb = Run_And_Measure(TOLVANE_PROGRAM);
-    bare_kb = Run_And_Measure(BARE_LIST_WINDOW);
+    window_kb = RunAndMeasure(TOLVANE_PROGRAM);
+    bare_kb = RunAndMeasure(BARE_LIST_WINDOW);
   }
   if (window_kb == 0 || bare_kb == 0) {
     state.SkipWithError("a program did not run (is DISPLAY set?)");

@@ -1,4 +1,4 @@
-// Run_Autostart: the autostart entry for the running program's own path.
+// RunAutostart: the autostart entry for the running program's own path.
 #include "app/autostart_main.h"
 
 #include <cstdio>
@@ -13,7 +13,7 @@ namespace {
 
 // The running program's absolute path; a program file replaced while it runs (by an upgrade)
 // shows as " (deleted)" behind the path, which names the new file.
-std::string Program_Path() {
+std::string ProgramPath() {
   std::string path = platform::linux_os::ReadExeLink("/proc/self/exe");
   constexpr std::string_view kDeleted = " (deleted)";
   if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
@@ -22,18 +22,18 @@ std::string Program_Path() {
 
 }  // namespace
 
-int Run_Autostart(bool on) {
+int RunAutostart(bool on) {
   using namespace platform::linux_os;
-  const std::string entry = Autostart_Entry_Path(Os_Place_Facts());
+  const std::string entry = AutostartEntryPath(OsPlaceFacts());
   if (entry.empty()) {
     std::fputs("tolvane: no home folder to keep the autostart entry in\n", stderr);
     return 1;
   }
-  Autostart_Outcome outcome;
+  AutostartOutcome outcome;
   if (!on) {
-    outcome = Remove_Autostart_Entry(entry);
-  } else if (const auto text = Autostart_Entry_Text(Program_Path())) {
-    outcome = Write_Autostart_Entry(entry, *text);
+    outcome = RemoveAutostartEntry(entry);
+  } else if (const auto text = AutostartEntryText(ProgramPath())) {
+    outcome = WriteAutostartEntry(entry, *text);
   } else {
     outcome.problem = "cannot name this program: its path holds a control character";
   }

@@ -5,6 +5,6 @@ namespace tolvane::app {
 
 // Writes (on) or removes (off) the user's autostart entry for this program and says what came
 // of it; returns the exit status: 0 done, 1 failed.
-int Run_Autostart(bool on);
+int RunAutostart(bool on);
 
 }  // namespace tolvane::app

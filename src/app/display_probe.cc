@@ -1,4 +1,4 @@
-// Display_Problem: a trial connection to the X display or to the Wayland display's socket.
+// DisplayProblem: a trial connection to the X display or to the Wayland display's socket.
 #include "app/display_probe.h"
 
 #include <sys/socket.h>
@@ -26,7 +26,7 @@ bool X_Display_Answers(const char* name) {
   return answers;
 }
 
-bool Socket_Answers(const std::string& path) {
+bool SocketAnswers(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) return false;
@@ -41,7 +41,7 @@ bool Socket_Answers(const std::string& path) {
 
 }  // namespace
 
-std::string Display_Problem(const Display_Options& options) {
+std::string DisplayProblem(const DisplayOptions& options) {
   if (options.platform_named || Value("QT_QPA_PLATFORM")) return {};
   const char* x_display = options.display ? options.display : Value("DISPLAY");
   if (x_display) {
@@ -56,7 +56,7 @@ std::string Display_Problem(const Display_Options& options) {
     if (!runtime) return "no XDG_RUNTIME_DIR for the Wayland display '" + path + "'";
     path = std::string(runtime) + "/" + path;
   }
-  if (Socket_Answers(path)) return {};
+  if (SocketAnswers(path)) return {};
   return "the Wayland display '" + path + "' cannot be reached";
 }
 

@@ -1,4 +1,4 @@
-// Display_Problem: whether the window mode can reach a display before Qt is asked to open one.
+// DisplayProblem: whether the window mode can reach a display before Qt is asked to open one.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@ namespace tolvane::app {
 
 // What the command line says about the display: a -display option's name, or whether -platform
 // picks a platform itself. The pointers stay owned by argv.
-struct Display_Options {
+struct DisplayOptions {
   const char* display = nullptr;
   bool platform_named = false;
 };
@@ -16,6 +16,6 @@ struct Display_Options {
 // named by QT_QPA_PLATFORM or -platform is trusted to Qt. An X display (the -display option or
 // DISPLAY) must accept a connection; failing that and without DISPLAY, the Wayland display named
 // by WAYLAND_DISPLAY (absolute, or in XDG_RUNTIME_DIR) must accept one on its socket.
-std::string Display_Problem(const Display_Options& options);
+std::string DisplayProblem(const DisplayOptions& options);
 
 }  // namespace tolvane::app

@@ -50,8 +50,8 @@ bool OneOf(std::string_view arg, const std::string_view (&names)[N]) {
 // The mode that the arguments ask for; Qt's own options, with their values, are let through.
 // Reports a mistake on stderr and answers kError. What the options say about the display goes
 // into display.
-Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& display,
-                    tolvane::app::Run_Options& run) {
+Mode ParseArguments(int argc, char** argv, tolvane::app::DisplayOptions& display,
+                    tolvane::app::RunOptions& run) {
   Mode mode = Mode::kWindow;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -98,15 +98,15 @@ Mode ParseArguments(int argc, char** argv, tolvane::app::Display_Options& displa
 int main(int argc, char** argv) {
   // Before anything is opened: the display's socket or a file must not take a closed standard
   // descriptor's number.
-  tolvane::platform::console::Open_Closed_Standard_Descriptors();
-  tolvane::app::Display_Options display;
-  tolvane::app::Run_Options run;
+  tolvane::platform::console::OpenClosedStandardDescriptors();
+  tolvane::app::DisplayOptions display;
+  tolvane::app::RunOptions run;
   const Mode mode = ParseArguments(argc, argv, display, run);
   switch (mode) {
     case Mode::kHelp:
       std::fputs(kUsage, stdout);
-      std::fputs(tolvane::app::Files_Help().c_str(), stdout);
-      std::fputs(tolvane::app::Exit_Status_Help().c_str(), stdout);
+      std::fputs(tolvane::app::FilesHelp().c_str(), stdout);
+      std::fputs(tolvane::app::ExitStatusHelp().c_str(), stdout);
       return 0;
     case Mode::kVersion:
       std::printf("tolvane %s\n", TOLVANE_VERSION);
@@ -115,11 +115,11 @@ int main(int argc, char** argv) {
       return 2;
     case Mode::kAutostartOn:
     case Mode::kAutostartOff:
-      return tolvane::app::Run_Autostart(mode == Mode::kAutostartOn);
+      return tolvane::app::RunAutostart(mode == Mode::kAutostartOn);
     case Mode::kWindow:
       // Qt aborts the process when it cannot open its display; the terminal mode serves instead.
-      if (const std::string problem = tolvane::app::Display_Problem(display); !problem.empty()) {
-        tolvane::app::Keep_Lost_Readers_From_Ending();
+      if (const std::string problem = tolvane::app::DisplayProblem(display); !problem.empty()) {
+        tolvane::app::KeepLostReadersFromEnding();
         std::fprintf(stderr, "tolvane: %s; watching in the terminal\n", problem.c_str());
         return tolvane::app::RunConsole(run);
       }

@@ -12,11 +12,11 @@ namespace tolvane::app {
 // Starts the process events or the inotify waker (telling on diagnostics which) and has the
 // window's event loop report between two ticks: it drains the events as they come, or runs an
 // extra tick soon after an executable was opened. Lives as long as the loop runs.
-class Window_Between {
+class WindowBetween {
  public:
-  Window_Between(monitor::Monitor& monitor, ui::Tolvane_S_Events& events,
-                 platform::Diagnostics& diagnostics);
-  ~Window_Between();
+  WindowBetween(monitor::Monitor& monitor, ui::Tolvane_S_Events& events,
+                platform::Diagnostics& diagnostics);
+  ~WindowBetween();
 
  private:
   struct Parts;

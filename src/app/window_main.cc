@@ -40,68 +40,67 @@ namespace tolvane::app {
 namespace {
 
 // The window, the icon and the monitoring until the exit sequence has run.
-int Show_Window(int argc, char** argv, bool every_program, platform::linux_os::FilePlaces& folder,
-                platform::linux_os::StderrDiagnostics& diagnostics,
-                platform::linux_os::Instance_Lock& lock) {
+int ShowAndRun(int argc, char** argv, bool every_program, platform::linux_os::FilePlaces& folder,
+               platform::linux_os::StderrDiagnostics& diagnostics,
+               platform::linux_os::InstanceLock& lock) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);  // the window is hidden most of the time
   QApplication::setApplicationName(QStringLiteral("tolvane"));
   QApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
-  qt::Exit_Signals exit_signals;
-  qt::Install_Font_Substitutes();
+  qt::ExitSignals exit_signals;
+  qt::InstallFontSubstitutes();
 
   platform::linux_os::ProcFs proc;
   platform::linux_os::LocalClock clock;
-  qt::Qt_Beeper beeper;
+  qt::QtBeeper beeper;
   platform::linux_os::PosixFileAppender files;
   platform::LinuxProfile profile(&diagnostics);
   // The file is written only in the exit sequence: its four options (at QueryUnload) and the
   // Every key reach it in one replacement, committed right after.
-  profile.Hold_Writes();
+  profile.HoldWrites();
 
   qt::Tolvane_S form(QStringLiteral(TOLVANE_URL), QStringLiteral("トルヴァン " TOLVANE_VERSION));
-  qt::Form_Check_Boxes boxes(form);
-  qt::Form_Event_List list(form);
+  qt::FormCheckBoxes boxes(form);
+  qt::FormEventList list(form);
   monitor::Monitor monitor(
       {proc.Processes(), proc.Threads(), proc.Hung(), clock, beeper, files, folder, diagnostics},
       boxes, list);
-  ui::Core_Steps core(profile, folder, boxes, monitor, &diagnostics);
+  ui::CoreSteps core(profile, folder, boxes, monitor, &diagnostics);
   QApplication::setWindowIcon(form.windowIcon());
 
   // Deleted before the application object, whatever way the run ends.
-  auto icon = std::make_unique<qt::Tray_Icon>(form.windowIcon());
-  qt::Qt_Window window(form, [&icon] { return icon->Reachable(); });
-  qt::Qt_Shell shell;
-  ui::Tolvane_Try tray(*icon, &ui::Encode_Utf8);
+  auto icon = std::make_unique<qt::TrayIcon>(form.windowIcon());
+  qt::QtWindow window(form, [&icon] { return icon->Reachable(); });
+  qt::QtShell shell;
+  ui::Tolvane_Try tray(*icon, &ui::EncodeUtf8);
   ui::Tolvane_S_Events events({window, window, *icon, shell, tray, core});
-  qt::Connect_Handlers(events, form, *icon, exit_signals, app);
-  qt::Connect_Tray_Fallback(events, window, form, *icon);
+  qt::ConnectHandlers(events, form, *icon, exit_signals, app);
+  qt::ConnectTrayFallback(events, window, form, *icon);
   // Another copy started on the same files shows this one's window, as the item "表示" does.
-  qt::Show_Requests show_requests(lock);
-  QObject::connect(&show_requests, &qt::Show_Requests::requested, &form, [&events] {
+  qt::ShowRequests show_requests(lock);
+  QObject::connect(&show_requests, &qt::ShowRequests::requested, &form, [&events] {
     if (!events.Ended()) events.mnushow_Click();
   });
 
-  const settings::Every_Setting every =
-      settings::Load_Every(profile, settings::Settings_Path(folder));
-  std::unique_ptr<Window_Between> between;
+  const settings::EverySetting every = settings::LoadEvery(profile, settings::SettingsPath(folder));
+  std::unique_ptr<WindowBetween> between;
   if (every_program || every.On()) {
-    between = std::make_unique<Window_Between>(monitor, events, diagnostics);
+    between = std::make_unique<WindowBetween>(monitor, events, diagnostics);
   }
   // Qt ends the process itself when the display goes: the options are saved all the same.
-  std::optional<qt::Lost_Display_Exit> display_loss(std::in_place, [&] {
-    events.Display_Lost();
-    settings::Save_Every(profile, every, settings::Settings_Path(folder));
-    profile.Commit_Writes();
-    monitor.Flush_Log();
+  std::optional<qt::LostDisplayExit> display_loss(std::in_place, [&] {
+    events.DisplayLost();
+    settings::SaveEvery(profile, every, settings::SettingsPath(folder));
+    profile.CommitWrites();
+    monitor.FlushLog();
   });
 
   events.Form_Load();
   const int status = events.Ended() ? 0 : QApplication::exec();
   events.Form_QueryUnload();  // for a loop that ended some other way
-  settings::Save_Every(profile, every, settings::Settings_Path(folder));
-  profile.Commit_Writes();
+  settings::SaveEvery(profile, every, settings::SettingsPath(folder));
+  profile.CommitWrites();
   display_loss.reset();
   monitor.Finish();  // before the events' source goes
   between.reset();
@@ -113,14 +112,14 @@ int Show_Window(int argc, char** argv, bool every_program, platform::linux_os::F
 
 int RunWindow(int argc, char** argv, bool every_program) {
   try {
-    return Run_On_Own_Files(true, [&](platform::linux_os::FilePlaces& places,
-                                      platform::linux_os::StderrDiagnostics& diagnostics,
-                                      platform::linux_os::Instance_Lock& lock) {
-      return Show_Window(argc, argv, every_program, places, diagnostics, lock);
+    return RunOnOwnFiles(true, [&](platform::linux_os::FilePlaces& places,
+                                   platform::linux_os::StderrDiagnostics& diagnostics,
+                                   platform::linux_os::InstanceLock& lock) {
+      return ShowAndRun(argc, argv, every_program, places, diagnostics, lock);
     });
   } catch (const std::bad_alloc& failure) {  // before or after the event loop, which none may cross
     platform::linux_os::StderrDiagnostics diagnostics;
-    Tell_Out_Of_Memory(diagnostics, failure.what());
+    TellOutOfMemory(diagnostics, failure.what());
     return 1;
   }
 }

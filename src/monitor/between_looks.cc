@@ -1,4 +1,4 @@
-// Between_Looks: the picture of the running processes kept up to date by the process events.
+// BetweenLooks: the picture of the running processes kept up to date by the process events.
 #include "monitor/between_looks.h"
 
 #include <algorithm>
@@ -6,11 +6,11 @@
 
 namespace tolvane::monitor {
 
-void Between_Looks::Drain() {
+void BetweenLooks::Drain() {
   const platform::ProcessEvents::Losses lost = events_.TakeLosses();
   if (lost.any || lost.execs > 0) {
     unlisted_ += lost.execs;
-    Start_Counting();
+    StartCounting();
   }
   platform::ProcessEvent event;
   for (int32_t n = 0; n < kEventsPerDrain && events_.Next(&event); ++n) {
@@ -24,7 +24,7 @@ void Between_Looks::Drain() {
   }
 }
 
-void Between_Looks::Apply(const platform::ProcessEvent& event) {
+void BetweenLooks::Apply(const platform::ProcessEvent& event) {
   auto known = pids_.find(event.pid);
   switch (event.kind) {
     case platform::ProcessEventKind::kExec: {
@@ -39,12 +39,12 @@ void Between_Looks::Apply(const platform::ProcessEvent& event) {
       }
       if (known != pids_.end() && known->second.name->first == event.name) return;
       // The new program first, so that a name that replaces itself is not reported at all.
-      Name_Node* node = Enter(event.name, &event.when);
+      NameNode* node = Enter(event.name, &event.when);
       if (known != pids_.end()) {
         Leave(known->second.name, &event.when);
         known->second.name = node;
       } else {
-        pids_.emplace(event.pid, Pid_Entry{node, look_});
+        pids_.emplace(event.pid, PidEntry{node, look_});
       }
       break;
     }
@@ -58,7 +58,7 @@ void Between_Looks::Apply(const platform::ProcessEvent& event) {
       const auto parent = pids_.find(event.parent);
       if (parent == pids_.end()) return;  // the look will name it
       ++parent->second.name->second;
-      pids_.emplace(event.pid, Pid_Entry{parent->second.name, look_});
+      pids_.emplace(event.pid, PidEntry{parent->second.name, look_});
       break;
     }
     case platform::ProcessEventKind::kExit:
@@ -66,28 +66,28 @@ void Between_Looks::Apply(const platform::ProcessEvent& event) {
       Leave(known->second.name, &event.when);
       pids_.erase(known);
       ended_.push_back(event.pid);
-      if (ended_.size() >= kEndedPerLook) Start_Counting();
+      if (ended_.size() >= kEndedPerLook) StartCounting();
       break;
   }
-  if (listed_ >= kListedPerLook) Start_Counting();
+  if (listed_ >= kListedPerLook) StartCounting();
 }
 
-Between_Looks::Name_Node* Between_Looks::Enter(std::string_view name,
-                                               const platform::LocalDateTime* when) {
+BetweenLooks::NameNode* BetweenLooks::Enter(std::string_view name,
+                                            const platform::LocalDateTime* when) {
   auto found = names_.find(name);
   if (found == names_.end()) found = names_.emplace(std::string(name), 0).first;
   if (++found->second == 1 && when) Report(EventKind::Start, found->first, *when);
   return &*found;
 }
 
-void Between_Looks::Leave(Name_Node* node, const platform::LocalDateTime* when) {
+void BetweenLooks::Leave(NameNode* node, const platform::LocalDateTime* when) {
   if (--node->second > 0) return;
   if (when) Report(EventKind::Stop, node->first, *when);
   names_.erase(node->first);
 }
 
-void Between_Looks::Report(EventKind kind, const std::string& name,
-                           const platform::LocalDateTime& when) {
+void BetweenLooks::Report(EventKind kind, const std::string& name,
+                          const platform::LocalDateTime& when) {
   const platform::Option option =
       kind == EventKind::Start ? platform::Option::kStart : platform::Option::kStop;
   if (!platform::IsOn(options_, option)) return;
@@ -95,38 +95,38 @@ void Between_Looks::Report(EventKind kind, const std::string& name,
   report_.Report_Event_At(kind, name, when);
 }
 
-void Between_Looks::Start_Counting() {
+void BetweenLooks::StartCounting() {
   counting_ = true;
   episode_ = true;
 }
 
-void Between_Looks::Tell_Count() {
+void BetweenLooks::TellCount() {
   if (unlisted_ > 0) {
-    report_.Report_Text(std::to_string(unlisted_) + " programs started and ended too fast to list");
+    report_.ReportText(std::to_string(unlisted_) + " programs started and ended too fast to list");
   }
   unlisted_ = 0;
   episode_ = false;
 }
 
-void Between_Looks::Finish() {
+void BetweenLooks::Finish() {
   Drain();
-  Tell_Count();
+  TellCount();
 }
 
-void Between_Looks::Fill_Baseline(Name_List& baseline) const {
+void BetweenLooks::FillBaseline(Name_List& baseline) const {
   baseline.Clear();
-  for (const Name_Node& node : names_) {
+  for (const NameNode& node : names_) {
     for (int32_t i = 0; i < node.second; ++i) baseline.Append(node.first);
   }
   baseline.Sort();
 }
 
-const std::vector<uint32_t>& Between_Looks::Ended() {
+const std::vector<uint32_t>& BetweenLooks::Ended() {
   std::sort(ended_.begin(), ended_.end());
   return ended_;
 }
 
-void Between_Looks::Take_Look(const Look_Recorder& look) {
+void BetweenLooks::TakeLook(const LookRecorder& look) {
   ++look_;
   ended_.clear();
   for (int32_t i = 0; i < look.Count(); ++i) {
@@ -136,12 +136,12 @@ void Between_Looks::Take_Look(const Look_Recorder& look) {
       known->second.look = look_;
       continue;
     }
-    Name_Node* node = Enter(name, nullptr);
+    NameNode* node = Enter(name, nullptr);
     if (known != pids_.end()) {
       Leave(known->second.name, nullptr);
-      known->second = Pid_Entry{node, look_};
+      known->second = PidEntry{node, look_};
     } else {
-      pids_.emplace(look.Pid(i), Pid_Entry{node, look_});
+      pids_.emplace(look.Pid(i), PidEntry{node, look_});
     }
   }
   // What the look did not see has ended; the look itself reported the names that went.
@@ -159,7 +159,7 @@ void Between_Looks::Take_Look(const Look_Recorder& look) {
   // a storm keeps the counting on into the next spell.
   if (execs_ < kQuietExecsPerLook) {
     counting_ = false;
-    Tell_Count();
+    TellCount();
   } else if (episode_) {
     counting_ = true;
   }

@@ -25,7 +25,7 @@ namespace tolvane::monitor {
 // right again; the execs passed over are counted. Such an episode lasts while the looks find
 // more than kQuietExecsPerLook execs since the previous look, and its end is told by one line,
 // "N programs started and ended too fast to list".
-class Between_Looks {
+class BetweenLooks {
  public:
   static constexpr int32_t kListedPerLook = 500;
   static constexpr int32_t kQuietExecsPerLook = kListedPerLook / 2;
@@ -34,8 +34,8 @@ class Between_Looks {
   // The most ends kept from one look to the next.
   static constexpr size_t kEndedPerLook = 65536;
 
-  Between_Looks(platform::ProcessEvents& events, Event_Report& report,
-                const platform::CheckBoxes& options)
+  BetweenLooks(platform::ProcessEvents& events, EventReport& report,
+               const platform::CheckBoxes& options)
       : events_(events), report_(report), options_(options) {}
 
   // Applies the waiting events and reports what they change. Nothing is applied before the
@@ -44,7 +44,7 @@ class Between_Looks {
 
   // Fills baseline with the picture's names, one entry per process, in ascending order: what
   // the next look compares with. Nothing when there is no picture yet.
-  void Fill_Baseline(Name_List& baseline) const;
+  void FillBaseline(Name_List& baseline) const;
 
   // The processes whose end was told since the last look, in ascending order. The kernel tells
   // of an end a moment before the process leaves the process list, so the next look must not
@@ -52,42 +52,42 @@ class Between_Looks {
   const std::vector<uint32_t>& Ended();
 
   // Takes a look's processes as the new picture; ends an episode of counted execs.
-  void Take_Look(const Look_Recorder& look);
+  void TakeLook(const LookRecorder& look);
 
   // At the end of the run: tells the count of an episode that has not ended yet.
   void Finish();
 
-  bool Has_Picture() const { return has_picture_; }
+  bool HasPicture() const { return has_picture_; }
   // Processes and names in the picture: what its memory holds.
   size_t Processes() const { return pids_.size(); }
   size_t Names() const { return names_.size(); }
 
  private:
-  struct Name_Hash {
+  struct NameHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  using Name_Map = std::unordered_map<std::string, int32_t, Name_Hash, std::equal_to<>>;
-  using Name_Node = Name_Map::value_type;
-  struct Pid_Entry {
-    Name_Node* name;
+  using NameMap = std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>>;
+  using NameNode = NameMap::value_type;
+  struct PidEntry {
+    NameNode* name;
     uint32_t look;  // the look that last saw the process, or the one before which it appeared
   };
 
   void Apply(const platform::ProcessEvent& event);
   // One more process of name; reports a Start at when for the first one.
-  Name_Node* Enter(std::string_view name, const platform::LocalDateTime* when);
+  NameNode* Enter(std::string_view name, const platform::LocalDateTime* when);
   // One process of node fewer; reports a Stop at when for the last one.
-  void Leave(Name_Node* node, const platform::LocalDateTime* when);
+  void Leave(NameNode* node, const platform::LocalDateTime* when);
   void Report(EventKind kind, const std::string& name, const platform::LocalDateTime& when);
-  void Start_Counting();
-  void Tell_Count();
+  void StartCounting();
+  void TellCount();
 
   platform::ProcessEvents& events_;
-  Event_Report& report_;
+  EventReport& report_;
   const platform::CheckBoxes& options_;
-  Name_Map names_;
-  std::unordered_map<uint32_t, Pid_Entry> pids_;
+  NameMap names_;
+  std::unordered_map<uint32_t, PidEntry> pids_;
   std::vector<uint32_t> ended_;
   uint32_t look_ = 0;
   bool has_picture_ = false;

@@ -9,7 +9,7 @@ namespace {
 // in ascending order, so one merge walk decides membership: each entry is reported once when its
 // name is missing from other, and never when other holds it at least once.
 template <typename Report>
-void Report_Missing(const Name_List& walked, const Name_List& other, Report report) {
+void ReportMissing(const Name_List& walked, const Name_List& other, Report report) {
   int32_t i = 0;
   for (int32_t j = 0; j < walked.Count(); ++j) {
     const std::string& name = walked[j];
@@ -20,7 +20,7 @@ void Report_Missing(const Name_List& walked, const Name_List& other, Report repo
 
 }  // namespace
 
-void Change_Detector::Reset() {
+void ChangeDetector::Reset() {
   proc_old_max_ = 0;
   proc_now_max_ = 0;
   proc_old_.Clear();
@@ -28,7 +28,7 @@ void Change_Detector::Reset() {
   has_baseline_ = false;
 }
 
-bool Change_Detector::Timer1_Timer() {
+bool ChangeDetector::Timer1_Timer() {
   // A scan that brought no whole list reports nothing and keeps the baseline, so a passing
   // failure of the OS never shows as every program ending and starting again.
   if (!scan_.Scan_Process(proc_now_, proc_now_max_)) {
@@ -36,8 +36,8 @@ bool Change_Detector::Timer1_Timer() {
     return false;
   }
   if (has_baseline_) {
-    if (platform::IsOn(options_, platform::Option::kStop)) Stop_Pass();
-    if (platform::IsOn(options_, platform::Option::kStart)) Start_Pass();
+    if (platform::IsOn(options_, platform::Option::kStop)) StopPass();
+    if (platform::IsOn(options_, platform::Option::kStart)) StartPass();
   }
   // The baseline moves on at every tick, whatever the options say.
   proc_old_.Swap(proc_now_);
@@ -47,14 +47,14 @@ bool Change_Detector::Timer1_Timer() {
   return true;
 }
 
-void Change_Detector::Stop_Pass() {
-  Report_Missing(proc_old_, proc_now_,
-                 [this](const std::string& name) { report_.Report_Event(EventKind::Stop, name); });
+void ChangeDetector::StopPass() {
+  ReportMissing(proc_old_, proc_now_,
+                [this](const std::string& name) { report_.Report_Event(EventKind::Stop, name); });
 }
 
-void Change_Detector::Start_Pass() {
-  Report_Missing(proc_now_, proc_old_,
-                 [this](const std::string& name) { report_.Report_Event(EventKind::Start, name); });
+void ChangeDetector::StartPass() {
+  ReportMissing(proc_now_, proc_old_,
+                [this](const std::string& name) { report_.Report_Event(EventKind::Start, name); });
 }
 
 }  // namespace tolvane::monitor

@@ -11,9 +11,9 @@
 
 namespace tolvane::monitor {
 
-class Change_Detector {
+class ChangeDetector {
  public:
-  Change_Detector(Process_Scan& scan, Event_Report& report, const platform::CheckBoxes& options)
+  ChangeDetector(ProcessScan& scan, EventReport& report, const platform::CheckBoxes& options)
       : scan_(scan), report_(report), options_(options) {}
 
   // Start-up: sets both upper indexes to 0 and forgets any baseline, so the next tick only takes
@@ -28,7 +28,7 @@ class Change_Detector {
   // Replaces the baseline, when there is one, with the names that fill(Name_List&) writes in
   // ascending order: what the next tick compares with.
   template <typename Fill>
-  void Refill_Baseline(Fill fill) {
+  void RefillBaseline(Fill fill) {
     if (!has_baseline_) return;
     fill(proc_old_);
     proc_old_max_ = proc_old_.Max();
@@ -39,11 +39,11 @@ class Change_Detector {
   int32_t Proc_Now_Max() const { return proc_now_max_; }
 
  private:
-  void Stop_Pass();
-  void Start_Pass();
+  void StopPass();
+  void StartPass();
 
-  Process_Scan& scan_;
-  Event_Report& report_;
+  ProcessScan& scan_;
+  EventReport& report_;
   const platform::CheckBoxes& options_;
   Name_List proc_now_;
   Name_List proc_old_;

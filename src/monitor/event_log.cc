@@ -1,15 +1,15 @@
-// Event_Log: appends records to the CSV log; records that cannot be written wait for the next try.
+// EventLog: appends records to the CSV log; records that cannot be written wait for the next try.
 #include "monitor/event_log.h"
 
 #include <string>
 
 namespace tolvane::monitor {
 
-Event_Log::~Event_Log() { Flush(); }
+EventLog::~EventLog() { Flush(); }
 
-void Event_Log::Append(std::string_view record) {
+void EventLog::Append(std::string_view record) {
   const std::string path = folder_.FilePath("Tolvane.csv");
-  if (const platform::Append_Result result = Write(path, record); !result) {
+  if (const platform::AppendResult result = Write(path, record); !result) {
     Keep(record);
     if (!failing_) {
       failing_ = true;
@@ -19,10 +19,10 @@ void Event_Log::Append(std::string_view record) {
   }
 }
 
-void Event_Log::Flush() {
+void EventLog::Flush() {
   if (backlog_.empty()) return;
   const std::string path = folder_.FilePath("Tolvane.csv");
-  const platform::Append_Result result = Write(path, {});
+  const platform::AppendResult result = Write(path, {});
   if (result) return;
   diagnostics_.Warn(std::to_string(backlog_.size() + dropped_) +
                     " records could not be written to the log file " + path + " (" +
@@ -32,8 +32,8 @@ void Event_Log::Flush() {
   dropped_ = 0;
 }
 
-platform::Append_Result Event_Log::Write(const std::string& path, std::string_view record) {
-  platform::Append_Result written;
+platform::AppendResult EventLog::Write(const std::string& path, std::string_view record) {
+  platform::AppendResult written;
   if (backlog_.empty()) {
     written = files_.Append(path, record);
   } else {
@@ -56,7 +56,7 @@ platform::Append_Result Event_Log::Write(const std::string& path, std::string_vi
   return written;
 }
 
-void Event_Log::Keep(std::string_view record) {
+void EventLog::Keep(std::string_view record) {
   backlog_.emplace_back(record);
   backlog_bytes_ += record.size();
   while (backlog_bytes_ > kBacklogBytes && backlog_.size() > 1) {

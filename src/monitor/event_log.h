@@ -11,18 +11,18 @@
 
 namespace tolvane::monitor {
 
-class Event_Log {
+class EventLog {
  public:
   // Records that wait for the file beyond this many bytes are dropped, oldest first.
   static constexpr size_t kBacklogBytes = 1 << 20;
 
-  Event_Log(platform::FileAppender& files, platform::ProgramFolder& folder,
-            platform::Diagnostics& diagnostics)
+  EventLog(platform::FileAppender& files, platform::ProgramFolder& folder,
+           platform::Diagnostics& diagnostics)
       : files_(files), folder_(folder), diagnostics_(diagnostics) {}
   // The program's end: a last try to write the records that wait (see Flush).
-  ~Event_Log();
-  Event_Log(const Event_Log&) = delete;
-  Event_Log& operator=(const Event_Log&) = delete;
+  ~EventLog();
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
 
   // Appends one whole record (with its line end) to "Tolvane.csv" in the program folder, after
   // any records that earlier failures left waiting. A record that cannot be written waits in
@@ -37,7 +37,7 @@ class Event_Log {
 
  private:
   // Writes the waiting records and then record in one append; written when it all went in.
-  platform::Append_Result Write(const std::string& path, std::string_view record);
+  platform::AppendResult Write(const std::string& path, std::string_view record);
   void Keep(std::string_view record);
 
   platform::FileAppender& files_;

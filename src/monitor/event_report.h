@@ -22,18 +22,18 @@ struct ReportPlatform {
 };
 
 // "yyyy/mm/dd hh:mm:ss": the time stamp of t, every field zero-padded, 24-hour clock.
-std::string Time_Stamp(const platform::LocalDateTime& t);
+std::string TimeStamp(const platform::LocalDateTime& t);
 
 // The list line of a change: its tag, its bracketed time and its name, nothing between them.
-std::string Format_Line(const Change_Event& event);
+std::string FormatLine(const Change_Event& event);
 
 // The log record of a change: kind field, ",", bracketed time, ",", name, CR LF.
-std::string Format_Record(const Change_Event& event);
+std::string FormatRecord(const Change_Event& event);
 
-class Event_Report {
+class EventReport {
  public:
-  Event_Report(ReportPlatform platform, const platform::CheckBoxes& options,
-               platform::EventList& list);
+  EventReport(ReportPlatform platform, const platform::CheckBoxes& options,
+              platform::EventList& list);
 
   // Adds the change's line to the list, beeps for a start when Beep is on, and appends the
   // change's record to the log when Log is on.
@@ -41,20 +41,20 @@ class Event_Report {
   // The same for a change that happened at when, told later.
   void Report_Event_At(EventKind kind, std::string_view name, const platform::LocalDateTime& when);
   // Adds a line to the list that tells no single change; no beep and no log record.
-  void Report_Text(std::string_view line);
+  void ReportText(std::string_view line);
 
   // Hands every report to sink too (null: none). The sink must outlive the report.
-  void Set_Sink(Event_Sink* sink) { sink_ = sink; }
+  void SetSink(EventSink* sink) { sink_ = sink; }
 
   // The program ends without the report's destruction: a last try for the log records that wait.
-  void Flush_Log() { log_.Flush(); }
+  void FlushLog() { log_.Flush(); }
 
  private:
   ReportPlatform os_;
   const platform::CheckBoxes& options_;
   platform::EventList& list_;
-  Event_Log log_;
-  Event_Sink* sink_ = nullptr;
+  EventLog log_;
+  EventSink* sink_ = nullptr;
 };
 
 }  // namespace tolvane::monitor

@@ -7,13 +7,13 @@
 
 namespace tolvane::monitor {
 
-class Event_Sink {
+class EventSink {
  public:
-  virtual ~Event_Sink() = default;
+  virtual ~EventSink() = default;
   // One reported change with its list line, after the line went to the list.
-  virtual void Event_Reported(const Change_Event& event, std::string_view line) = 0;
+  virtual void EventReported(const Change_Event& event, std::string_view line) = 0;
   // A line of the list that tells no single change (such as a count of unlisted programs).
-  virtual void Note_Reported(std::string_view line) = 0;
+  virtual void NoteReported(std::string_view line) = 0;
 };
 
 }  // namespace tolvane::monitor

@@ -1,12 +1,12 @@
-// Journal_Sink: the fields of one entry, sent; the list line kept when the journal refuses.
+// JournalSink: the fields of one entry, sent; the list line kept when the journal refuses.
 #include "monitor/journal_sink.h"
 
 #include <array>
 
 namespace tolvane::monitor {
 
-void Journal_Sink::Event_Reported(const Change_Event& event, std::string_view line) {
-  const std::array<platform::Journal_Field, 6> fields = {{
+void JournalSink::EventReported(const Change_Event& event, std::string_view line) {
+  const std::array<platform::JournalField, 6> fields = {{
       {"MESSAGE", line},
       {"PRIORITY", "6"},
       {"SYSLOG_IDENTIFIER", "tolvane"},
@@ -17,8 +17,8 @@ void Journal_Sink::Event_Reported(const Change_Event& event, std::string_view li
   Sent(journal_.Send(fields), line);
 }
 
-void Journal_Sink::Note_Reported(std::string_view line) {
-  const std::array<platform::Journal_Field, 3> fields = {{
+void JournalSink::NoteReported(std::string_view line) {
+  const std::array<platform::JournalField, 3> fields = {{
       {"MESSAGE", line},
       {"PRIORITY", "5"},
       {"SYSLOG_IDENTIFIER", "tolvane"},
@@ -26,7 +26,7 @@ void Journal_Sink::Note_Reported(std::string_view line) {
   Sent(journal_.Send(fields), line);
 }
 
-void Journal_Sink::Sent(bool taken, std::string_view line) {
+void JournalSink::Sent(bool taken, std::string_view line) {
   if (taken) {
     if (failing_) diagnostics_.Warn("the journal takes the events again");
     failing_ = false;

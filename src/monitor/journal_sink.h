@@ -17,14 +17,14 @@ namespace tolvane::monitor {
 // tells no change gets MESSAGE, PRIORITY 5 and SYSLOG_IDENTIFIER. When the journal does not
 // take an entry, its line goes to fallback instead, and diagnostics hear of it once per spell of
 // failures.
-class Journal_Sink final : public Event_Sink {
+class JournalSink final : public EventSink {
  public:
-  Journal_Sink(platform::Journal& journal, platform::EventList& fallback,
-               platform::Diagnostics& diagnostics)
+  JournalSink(platform::Journal& journal, platform::EventList& fallback,
+              platform::Diagnostics& diagnostics)
       : journal_(journal), fallback_(fallback), diagnostics_(diagnostics) {}
 
-  void Event_Reported(const Change_Event& event, std::string_view line) override;
-  void Note_Reported(std::string_view line) override;
+  void EventReported(const Change_Event& event, std::string_view line) override;
+  void NoteReported(std::string_view line) override;
 
  private:
   void Sent(bool taken, std::string_view line);

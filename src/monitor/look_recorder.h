@@ -10,16 +10,16 @@
 
 namespace tolvane::monitor {
 
-class Look_Recorder final : public platform::ProcessSnapshot {
+class LookRecorder final : public platform::ProcessSnapshot {
  public:
-  explicit Look_Recorder(platform::ProcessSnapshot& inner) : inner_(inner) {}
+  explicit LookRecorder(platform::ProcessSnapshot& inner) : inner_(inner) {}
 
   // Whether entries are kept; off, the recorder only passes the calls on.
-  void Set_Recording(bool on) { recording_ = on; }
+  void SetRecording(bool on) { recording_ = on; }
 
   // Processes the scan is not to see, in ascending order (null: none): those that are known to
   // have ended though the OS may still list them for a moment. Must outlive the next snapshot.
-  void Set_Ended(const std::vector<uint32_t>* ended) { ended_ = ended; }
+  void SetEnded(const std::vector<uint32_t>* ended) { ended_ = ended; }
 
   bool Open() override {
     names_.Clear();

@@ -38,24 +38,24 @@ class Monitor {
 
   // Reports every program, also those that start and end between two ticks, as events tells
   // of them (which must outlive the monitoring). Made before the first tick.
-  void Watch_Between(platform::ProcessEvents& events) {
-    between_ = std::make_unique<Between_Looks>(events, report_, options_);
-    recorder_.Set_Recording(true);
+  void WatchBetween(platform::ProcessEvents& events) {
+    between_ = std::make_unique<BetweenLooks>(events, report_, options_);
+    recorder_.SetRecording(true);
   }
 
   // One tick of the 500 ms timer; also an extra look between two ticks.
   void Tick() {
     if (between_) {
       between_->Drain();
-      detector_.Refill_Baseline([this](Name_List& baseline) { between_->Fill_Baseline(baseline); });
-      recorder_.Set_Ended(&between_->Ended());
+      detector_.RefillBaseline([this](Name_List& baseline) { between_->FillBaseline(baseline); });
+      recorder_.SetEnded(&between_->Ended());
     }
     const bool looked = detector_.Timer1_Timer();
-    if (between_ && looked) between_->Take_Look(recorder_);
+    if (between_ && looked) between_->TakeLook(recorder_);
   }
 
-  // Reports what the process events told since the last call (with Watch_Between only).
-  void Drain_Events() {
+  // Reports what the process events told since the last call (with WatchBetween only).
+  void DrainEvents() {
     if (between_) between_->Drain();
   }
 
@@ -66,21 +66,21 @@ class Monitor {
   }
 
   // Hands every report to sink too.
-  void Set_Sink(Event_Sink* sink) { report_.Set_Sink(sink); }
+  void SetSink(EventSink* sink) { report_.SetSink(sink); }
 
   // For an end that skips the destructors: a last try for the log records that wait.
-  void Flush_Log() { report_.Flush_Log(); }
+  void FlushLog() { report_.FlushLog(); }
 
-  const Change_Detector& Detector() const { return detector_; }
-  const Between_Looks* Between() const { return between_.get(); }
+  const ChangeDetector& Detector() const { return detector_; }
+  const BetweenLooks* Between() const { return between_.get(); }
 
  private:
   const platform::CheckBoxes& options_;
-  Look_Recorder recorder_;
-  Process_Scan scan_;
-  Event_Report report_;
-  Change_Detector detector_;
-  std::unique_ptr<Between_Looks> between_;
+  LookRecorder recorder_;
+  ProcessScan scan_;
+  EventReport report_;
+  ChangeDetector detector_;
+  std::unique_ptr<BetweenLooks> between_;
 };
 
 }  // namespace tolvane::monitor

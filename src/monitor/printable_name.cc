@@ -1,4 +1,4 @@
-// Append_Printable: the name read character by character (UTF-8, strictly), each control
+// AppendPrintable: the name read character by character (UTF-8, strictly), each control
 // character or byte of no character in the control ranges written as "\xHH".
 #include "monitor/printable_name.h"
 
@@ -7,9 +7,9 @@ namespace tolvane::monitor {
 namespace {
 
 // C0, DEL and C1: the codes, and the bytes, that a terminal may take as commands.
-bool Is_Control(char32_t value) { return value < 0x20 || (value >= 0x7F && value <= 0x9F); }
+bool IsControl(char32_t value) { return value < 0x20 || (value >= 0x7F && value <= 0x9F); }
 
-void Append_Escape(std::string& out, char32_t value) {
+void AppendEscape(std::string& out, char32_t value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   out.append("\\x");
   out.push_back(kHex[(value >> 4) & 0xF]);
@@ -18,7 +18,7 @@ void Append_Escape(std::string& out, char32_t value) {
 
 // The length of the valid UTF-8 character that text starts with (no overlong form, no
 // surrogate, nothing past U+10FFFF), its code in *code; 0 when text starts with none.
-size_t Utf8_Character(std::string_view text, char32_t* code) {
+size_t Utf8Character(std::string_view text, char32_t* code) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(0);
   size_t length = 0;
@@ -47,7 +47,7 @@ size_t Utf8_Character(std::string_view text, char32_t* code) {
 }
 
 // The byte that text starts carrying as U+DC00 + byte (ED B0..B3 80..BF), or -1.
-int Carried_Byte(std::string_view text) {
+int CarriedByte(std::string_view text) {
   if (text.size() < 3) return -1;
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   if (byte(0) != 0xED || byte(1) < 0xB0 || byte(1) > 0xB3 || (byte(2) & 0xC0) != 0x80) return -1;
@@ -56,30 +56,30 @@ int Carried_Byte(std::string_view text) {
 
 }  // namespace
 
-Name_Form Platform_Name_Form() {
+NameForm PlatformNameForm() {
 #ifdef _WIN32
-  return Name_Form::kCarriedBytes;  // platform/win32/ansi_names.h
+  return NameForm::kCarriedBytes;  // platform/win32/ansi_names.h
 #else
-  return Name_Form::kSystemBytes;
+  return NameForm::kSystemBytes;
 #endif
 }
 
-void Append_Printable(std::string& out, std::string_view name, Name_Form form) {
+void AppendPrintable(std::string& out, std::string_view name, NameForm form) {
   for (size_t at = 0; at < name.size();) {
     const std::string_view rest = name.substr(at);
     const auto lead = static_cast<unsigned char>(rest[0]);
     size_t length = 1;
     char32_t code = lead;  // an ASCII character, or a byte of no character
     if (lead >= 0x80) {
-      const int carried = form == Name_Form::kCarriedBytes ? Carried_Byte(rest) : -1;
+      const int carried = form == NameForm::kCarriedBytes ? CarriedByte(rest) : -1;
       if (carried >= 0) {
         length = 3, code = static_cast<char32_t>(carried);
-      } else if (const size_t n = Utf8_Character(rest, &code); n != 0) {
+      } else if (const size_t n = Utf8Character(rest, &code); n != 0) {
         length = n;
       }
     }
-    if (Is_Control(code)) {
-      Append_Escape(out, code);
+    if (IsControl(code)) {
+      AppendEscape(out, code);
     } else {
       out.append(rest.substr(0, length));
     }

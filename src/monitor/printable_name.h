@@ -7,7 +7,7 @@
 namespace tolvane::monitor {
 
 // How a platform hands its names over.
-enum class Name_Form {
+enum class NameForm {
   // The bytes the system gives, UTF-8 or not (Linux).
   kSystemBytes,
   // UTF-8 in which a byte of the system's code page that is no character of it is carried as
@@ -16,7 +16,7 @@ enum class Name_Form {
 };
 
 // The form of the platform this program is built for.
-Name_Form Platform_Name_Form();
+NameForm PlatformNameForm();
 
 // Appends name to out with every control character written as "\xHH" (two upper-case hex
 // digits), so that a name can neither break a list line nor split or forge a log record, nor
@@ -25,11 +25,11 @@ Name_Form Platform_Name_Form();
 // no character (no valid UTF-8, or, in kCarriedBytes, a carried byte), which a terminal that
 // does not read UTF-8 takes as C1 controls. Every other byte, commas and blanks included, is
 // appended as it is, and so is a carried byte 0xA0-0xFF with its three bytes.
-void Append_Printable(std::string& out, std::string_view name, Name_Form form);
+void AppendPrintable(std::string& out, std::string_view name, NameForm form);
 
 // The same in the platform's own form.
-inline void Append_Printable(std::string& out, std::string_view name) {
-  Append_Printable(out, name, Platform_Name_Form());
+inline void AppendPrintable(std::string& out, std::string_view name) {
+  AppendPrintable(out, name, PlatformNameForm());
 }
 
 }  // namespace tolvane::monitor

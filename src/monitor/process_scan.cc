@@ -11,7 +11,7 @@ namespace tolvane::monitor {
 namespace {
 std::string Printable(std::string_view name) {
   std::string out;
-  Append_Printable(out, name);
+  AppendPrintable(out, name);
   return out;
 }
 }  // namespace
@@ -21,7 +21,7 @@ void Sort_Process(Name_List& proc_now, int32_t n) {
   proc_now.Sort();
 }
 
-bool Process_Scan::Scan_Process(Name_List& proc_now, int32_t& proc_now_max) {
+bool ProcessScan::Scan_Process(Name_List& proc_now, int32_t& proc_now_max) {
   if (!os_.processes.Open()) return false;
 
   // The names are gathered apart and handed over only when the whole list came through, so a
@@ -56,7 +56,7 @@ bool Process_Scan::Scan_Process(Name_List& proc_now, int32_t& proc_now_max) {
   return true;
 }
 
-void Process_Scan::Check_Hung(uint32_t pid, std::string_view name) {
+void ProcessScan::Check_Hung(uint32_t pid, std::string_view name) {
   if (!os_.threads.Open(pid)) return;
   platform::ThreadEntry thread;
   while (os_.threads.Next(&thread) == platform::NextEntry::kEntry) {

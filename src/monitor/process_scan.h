@@ -23,9 +23,9 @@ struct ScanPlatform {
 // Puts proc_now[0] to proc_now[n] in ascending ordinal order; nothing when n is below 0.
 void Sort_Process(Name_List& proc_now, int32_t n);
 
-class Process_Scan {
+class ProcessScan {
  public:
-  explicit Process_Scan(ScanPlatform platform) : os_(platform) {}
+  explicit ProcessScan(ScanPlatform platform) : os_(platform) {}
 
   // Fills proc_now with the names of one process snapshot, sorted, and sets proc_now_max to its
   // upper index. Returns true when the OS delivered a whole list of at least one process. On

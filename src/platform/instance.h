@@ -6,7 +6,7 @@
 namespace tolvane::platform {
 
 // What a claim on a set of files came to.
-struct Instance_Claim {
+struct InstanceClaim {
   enum class Outcome {
     kOurs,       // no other copy uses the files; the claim holds while the claimer lives
     kTaken,      // another running copy holds the claim
@@ -27,11 +27,11 @@ class Instance {
   // and at most of the process: the operating system drops the claim when the process ends in
   // any way, so no claim outlives its holder. Two paths that lead to the same settings file are
   // one set. Called once.
-  virtual Instance_Claim Claim(const std::string& settings_path) = 0;
+  virtual InstanceClaim Claim(const std::string& settings_path) = 0;
 
   // After a claim that came to kTaken: asks the holder to show its window. False when it cannot
   // be reached (it shows no window, or it does not run as the same user).
-  virtual bool Ask_To_Show() = 0;
+  virtual bool AskToShow() = 0;
 };
 
 }  // namespace tolvane::platform

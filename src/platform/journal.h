@@ -7,7 +7,7 @@
 namespace tolvane::platform {
 
 // One field of a journal entry: an upper-case key and a value of any bytes.
-struct Journal_Field {
+struct JournalField {
   std::string_view key;
   std::string_view value;
 };
@@ -17,7 +17,7 @@ class Journal {
   virtual ~Journal() = default;
   // Sends one entry made of fields, in their order. Returns false when the journal did not take
   // it (no journal running, the entry refused).
-  virtual bool Send(std::span<const Journal_Field> fields) = 0;
+  virtual bool Send(std::span<const JournalField> fields) = 0;
 };
 
 }  // namespace tolvane::platform

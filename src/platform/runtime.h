@@ -40,7 +40,7 @@ class ProgramFolder {
 };
 
 // What became of one append: every byte written, or why not.
-struct Append_Result {
+struct AppendResult {
   bool written = false;
   std::string problem;  // when not written: the reason in a few words, e.g. "File too large"
   explicit operator bool() const { return written; }
@@ -53,7 +53,7 @@ class FileAppender {
   // last byte as they are, and closes it again; nothing is held open between calls.
   // Written when every byte went in. Otherwise the file is left as it was before the call (a
   // missing file may have been created empty) and problem says why.
-  virtual Append_Result Append(const std::string& path, std::string_view bytes) = 0;
+  virtual AppendResult Append(const std::string& path, std::string_view bytes) = 0;
 };
 
 class Diagnostics {

@@ -7,25 +7,25 @@
 namespace tolvane::platform {
 
 // The 88-byte icon record as the notification area takes it (little-endian integers).
-using Notify_Icon_Bytes = std::array<uint8_t, 88>;
+using NotifyIconBytes = std::array<uint8_t, 88>;
 
 // The requests that the program makes of the notification area.
-enum class Notify_Command : uint32_t {
+enum class NotifyCommand : uint32_t {
   NIM_ADD = 0,     // add the icon that the record describes
   NIM_DELETE = 2,  // remove the icon that the record's window handle and icon id name
 };
 
-class Notify_Area {
+class NotifyArea {
  public:
-  virtual ~Notify_Area() = default;
+  virtual ~NotifyArea() = default;
   // Carries out command with record. After NIM_ADD the icon's mouse messages reach the main
   // window. Returns whether the notification area took the request; callers do not look.
-  virtual bool Shell_NotifyIcon(Notify_Command command, const Notify_Icon_Bytes& record) = 0;
+  virtual bool Shell_NotifyIcon(NotifyCommand command, const NotifyIconBytes& record) = 0;
 };
 
-class Popup_Menu {
+class PopupMenu {
  public:
-  virtual ~Popup_Menu() = default;
+  virtual ~PopupMenu() = default;
   // Shows the window's menu "表示" / "終了" at the mouse pointer and returns when it has closed;
   // a chosen item's handler has run by then.
   virtual void Popup() = 0;

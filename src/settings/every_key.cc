@@ -1,4 +1,4 @@
-// Load_Every and Save_Every: the Every key, written back only where it already stands.
+// LoadEvery and SaveEvery: the Every key, written back only where it already stands.
 #include "settings/every_key.h"
 
 #include <array>
@@ -15,7 +15,7 @@ constexpr const char* kKey = "Every";
 
 // Whether the file holds the key: a missing key gives back each of two different defaults, and
 // no value in the file can equal both.
-bool Holds_Key(platform::Profile& profile, const std::string& path) {
+bool HoldsKey(platform::Profile& profile, const std::string& path) {
   std::array<char, 2> first{}, second{};
   profile.GetPrivateProfileString(kSection, kKey, "0", first, path);
   profile.GetPrivateProfileString(kSection, kKey, "1", second, path);
@@ -24,10 +24,10 @@ bool Holds_Key(platform::Profile& profile, const std::string& path) {
 
 }  // namespace
 
-Every_Setting Load_Every(platform::Profile& profile, const std::string& path) {
-  Every_Setting every;
+EverySetting LoadEvery(platform::Profile& profile, const std::string& path) {
+  EverySetting every;
   try {
-    every.in_file = Holds_Key(profile, path);
+    every.in_file = HoldsKey(profile, path);
     const std::string text = Ini_Read(profile, kSection, kKey, path);
     const auto number = text.empty() ? std::nullopt : FloorOfNumber(text);
     if (number && *number >= platform::kUnchecked && *number <= platform::kGrayed) {
@@ -38,9 +38,9 @@ Every_Setting Load_Every(platform::Profile& profile, const std::string& path) {
   return every;
 }
 
-bool Save_Every(platform::Profile& profile, const Every_Setting& every, const std::string& path) {
+bool SaveEvery(platform::Profile& profile, const EverySetting& every, const std::string& path) {
   try {
-    if (!every.in_file || !Holds_Key(profile, path)) return true;
+    if (!every.in_file || !HoldsKey(profile, path)) return true;
     return Ini_Write(profile, kSection, kKey, StateText(every.state), path);
   } catch (const std::exception&) {
     return false;

@@ -52,7 +52,7 @@ void LoadKey(platform::Profile& profile, platform::CheckBoxes& boxes, const std:
 
 }  // namespace
 
-std::string Settings_Path(platform::ProgramFolder& folder) { return folder.FilePath(kFileName); }
+std::string SettingsPath(platform::ProgramFolder& folder) { return folder.FilePath(kFileName); }
 
 void Load_Setting(platform::Profile& profile, platform::CheckBoxes& boxes,
                   const std::string& path) {

@@ -10,7 +10,7 @@
 namespace tolvane::settings {
 
 // The settings file's full path: "Tolvane.ini" in the program folder.
-std::string Settings_Path(platform::ProgramFolder& folder);
+std::string SettingsPath(platform::ProgramFolder& folder);
 
 // Sets the four check boxes from the settings file at path (defaults where a key is missing).
 void Load_Setting(platform::Profile& profile, platform::CheckBoxes& boxes, const std::string& path);

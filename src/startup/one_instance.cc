@@ -1,15 +1,15 @@
-// Run_Alone: the claim first, then the program, or the word that another copy runs.
+// RunAlone: the claim first, then the program, or the word that another copy runs.
 #include "startup/one_instance.h"
 
 namespace tolvane::startup {
 
-int Run_Alone(platform::Instance& instance, platform::Diagnostics& diagnostics,
-              const std::string& settings_path, bool show_window, const std::function<int()>& run) {
-  using Outcome = platform::Instance_Claim::Outcome;
-  const platform::Instance_Claim claim = instance.Claim(settings_path);
+int RunAlone(platform::Instance& instance, platform::Diagnostics& diagnostics,
+             const std::string& settings_path, bool show_window, const std::function<int()>& run) {
+  using Outcome = platform::InstanceClaim::Outcome;
+  const platform::InstanceClaim claim = instance.Claim(settings_path);
   switch (claim.outcome) {
     case Outcome::kTaken:
-      if (show_window) (void)instance.Ask_To_Show();
+      if (show_window) (void)instance.AskToShow();
       diagnostics.Warn("already running (process " +
                        (claim.holder > 0 ? std::to_string(claim.holder) : std::string("unknown")) +
                        ")");

@@ -19,7 +19,7 @@ inline constexpr int kAlreadyRunning = 3;
 // N)" and returns kAlreadyRunning without calling run. A claim that is refused is named on
 // diagnostics and kAlreadyRunning returned too, without calling run. A claim that cannot be made
 // (no place for the lock) is named on diagnostics and the program runs all the same.
-int Run_Alone(platform::Instance& instance, platform::Diagnostics& diagnostics,
-              const std::string& settings_path, bool show_window, const std::function<int()>& run);
+int RunAlone(platform::Instance& instance, platform::Diagnostics& diagnostics,
+             const std::string& settings_path, bool show_window, const std::function<int()>& run);
 
 }  // namespace tolvane::startup

@@ -7,7 +7,7 @@
 
 namespace tolvane::ui {
 
-std::optional<int32_t> Centre_Offset(double difference) {
+std::optional<int32_t> CentreOffset(double difference) {
   if (!std::isfinite(difference)) return std::nullopt;
   // std::nearbyint follows the rounding mode, which is to-nearest-even unless someone changed it.
   const int saved_mode = std::fegetround();

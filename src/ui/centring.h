@@ -10,6 +10,6 @@ namespace tolvane::ui {
 // (screen minus window, in twips): difference rounded to the nearest whole number (halves to the
 // even neighbour), then halved with the remainder dropped. Negative when the window is larger.
 // nullopt when the rounded difference is no 32-bit number (the centring step then fails).
-std::optional<int32_t> Centre_Offset(double difference);
+std::optional<int32_t> CentreOffset(double difference);
 
 }  // namespace tolvane::ui

@@ -5,12 +5,12 @@
 
 namespace tolvane::ui {
 
-void Core_Steps::Load_Setting() {
-  settings::Load_Setting(profile_, boxes_, settings::Settings_Path(folder_));
+void CoreSteps::Load_Setting() {
+  settings::Load_Setting(profile_, boxes_, settings::SettingsPath(folder_));
 }
 
-void Core_Steps::Save_Setting() {
-  settings::Save_Setting(profile_, boxes_, settings::Settings_Path(folder_), diagnostics_);
+void CoreSteps::Save_Setting() {
+  settings::Save_Setting(profile_, boxes_, settings::SettingsPath(folder_), diagnostics_);
 }
 
 }  // namespace tolvane::ui

@@ -9,12 +9,12 @@
 
 namespace tolvane::ui {
 
-class Core_Steps : public Program_Core {
+class CoreSteps : public ProgramCore {
  public:
   // A settings file that cannot be written is told to diagnostics, when given.
-  Core_Steps(platform::Profile& profile, platform::ProgramFolder& folder,
-             platform::CheckBoxes& boxes, monitor::Monitor& monitor,
-             platform::Diagnostics* diagnostics = nullptr)
+  CoreSteps(platform::Profile& profile, platform::ProgramFolder& folder,
+            platform::CheckBoxes& boxes, monitor::Monitor& monitor,
+            platform::Diagnostics* diagnostics = nullptr)
       : profile_(profile),
         folder_(folder),
         boxes_(boxes),
@@ -23,7 +23,7 @@ class Core_Steps : public Program_Core {
 
   void Load_Setting() override;
   void Save_Setting() override;
-  void Reset_Monitor() override { monitor_.Reset(); }
+  void ResetMonitor() override { monitor_.Reset(); }
   void Tick() override { monitor_.Tick(); }
 
  private:

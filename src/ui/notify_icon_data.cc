@@ -12,11 +12,11 @@ namespace {
 
 constexpr size_t kTipOffset = 24;
 
-void Put_U32(platform::Notify_Icon_Bytes& bytes, size_t offset, uint32_t value) {
+void PutU32(platform::NotifyIconBytes& bytes, size_t offset, uint32_t value) {
   for (size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-uint32_t Get_U32(const platform::Notify_Icon_Bytes& bytes, size_t offset) {
+uint32_t GetU32(const platform::NotifyIconBytes& bytes, size_t offset) {
   uint32_t value = 0;
   for (size_t i = 0; i < 4; ++i) value |= static_cast<uint32_t>(bytes[offset + i]) << (8 * i);
   return value;
@@ -24,8 +24,8 @@ uint32_t Get_U32(const platform::Notify_Icon_Bytes& bytes, size_t offset) {
 
 }  // namespace
 
-bool Set_Tip(NOTIFYICONDATAA& record, std::string_view tip) {
-  std::optional<std::u32string> chars = Decode_Utf8(tip);
+bool SetTip(NOTIFYICONDATAA& record, std::string_view tip) {
+  std::optional<std::u32string> chars = DecodeUtf8(tip);
   if (!chars) return false;
   chars->push_back(U'\0');
   record.szTip.fill(U' ');
@@ -33,15 +33,15 @@ bool Set_Tip(NOTIFYICONDATAA& record, std::string_view tip) {
   return true;
 }
 
-platform::Notify_Icon_Bytes Layout_Notify_Icon_Data(const NOTIFYICONDATAA& record,
-                                                    Narrow_Encoder encode) {
-  platform::Notify_Icon_Bytes bytes{};
-  Put_U32(bytes, 0, record.cbSize);
-  Put_U32(bytes, 4, record.hWnd);
-  Put_U32(bytes, 8, record.uID);
-  Put_U32(bytes, 12, record.uFlags);
-  Put_U32(bytes, 16, record.uCallbackMessage);
-  Put_U32(bytes, 20, record.hIcon);
+platform::NotifyIconBytes LayoutNotifyIconData(const NOTIFYICONDATAA& record,
+                                               NarrowEncoder encode) {
+  platform::NotifyIconBytes bytes{};
+  PutU32(bytes, 0, record.cbSize);
+  PutU32(bytes, 4, record.hWnd);
+  PutU32(bytes, 8, record.uID);
+  PutU32(bytes, 12, record.uFlags);
+  PutU32(bytes, 16, record.uCallbackMessage);
+  PutU32(bytes, 20, record.hIcon);
   std::fill(bytes.begin() + kTipOffset, bytes.end(), static_cast<uint8_t>(' '));
   size_t at = kTipOffset;
   for (char32_t c : record.szTip) {
@@ -53,14 +53,14 @@ platform::Notify_Icon_Bytes Layout_Notify_Icon_Data(const NOTIFYICONDATAA& recor
   return bytes;
 }
 
-Notify_Icon_Fields Read_Notify_Icon_Bytes(const platform::Notify_Icon_Bytes& bytes) {
-  Notify_Icon_Fields fields;
-  fields.cbSize = Get_U32(bytes, 0);
-  fields.hWnd = Get_U32(bytes, 4);
-  fields.uID = Get_U32(bytes, 8);
-  fields.uFlags = Get_U32(bytes, 12);
-  fields.uCallbackMessage = Get_U32(bytes, 16);
-  fields.hIcon = Get_U32(bytes, 20);
+NotifyIconFields ReadNotifyIconBytes(const platform::NotifyIconBytes& bytes) {
+  NotifyIconFields fields;
+  fields.cbSize = GetU32(bytes, 0);
+  fields.hWnd = GetU32(bytes, 4);
+  fields.uID = GetU32(bytes, 8);
+  fields.uFlags = GetU32(bytes, 12);
+  fields.uCallbackMessage = GetU32(bytes, 16);
+  fields.hIcon = GetU32(bytes, 20);
   const auto tip_begin = bytes.begin() + kTipOffset;
   const auto tip_end = std::find(tip_begin, bytes.end(), uint8_t{0});
   fields.tip.assign(tip_begin, tip_end);

@@ -32,19 +32,18 @@ struct NOTIFYICONDATAA {
 // Lays tip (UTF-8) into the record's tip field: the text, one NUL, blanks to the end; a text of
 // 64 characters or more is cut to 64 and has no NUL. Returns false, leaving the field as it was,
 // when tip is no valid UTF-8.
-bool Set_Tip(NOTIFYICONDATAA& record, std::string_view tip);
+bool SetTip(NOTIFYICONDATAA& record, std::string_view tip);
 
 // The bytes of one character in the system's narrow code page.
-using Narrow_Encoder = std::string (*)(char32_t c);
+using NarrowEncoder = std::string (*)(char32_t c);
 
 // The record in its 88-byte layout: six little-endian 32-bit fields, then the tip field turned
 // into the narrow code page, whole characters only, at most 64 bytes; bytes that no character
 // fills are blanks.
-platform::Notify_Icon_Bytes Layout_Notify_Icon_Data(const NOTIFYICONDATAA& record,
-                                                    Narrow_Encoder encode);
+platform::NotifyIconBytes LayoutNotifyIconData(const NOTIFYICONDATAA& record, NarrowEncoder encode);
 
 // The fields of an 88-byte record as the notification area reads them back.
-struct Notify_Icon_Fields {
+struct NotifyIconFields {
   uint32_t cbSize = 0;
   uint32_t hWnd = 0;
   uint32_t uID = 0;
@@ -54,6 +53,6 @@ struct Notify_Icon_Fields {
   std::string tip;  // the tip field's bytes up to its first NUL (all 64 when it has none)
 };
 
-Notify_Icon_Fields Read_Notify_Icon_Bytes(const platform::Notify_Icon_Bytes& bytes);
+NotifyIconFields ReadNotifyIconBytes(const platform::NotifyIconBytes& bytes);
 
 }  // namespace tolvane::ui

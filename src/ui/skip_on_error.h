@@ -9,7 +9,7 @@ namespace tolvane::ui {
 // Runs step and tells whether it completed. A step fails by returning false or by throwing;
 // either way the failure ends here and the caller goes on with its next step.
 template <typename Step>
-bool Run_Step(Step&& step) noexcept {
+bool RunStep(Step&& step) noexcept {
   try {
     if constexpr (std::is_void_v<std::invoke_result_t<Step>>) {
       std::forward<Step>(step)();

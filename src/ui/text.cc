@@ -8,7 +8,7 @@ namespace tolvane::ui {
 namespace {
 
 // The number of bytes of a sequence that starts with lead, 0 for a byte that starts none.
-int Sequence_Length(uint8_t lead) {
+int SequenceLength(uint8_t lead) {
   if (lead < 0x80) return 1;
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
   if (lead >= 0xE0 && lead <= 0xEF) return 3;
@@ -18,13 +18,13 @@ int Sequence_Length(uint8_t lead) {
 
 }  // namespace
 
-std::optional<std::u32string> Decode_Utf8(std::string_view text) {
+std::optional<std::u32string> DecodeUtf8(std::string_view text) {
   static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
   std::u32string out;
   size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<uint8_t>(text[i]);
-    const int length = Sequence_Length(lead);
+    const int length = SequenceLength(lead);
     if (length == 0 || i + static_cast<size_t>(length) > text.size()) return std::nullopt;
     char32_t c = length == 1 ? lead : lead & (0x7F >> length);
     for (int k = 1; k < length; ++k) {
@@ -41,7 +41,7 @@ std::optional<std::u32string> Decode_Utf8(std::string_view text) {
   return out;
 }
 
-std::string Encode_Utf8(char32_t c) {
+std::string EncodeUtf8(char32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
   std::string out;
   if (c < 0x80) {

@@ -15,36 +15,36 @@ constexpr platform::Twips kFrameHeight = 380;
 }  // namespace
 
 void Tolvane_S_Events::Form_Load() {
-  Run_Step([&] { return Size_Width(); });
-  Run_Step([&] { return Size_Height(); });
-  Run_Step([&] { return Centre(); });
-  Run_Step([&] { os_.core.Load_Setting(); });
-  Run_Step([&] { return os_.window.Hide(); });
-  Run_Step([&] { return Add_Icon(); });
-  Run_Step([&] { os_.core.Reset_Monitor(); });  // Proc_Old_Max and Proc_Now_Max to 0
-  Run_Step([&] { return os_.window.EnableTimer(); });
+  RunStep([&] { return SizeWidth(); });
+  RunStep([&] { return SizeHeight(); });
+  RunStep([&] { return Centre(); });
+  RunStep([&] { os_.core.Load_Setting(); });
+  RunStep([&] { return os_.window.Hide(); });
+  RunStep([&] { return AddIcon(); });
+  RunStep([&] { os_.core.ResetMonitor(); });  // Proc_Old_Max and Proc_Now_Max to 0
+  RunStep([&] { return os_.window.EnableTimer(); });
 }
 
 void Tolvane_S_Events::Form_QueryUnload() {
   if (ended_) return;
   ended_ = true;
-  Run_Step([&] { os_.core.Save_Setting(); });
-  Run_Step([&] { return Remove_Icon(); });
+  RunStep([&] { os_.core.Save_Setting(); });
+  RunStep([&] { return RemoveIcon(); });
   os_.window.EndProgram();
 }
 
-void Tolvane_S_Events::Display_Lost() {
+void Tolvane_S_Events::DisplayLost() {
   if (ended_) return;
   ended_ = true;
-  Run_Step([&] { os_.core.Save_Setting(); });
+  RunStep([&] { os_.core.Save_Setting(); });
 }
 
-bool Tolvane_S_Events::Size_Width() {
+bool Tolvane_S_Events::SizeWidth() {
   const auto panel = os_.window.PanelWidth();
   return panel && os_.window.SetOuterWidth(*panel + kFrameWidth);
 }
 
-bool Tolvane_S_Events::Size_Height() {
+bool Tolvane_S_Events::SizeHeight() {
   const auto panel = os_.window.PanelHeight();
   return panel && os_.window.SetOuterHeight(*panel + kFrameHeight);
 }
@@ -55,17 +55,17 @@ bool Tolvane_S_Events::Centre() {
   const auto screen_h = os_.screen.Height();
   const auto window_h = os_.window.OuterHeight();
   if (!screen_w || !window_w || !screen_h || !window_h) return false;
-  const auto left = Centre_Offset(*screen_w - *window_w);
-  const auto top = Centre_Offset(*screen_h - *window_h);
+  const auto left = CentreOffset(*screen_w - *window_w);
+  const auto top = CentreOffset(*screen_h - *window_h);
   return left && top && os_.window.Move(*left, *top);
 }
 
-bool Tolvane_S_Events::Add_Icon() {
+bool Tolvane_S_Events::AddIcon() {
   const auto handle = os_.window.Handle();
   return handle && os_.tray.Tray_Add(*handle, os_.window.IconHandle(), kTitle);
 }
 
-bool Tolvane_S_Events::Remove_Icon() {
+bool Tolvane_S_Events::RemoveIcon() {
   // Without the window's handle the record's own, from Tray_Add, names the icon to remove.
   os_.tray.Tray_Delete(os_.window.Handle().value_or(os_.tray.Record().hWnd));
   return true;
@@ -77,7 +77,7 @@ void Tolvane_S_Events::Cmd_Hide_Click() {
 
 void Tolvane_S_Events::lbl_URL_Click() {
   if (ended_) return;
-  Run_Step([&] {
+  RunStep([&] {
     return os_.shell.ShellExecute(os_.window.Handle().value_or(0), "open", os_.window.UrlText(), "",
                                   "", platform::SW_SHOWNORMAL);
   });
@@ -88,7 +88,7 @@ void Tolvane_S_Events::mnushow_Click() {
 }
 
 void Tolvane_S_Events::mnuexit_Click() {
-  Run_Step([&] { Form_QueryUnload(); });
+  RunStep([&] { Form_QueryUnload(); });
 }
 
 void Tolvane_S_Events::Form_MouseDown(int /*button*/, int /*shift*/, float x, float /*y*/) {

@@ -14,18 +14,18 @@ inline constexpr char kTitle[] = "トルヴァン";
 // The mouse message over the icon that opens the popup menu: the right button's release.
 inline constexpr int WM_RBUTTONUP = 517;
 
-struct Window_Parts {
+struct WindowParts {
   platform::Window& window;
   platform::Screen& screen;
-  platform::Popup_Menu& menu;
+  platform::PopupMenu& menu;
   platform::Shell& shell;
   Tolvane_Try& tray;
-  Program_Core& core;
+  ProgramCore& core;
 };
 
 class Tolvane_S_Events {
  public:
-  explicit Tolvane_S_Events(const Window_Parts& parts) : os_(parts) {}
+  explicit Tolvane_S_Events(const WindowParts& parts) : os_(parts) {}
 
   // Start-up sequence: size and centre the window, load the options, hide the window, add the
   // icon, reset the monitoring, and last enable the timer. A failing step is skipped.
@@ -37,7 +37,7 @@ class Tolvane_S_Events {
   // The display went away under the running program, which the toolkit ends at once: only the
   // options are saved (the window and the icon went with the display), unless the exit sequence
   // has run already. Nothing runs after it.
-  void Display_Lost();
+  void DisplayLost();
 
   void Cmd_End_Click() { Form_QueryUnload(); }
   void Cmd_Hide_Click();
@@ -53,13 +53,13 @@ class Tolvane_S_Events {
   bool Ended() const { return ended_; }
 
  private:
-  bool Size_Width();
-  bool Size_Height();
+  bool SizeWidth();
+  bool SizeHeight();
   bool Centre();
-  bool Add_Icon();
-  bool Remove_Icon();
+  bool AddIcon();
+  bool RemoveIcon();
 
-  Window_Parts os_;
+  WindowParts os_;
   bool ended_ = false;
 };
 

@@ -11,9 +11,8 @@ bool Tolvane_Try::Tray_Add(uint32_t hwnd, std::optional<uint32_t> icon, std::str
   record_.uCallbackMessage = WM_LBUTTONDOWN;
   if (!icon) return false;
   record_.hIcon = *icon;
-  if (!Set_Tip(record_, tip)) return false;
-  area_.Shell_NotifyIcon(platform::Notify_Command::NIM_ADD,
-                         Layout_Notify_Icon_Data(record_, encode_));
+  if (!SetTip(record_, tip)) return false;
+  area_.Shell_NotifyIcon(platform::NotifyCommand::NIM_ADD, LayoutNotifyIconData(record_, encode_));
   return true;
 }
 
@@ -21,8 +20,8 @@ void Tolvane_Try::Tray_Delete(uint32_t hwnd) {
   record_.cbSize = kNotifyIconDataSize;
   record_.hWnd = hwnd;
   record_.uID = 1;
-  area_.Shell_NotifyIcon(platform::Notify_Command::NIM_DELETE,
-                         Layout_Notify_Icon_Data(record_, encode_));
+  area_.Shell_NotifyIcon(platform::NotifyCommand::NIM_DELETE,
+                         LayoutNotifyIconData(record_, encode_));
 }
 
 }  // namespace tolvane::ui

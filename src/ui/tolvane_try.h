@@ -13,7 +13,7 @@ namespace tolvane::ui {
 class Tolvane_Try {
  public:
   // The tip field goes to area in the code page that encode gives.
-  Tolvane_Try(platform::Notify_Area& area, Narrow_Encoder encode) : area_(area), encode_(encode) {}
+  Tolvane_Try(platform::NotifyArea& area, NarrowEncoder encode) : area_(area), encode_(encode) {}
 
   // Adds the icon for the window hwnd with the picture icon and the tip (UTF-8). Returns false,
   // without asking the notification area, when there is no icon picture or the tip is no valid
@@ -26,8 +26,8 @@ class Tolvane_Try {
   const NOTIFYICONDATAA& Record() const { return record_; }
 
  private:
-  platform::Notify_Area& area_;
-  Narrow_Encoder encode_;
+  platform::NotifyArea& area_;
+  NarrowEncoder encode_;
   NOTIFYICONDATAA record_;
 };
 

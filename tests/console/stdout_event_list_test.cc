@@ -30,7 +30,7 @@ struct Handed {
 struct WayCase {
   std::string name;
   std::function<Handed()> make;
-  Output_Way way;
+  OutputWay way;
   friend void PrintTo(const WayCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -42,12 +42,12 @@ TEST_P(OwnNonBlockingTest, TheOthersDescriptionStaysAsItWas) {
   const Handed fds = GetParam().make();
   ASSERT_GE(fds.given, 0);
   const int before = fcntl(fds.shared, F_GETFL);
-  EXPECT_EQ(Own_Non_Blocking(fds.given), GetParam().way);
+  EXPECT_EQ(OwnNonBlocking(fds.given), GetParam().way);
   EXPECT_EQ(fcntl(fds.shared, F_GETFL), before);
-  if (GetParam().way == Output_Way::kOwnNonBlocking) {
+  if (GetParam().way == OutputWay::kOwnNonBlocking) {
     EXPECT_NE(fcntl(fds.given, F_GETFL) & O_NONBLOCK, 0);
     // Still the same pipe: what the program writes, its reader reads.
-    ASSERT_EQ(Write_Now(fds.given, GetParam().way, "x\n"), 2);
+    ASSERT_EQ(WriteNow(fds.given, GetParam().way, "x\n"), 2);
     char got[2] = {};
     EXPECT_EQ(read(fds.other, got, 2), 2);
     EXPECT_EQ(std::string(got, 2), "x\n");
@@ -65,29 +65,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, OwnNonBlockingTest,
                                 if (pipe(p) != 0) return Handed{};
                                 return Duplicated(p[1], p[0]);
                               },
-                              Output_Way::kOwnNonBlocking},
+                              OutputWay::kOwnNonBlocking},
                              {"Socket",
                               [] {
                                 int s[2];
                                 if (socketpair(AF_UNIX, SOCK_STREAM, 0, s) != 0) return Handed{};
                                 return Duplicated(s[0], s[1]);
                               },
-                              Output_Way::kSocket},
+                              OutputWay::kSocket},
                              {"RegularFile",
                               [] {
                                 std::FILE* file = std::tmpfile();
                                 return file ? Duplicated(fileno(file)) : Handed{};
                               },
-                              Output_Way::kFile},
+                              OutputWay::kFile},
                              {"DevNull", [] { return Duplicated(open("/dev/null", O_WRONLY)); },
-                              Output_Way::kPolled},
+                              OutputWay::kPolled},
                              {"ReadingEndOfAPipe",
                               [] {
                                 int p[2];
                                 if (pipe(p) != 0) return Handed{};
                                 return Duplicated(p[0], p[1]);
                               },
-                              Output_Way::kPolled},
+                              OutputWay::kPolled},
                          }),
                          [](const auto& info) { return info.param.name; });
 
@@ -100,8 +100,8 @@ class StdoutEventListTest : public ::testing::Test {
     ASSERT_EQ(pipe2(fds_, O_CLOEXEC), 0);
     fcntl(fds_[1], F_SETPIPE_SZ, 4096);
     fcntl(fds_[0], F_SETFL, O_NONBLOCK);
-    ASSERT_EQ(Own_Non_Blocking(fds_[1]), Output_Way::kOwnNonBlocking);
-    list_.emplace(fds_[1], Output_Way::kOwnNonBlocking, diagnostics_, 1000);
+    ASSERT_EQ(OwnNonBlocking(fds_[1]), OutputWay::kOwnNonBlocking);
+    list_.emplace(fds_[1], OutputWay::kOwnNonBlocking, diagnostics_, 1000);
   }
   void TearDown() override {
     for (const int fd : fds_) {
@@ -110,7 +110,7 @@ class StdoutEventListTest : public ::testing::Test {
   }
 
   // Everything the pipe holds now.
-  std::string Read_All() {
+  std::string ReadAll() {
     std::string text;
     char buffer[4096];
     for (ssize_t n; (n = read(fds_[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
@@ -134,9 +134,9 @@ TEST_F(StdoutEventListTest, ASlowReaderLosesWholeLinesThatAreToldOnceItCatchesUp
   for (int i = 0; i < kLines; ++i) list_->AppendLine(Line(i));
   EXPECT_TRUE(diagnostics_.warnings.empty());
 
-  std::string received = Read_All();
+  std::string received = ReadAll();
   list_->Flush();  // what waited now fits in the pipe
-  received += Read_All();
+  received += ReadAll();
   int count = 0, last = -1;
   for (size_t at = 0; at < received.size(); at += 50, ++count) {
     const std::string line = received.substr(at, 50);
@@ -155,7 +155,7 @@ TEST_F(StdoutEventListTest, ASlowReaderLosesWholeLinesThatAreToldOnceItCatchesUp
 
   // The reader keeps up again: nothing more is left out, nor told.
   list_->AppendLine("after");
-  EXPECT_EQ(Read_All(), "after\n");
+  EXPECT_EQ(ReadAll(), "after\n");
   list_->Finish();
   EXPECT_EQ(diagnostics_.warnings.size(), 1u);
 }
@@ -174,7 +174,7 @@ TEST_F(StdoutEventListTest, LinesForAReaderThatIsGoneAreToldAtTheEnd) {
 TEST_F(StdoutEventListTest, WhatWaitsAtTheEndIsToldAsLeftOut) {
   for (int i = 0; i < 100; ++i) list_->AppendLine(Line(i));  // 5000 bytes: 4096 fit
   list_->Finish();
-  const std::string received = Read_All();
+  const std::string received = ReadAll();
   EXPECT_EQ(received.size(), 4050u);  // the whole lines that fit in the page
   EXPECT_EQ(diagnostics_.warnings,
             std::vector<std::string>{std::to_string(100 - received.size() / 50) +

@@ -25,9 +25,9 @@ void Say(const char* what) {
   std::fflush(stdout);
 }
 
-Bool Accept_Local_Host(char* /*host_name*/) { return True; }
+Bool AcceptLocalHost(char* /*host_name*/) { return True; }
 
-Status Register_Client(SmsConn conn, SmPointer, char* previous_id) {
+Status RegisterClient(SmsConn conn, SmPointer, char* previous_id) {
   std::free(previous_id);
   char* id = SmsGenerateClientID(conn);
   if (!id) return 0;
@@ -42,12 +42,12 @@ Status Register_Client(SmsConn conn, SmPointer, char* previous_id) {
   return 1;
 }
 
-void Interact_Request(SmsConn conn, SmPointer, int) { SmsInteract(conn); }
-void Interact_Done(SmsConn, SmPointer, Bool) {}
-void Save_Yourself_Request(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
-void Save_Yourself_Phase2_Request(SmsConn conn, SmPointer) { SmsSaveYourselfPhase2(conn); }
+void InteractRequest(SmsConn conn, SmPointer, int) { SmsInteract(conn); }
+void InteractDone(SmsConn, SmPointer, Bool) {}
+void SaveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
+void SaveYourselfPhase2Request(SmsConn conn, SmPointer) { SmsSaveYourselfPhase2(conn); }
 
-void Save_Yourself_Done(SmsConn conn, SmPointer, Bool success) {
+void SaveYourselfDone(SmsConn conn, SmPointer, Bool success) {
   Say(success ? "saved" : "save failed");
   if (ending) {
     Say("die");
@@ -55,7 +55,7 @@ void Save_Yourself_Done(SmsConn conn, SmPointer, Bool success) {
   }
 }
 
-void Close_Connection(SmsConn conn, SmPointer, int count, char** reasons) {
+void CloseConnection(SmsConn conn, SmPointer, int count, char** reasons) {
   SmFreeReasons(count, reasons);
   IceConn ice = SmsGetIceConnection(conn);
   std::erase(sessions, conn);
@@ -67,34 +67,34 @@ void Close_Connection(SmsConn conn, SmPointer, int count, char** reasons) {
   Say("closed");
 }
 
-void Set_Properties(SmsConn, SmPointer, int count, SmProp** properties) {
+void SetProperties(SmsConn, SmPointer, int count, SmProp** properties) {
   for (int i = 0; i < count; ++i) SmFreeProperty(properties[i]);
   std::free(properties);
 }
 
-void Delete_Properties(SmsConn, SmPointer, int count, char** names) {
+void DeleteProperties(SmsConn, SmPointer, int count, char** names) {
   for (int i = 0; i < count; ++i) std::free(names[i]);
   std::free(names);
 }
 
-void Get_Properties(SmsConn conn, SmPointer) { SmsReturnProperties(conn, 0, nullptr); }
+void GetProperties(SmsConn conn, SmPointer) { SmsReturnProperties(conn, 0, nullptr); }
 
-Status New_Client(SmsConn, SmPointer, unsigned long* mask, SmsCallbacks* callbacks,
-                  char** /*failure*/) {
+Status NewClient(SmsConn, SmPointer, unsigned long* mask, SmsCallbacks* callbacks,
+                 char** /*failure*/) {
   *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
           SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask |
           SmsSaveYourselfDoneProcMask | SmsCloseConnectionProcMask | SmsSetPropertiesProcMask |
           SmsDeletePropertiesProcMask | SmsGetPropertiesProcMask;
-  callbacks->register_client.callback = Register_Client;
-  callbacks->interact_request.callback = Interact_Request;
-  callbacks->interact_done.callback = Interact_Done;
-  callbacks->save_yourself_request.callback = Save_Yourself_Request;
-  callbacks->save_yourself_phase2_request.callback = Save_Yourself_Phase2_Request;
-  callbacks->save_yourself_done.callback = Save_Yourself_Done;
-  callbacks->close_connection.callback = Close_Connection;
-  callbacks->set_properties.callback = Set_Properties;
-  callbacks->delete_properties.callback = Delete_Properties;
-  callbacks->get_properties.callback = Get_Properties;
+  callbacks->register_client.callback = RegisterClient;
+  callbacks->interact_request.callback = InteractRequest;
+  callbacks->interact_done.callback = InteractDone;
+  callbacks->save_yourself_request.callback = SaveYourselfRequest;
+  callbacks->save_yourself_phase2_request.callback = SaveYourselfPhase2Request;
+  callbacks->save_yourself_done.callback = SaveYourselfDone;
+  callbacks->close_connection.callback = CloseConnection;
+  callbacks->set_properties.callback = SetProperties;
+  callbacks->delete_properties.callback = DeleteProperties;
+  callbacks->get_properties.callback = GetProperties;
   return 1;
 }
 
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   char error[256] = {};
-  if (!SmsInitialize("tolvane-test", "1", New_Client, nullptr, Accept_Local_Host, sizeof error,
+  if (!SmsInitialize("tolvane-test", "1", NewClient, nullptr, AcceptLocalHost, sizeof error,
                      error)) {
     std::fprintf(stderr, "SmsInitialize: %s\n", error);
     return 1;
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "IceListenForConnections: %s\n", error);
     return 1;
   }
-  for (int i = 0; i < count; ++i) IceSetHostBasedAuthProc(listeners[i], Accept_Local_Host);
+  for (int i = 0; i < count; ++i) IceSetHostBasedAuthProc(listeners[i], AcceptLocalHost);
   char* address = IceComposeNetworkIdList(count, listeners);
   std::printf("SESSION_MANAGER=%s\n", address);
   std::fflush(stdout);

@@ -11,13 +11,13 @@ namespace tolvane::fakes {
 class FakeInstance : public platform::Instance {
  public:
   explicit FakeInstance(std::vector<std::string>& calls) : calls_(calls) {}
-  platform::Instance_Claim answer{platform::Instance_Claim::Outcome::kOurs, 0, {}};
+  platform::InstanceClaim answer{platform::InstanceClaim::Outcome::kOurs, 0, {}};
 
-  platform::Instance_Claim Claim(const std::string& settings_path) override {
+  platform::InstanceClaim Claim(const std::string& settings_path) override {
     calls_.push_back("claim " + settings_path);
     return answer;
   }
-  bool Ask_To_Show() override {
+  bool AskToShow() override {
     calls_.push_back("ask to show");
     return true;
   }

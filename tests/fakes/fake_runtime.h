@@ -59,7 +59,7 @@ class FakeFiles : public platform::FileAppender {
   std::set<std::string> unwritable;
   int appends = 0;
 
-  platform::Append_Result Append(const std::string& path, std::string_view bytes) override {
+  platform::AppendResult Append(const std::string& path, std::string_view bytes) override {
     ++appends;
     if (log_) log_->calls.push_back("append " + std::string(bytes));
     if (unwritable.count(path)) return {false, "it is not a regular file"};

@@ -162,14 +162,14 @@ class ConsoleTest : public ::testing::Test {
 };
 
 // The terminal mode's two command lines: tolvane --console and tolvane-console.
-struct Terminal_Command {
+struct TerminalCommand {
   std::string name;
   std::vector<std::string> command;
-  friend void PrintTo(const Terminal_Command& c, std::ostream* out) { *out << c.name; }
+  friend void PrintTo(const TerminalCommand& c, std::ostream* out) { *out << c.name; }
 };
 
 class TerminalModeTest : public ConsoleTest,
-                         public ::testing::WithParamInterface<Terminal_Command> {};
+                         public ::testing::WithParamInterface<TerminalCommand> {};
 
 TEST_P(TerminalModeTest, ReportsStartAndStopOfAUniquelyNamedProgram) {
   // A copy of sleep under a name no other process has, started once the first look has passed
@@ -197,13 +197,13 @@ TEST_P(TerminalModeTest, ReportsStartAndStopOfAUniquelyNamedProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, TerminalModeTest,
-                         ::testing::Values(Terminal_Command{"TolvaneConsoleOption",
-                                                            {"tolvane", "--console"}},
-                                           Terminal_Command{"TolvaneConsole", {"tolvane-console"}}),
+                         ::testing::Values(TerminalCommand{"TolvaneConsoleOption",
+                                                           {"tolvane", "--console"}},
+                                           TerminalCommand{"TolvaneConsole", {"tolvane-console"}}),
                          [](const auto& info) { return info.param.name; });
 
 // The environment of a user whose home folder is home, without XDG folders or a service's state.
-Environment User_Environment(const fs::path& home, std::vector<std::string> added = {}) {
+Environment UserEnvironment(const fs::path& home, std::vector<std::string> added = {}) {
   added.push_back("HOME=" + home.string());
   return Environment({"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "STATE_DIRECTORY"},
                      std::move(added));
@@ -223,7 +223,7 @@ TEST_F(ConsoleTest, AnInstalledCopyKeepsItsFilesInTheUsersFolders) {
   const std::string name = "tolvane-placed-" + std::to_string(getpid());
   fs::copy_file("/bin/sleep", dir_ / name);
   const fs::path home = dir_ / "home";
-  Environment env = User_Environment(home);
+  Environment env = UserEnvironment(home);
   Start({"bin/tolvane-console"}, &env);
   ASSERT_TRUE(Looked()) << Output();
   const pid_t probe = Spawn({(dir_ / name).string(), "60"}, {});
@@ -250,7 +250,7 @@ TEST_F(ConsoleTest, OptionsThatCannotBeSavedAreTold) {
   fs::copy_file(dir_ / "tolvane-console", dir_ / "bin" / "tolvane-console");
   std::ofstream(dir_ / "not-a-folder") << "x";
   Environment env =
-      User_Environment(dir_ / "home", {"XDG_CONFIG_HOME=" + (dir_ / "not-a-folder").string()});
+      UserEnvironment(dir_ / "home", {"XDG_CONFIG_HOME=" + (dir_ / "not-a-folder").string()});
   Start({"bin/tolvane-console"}, &env);
   const int status = End(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -471,13 +471,13 @@ TEST_F(ConsoleTest, SecondCopyOnTheSameFilesEndsAtOnce) {
 }
 
 // A display that the window mode cannot reach: it says so and watches in the terminal instead.
-struct Unreachable_Display {
+struct UnreachableDisplay {
   std::string name;
   std::vector<std::string> display_variables;  // the environment's display part
 };
 
 class UnreachableDisplayTest : public ConsoleTest,
-                               public ::testing::WithParamInterface<Unreachable_Display> {};
+                               public ::testing::WithParamInterface<UnreachableDisplay> {};
 
 TEST_P(UnreachableDisplayTest, FallsBackToTheTerminalMode) {
   Environment env({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, GetParam().display_variables);
@@ -491,18 +491,18 @@ TEST_P(UnreachableDisplayTest, FallsBackToTheTerminalMode) {
 }
 
 // An X display number without a server: the first from 77 on without a socket of its own.
-std::string Unused_X_Display() {
+std::string UnusedXDisplay() {
   int number = 77;
   while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
   return "DISPLAY=:" + std::to_string(number);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Displays, UnreachableDisplayTest,
-    ::testing::Values(Unreachable_Display{"StaleXDisplay", {Unused_X_Display()}},
-                      Unreachable_Display{"WaylandWithoutItsSocket",
-                                          {"WAYLAND_DISPLAY=/nonexistent/tolvane-wayland-0"}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Displays, UnreachableDisplayTest,
+                         ::testing::Values(UnreachableDisplay{"StaleXDisplay", {UnusedXDisplay()}},
+                                           UnreachableDisplay{
+                                               "WaylandWithoutItsSocket",
+                                               {"WAYLAND_DISPLAY=/nonexistent/tolvane-wayland-0"}}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 

@@ -183,7 +183,7 @@ TEST_F(OddFilesTest, Utf16SettingsFileIsReadAndSavedInUtf16) {
 // The renames to name that a watch for IN_MOVED_FROM and IN_MOVED_TO has seen: each replacement of
 // the settings file is one. (The moves from the temporary files' names come in between; without
 // them, inotify would merge the equal moves to one name into a single event.)
-int Renames_To(int watch, const std::string& name) {
+int RenamesTo(int watch, const std::string& name) {
   int count = 0;
   alignas(inotify_event) char buffer[4096];
   for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
@@ -210,7 +210,7 @@ TEST_F(OddFilesTest, TheExitReplacesTheSettingsFileOnce) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(Read(settings),
             "[Section]\r\nStart= 1\r\nStop= 0\r\nBeep= 1\r\nLog= 0\r\nEvery= 2\r\n");
-  EXPECT_EQ(Renames_To(watch, "Tolvane.ini"), 1);
+  EXPECT_EQ(RenamesTo(watch, "Tolvane.ini"), 1);
   close(watch);
 }
 

@@ -35,9 +35,9 @@ using tolvane::child_process::Wait;
 // A listener of the process events in the host's namespaces, as a monitor of the host would be:
 // while one listens, the kernel sends the events to every socket bound to them, also to one in a
 // container that the kernel took no subscription from.
-class Host_Listener {
+class HostListener {
  public:
-  Host_Listener() {
+  HostListener() {
     fd_ = socket(PF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_CONNECTOR);
     sockaddr_nl address{};
     address.nl_family = AF_NETLINK;
@@ -45,7 +45,7 @@ class Host_Listener {
     if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
     listening_ = Send(PROC_CN_MCAST_LISTEN);
   }
-  ~Host_Listener() {
+  ~HostListener() {
     if (listening_) Send(PROC_CN_MCAST_IGNORE);
     if (fd_ >= 0) close(fd_);
   }
@@ -69,7 +69,7 @@ class Host_Listener {
 };
 
 // The host's pid of the child of process pid (unshare --fork's child), 0 while it has none.
-pid_t Child_Of(pid_t pid) {
+pid_t ChildOf(pid_t pid) {
   std::istringstream children(
       Read("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
   pid_t child = 0;
@@ -107,7 +107,7 @@ class PidNamespaceTest : public ::testing::Test {
 };
 
 TEST_F(PidNamespaceTest, ItSaysSoAndTheInotifyWakeUpsFindTheNamespacesShortPrograms) {
-  const Host_Listener host;
+  const HostListener host;
   ASSERT_TRUE(host.Listening());
   unshare_ = Spawn({"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "--kill-child",
                     (dir_ / "tolvane-console").string(), "--every-program"},
@@ -120,7 +120,7 @@ TEST_F(PidNamespaceTest, ItSaysSoAndTheInotifyWakeUpsFindTheNamespacesShortProgr
   const std::string told = Read(dir_ / "err.txt");
   EXPECT_NE(told.find("an extra look when an executable is opened"), std::string::npos) << told;
   EXPECT_NE(told.find("PID namespace of its own"), std::string::npos) << told;
-  const pid_t tolvane = Child_Of(unshare_);
+  const pid_t tolvane = ChildOf(unshare_);
   ASSERT_GT(tolvane, 0);
 
   // Short programs inside the namespace, each one run by nsenter, one after another. A look

@@ -191,16 +191,16 @@ class TerminalEdgesTest : public ::testing::Test {
 // Started without some of its standard descriptors, the program has /dev/null in their place
 // from the first: no file it opens takes their numbers, so that neither the list lines nor its
 // warnings land in the lock file, the log or the display's socket.
-struct Closed_Case {
+struct ClosedCase {
   std::string name;
   std::vector<std::string> argv;
   std::vector<int> closed;
   bool no_display = false;
-  friend void PrintTo(const Closed_Case& c, std::ostream* out) { *out << c.name; }
+  friend void PrintTo(const ClosedCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ClosedDescriptorsTest : public TerminalEdgesTest,
-                              public ::testing::WithParamInterface<Closed_Case> {};
+                              public ::testing::WithParamInterface<ClosedCase> {};
 
 TEST_P(ClosedDescriptorsTest, TheyAreOpenOnDevNullAndNothingLandsInTheFiles) {
   Launch launch(GetParam().argv, GetParam().closed);
@@ -228,28 +228,28 @@ TEST_P(ClosedDescriptorsTest, TheyAreOpenOnDevNullAndNothingLandsInTheFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClosedDescriptorsTest,
-    ::testing::Values(Closed_Case{"TolvaneConsoleWithoutOutput", {"tolvane-console"}, {1}},
+    ::testing::Values(ClosedCase{"TolvaneConsoleWithoutOutput", {"tolvane-console"}, {1}},
                       // --every-program says on standard error which way it watches.
-                      Closed_Case{"ConsoleOptionWithoutOutputAndErrors",
-                                  {"tolvane", "--console", "--every-program"},
-                                  {1, 2}},
+                      ClosedCase{"ConsoleOptionWithoutOutputAndErrors",
+                                 {"tolvane", "--console", "--every-program"},
+                                 {1, 2}},
                       // Without a display the window mode says so on standard error and watches in
                       // the terminal.
-                      Closed_Case{"WindowModeWithoutAnyOfThem", {"tolvane"}, {0, 1, 2}, true}),
+                      ClosedCase{"WindowModeWithoutAnyOfThem", {"tolvane"}, {0, 1, 2}, true}),
     [](const auto& info) { return info.param.name; });
 
 // Standard output a pipe that takes a few lines and then no more: the ticks go on, every record
 // reaches the log, the lines that did not fit are left out whole and counted on standard error,
 // and SIGTERM ends the program with its options saved.
-struct Pipe_Case {
+struct PipeCase {
   std::string name;
   bool reader_gone;  // the pipe's reading end is closed before the program writes
   bool errors_too;   // standard error goes into the same pipe (2>&1 | less), full from the start
-  friend void PrintTo(const Pipe_Case& c, std::ostream* out) { *out << c.name; }
+  friend void PrintTo(const PipeCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class UnreadOutputTest : public TerminalEdgesTest,
-                         public ::testing::WithParamInterface<Pipe_Case> {};
+                         public ::testing::WithParamInterface<PipeCase> {};
 
 TEST_P(UnreadOutputTest, TheTicksAndTheEndingSignalGoOn) {
   int pipe_fds[2];
@@ -327,9 +327,9 @@ TEST_P(UnreadOutputTest, TheTicksAndTheEndingSignalGoOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadOutputTest,
-                         ::testing::Values(Pipe_Case{"NobodyReads", false, false},
-                                           Pipe_Case{"ReaderGone", true, false},
-                                           Pipe_Case{"NobodyReadsTheErrorsEither", false, true}),
+                         ::testing::Values(PipeCase{"NobodyReads", false, false},
+                                           PipeCase{"ReaderGone", true, false},
+                                           PipeCase{"NobodyReadsTheErrorsEither", false, true}),
                          [](const auto& info) { return info.param.name; });
 
 // Standard error a pipe whose reader is gone before the program's first warning (an installed

@@ -27,7 +27,7 @@ struct ExecCase {
 class ExecValueTest : public testing::TestWithParam<ExecCase> {};
 
 TEST_P(ExecValueTest, RunsTheProgramAtThatPath) {
-  EXPECT_EQ(Exec_Value(GetParam().path), GetParam().exec);
+  EXPECT_EQ(ExecValue(GetParam().path), GetParam().exec);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(AutostartEntryTextTest, NamesTheProgramAndStartsAtLogin) {
-  const auto text = Autostart_Entry_Text("/usr/bin/tolvane");
+  const auto text = AutostartEntryText("/usr/bin/tolvane");
   ASSERT_TRUE(text);
   EXPECT_EQ(text->rfind("[Desktop Entry]\nType=Application\n", 0), 0u) << *text;
   EXPECT_NE(text->find("\nExec=/usr/bin/tolvane\n"), std::string::npos) << *text;
@@ -49,21 +49,21 @@ TEST(AutostartEntryTextTest, NamesTheProgramAndStartsAtLogin) {
 }
 
 TEST(AutostartEntryTextTest, RefusesAPathThatCannotStandInIt) {
-  EXPECT_FALSE(Autostart_Entry_Text("tolvane"));
-  EXPECT_FALSE(Autostart_Entry_Text("/tmp/a\nExec=/bin/evil"));
-  EXPECT_FALSE(Autostart_Entry_Text(""));
+  EXPECT_FALSE(AutostartEntryText("tolvane"));
+  EXPECT_FALSE(AutostartEntryText("/tmp/a\nExec=/bin/evil"));
+  EXPECT_FALSE(AutostartEntryText(""));
 }
 
 TEST(AutostartEntryPathTest, IsInTheUsersConfigurationFolder) {
-  Place_Facts facts;
+  PlaceFacts facts;
   facts.home = "/home/ann";
-  EXPECT_EQ(Autostart_Entry_Path(facts), "/home/ann/.config/autostart/tolvane.desktop");
+  EXPECT_EQ(AutostartEntryPath(facts), "/home/ann/.config/autostart/tolvane.desktop");
   facts.xdg_config_home = "/data/conf";
-  EXPECT_EQ(Autostart_Entry_Path(facts), "/data/conf/autostart/tolvane.desktop");
+  EXPECT_EQ(AutostartEntryPath(facts), "/data/conf/autostart/tolvane.desktop");
   facts.xdg_config_home = "relative";
-  EXPECT_EQ(Autostart_Entry_Path(facts), "/home/ann/.config/autostart/tolvane.desktop");
+  EXPECT_EQ(AutostartEntryPath(facts), "/home/ann/.config/autostart/tolvane.desktop");
   facts.home.clear();
-  EXPECT_EQ(Autostart_Entry_Path(facts), "");
+  EXPECT_EQ(AutostartEntryPath(facts), "");
 }
 
 TEST(AutostartEntryFileTest, WrittenInPlaceOfALinkThenRemoved) {
@@ -74,23 +74,23 @@ TEST(AutostartEntryFileTest, WrittenInPlaceOfALinkThenRemoved) {
   std::ofstream(dir.File("target")) << "mine";
   std::filesystem::create_symlink(dir.File("target"), entry);
 
-  Autostart_Outcome outcome = Write_Autostart_Entry(entry, "text\n");
+  AutostartOutcome outcome = WriteAutostartEntry(entry, "text\n");
   EXPECT_EQ(outcome.problem, "");
   EXPECT_TRUE(outcome.changed);
   EXPECT_FALSE(std::filesystem::is_symlink(entry));
   EXPECT_EQ(fakes::FileBytes(entry), "text\n");
   EXPECT_EQ(fakes::FileBytes(dir.File("target")), "mine");
   EXPECT_EQ(std::filesystem::status(entry).permissions(), std::filesystem::perms(0644));
-  EXPECT_FALSE(Write_Autostart_Entry(entry, "text\n").changed);  // already so
+  EXPECT_FALSE(WriteAutostartEntry(entry, "text\n").changed);  // already so
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "conf/autostart"),
                           std::filesystem::directory_iterator()),
             1);  // no temporary file left
 
-  outcome = Remove_Autostart_Entry(entry);
+  outcome = RemoveAutostartEntry(entry);
   EXPECT_EQ(outcome.problem, "");
   EXPECT_TRUE(outcome.changed);
   EXPECT_FALSE(std::filesystem::exists(entry));
-  outcome = Remove_Autostart_Entry(entry);
+  outcome = RemoveAutostartEntry(entry);
   EXPECT_EQ(outcome.problem, "");
   EXPECT_FALSE(outcome.changed);
 }
@@ -99,14 +99,14 @@ TEST(AutostartEntryFileTest, AFifoInItsPlaceIsReplacedWithoutBeingRead) {
   fakes::TempFolder dir;
   const std::string entry = dir.File("tolvane.desktop");
   ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
-  EXPECT_EQ(Write_Autostart_Entry(entry, "text\n").problem, "");
+  EXPECT_EQ(WriteAutostartEntry(entry, "text\n").problem, "");
   EXPECT_EQ(fakes::FileBytes(entry), "text\n");
 }
 
 TEST(AutostartEntryFileTest, MissingFoldersAreMadePrivate) {
   fakes::TempFolder dir;
   const std::string entry = dir.File("conf/autostart/tolvane.desktop");
-  EXPECT_EQ(Write_Autostart_Entry(entry, "text\n").problem, "");
+  EXPECT_EQ(WriteAutostartEntry(entry, "text\n").problem, "");
   struct stat info {};
   ASSERT_EQ(stat(dir.File("conf/autostart").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -115,8 +115,8 @@ TEST(AutostartEntryFileTest, MissingFoldersAreMadePrivate) {
 TEST(AutostartEntryFileTest, AFileInPlaceOfTheFolderIsAProblem) {
   fakes::TempFolder dir;
   std::ofstream(dir.File("conf")) << "x";
-  const Autostart_Outcome outcome =
-      Write_Autostart_Entry(dir.File("conf/autostart/tolvane.desktop"), "text\n");
+  const AutostartOutcome outcome =
+      WriteAutostartEntry(dir.File("conf/autostart/tolvane.desktop"), "text\n");
   EXPECT_EQ(outcome.problem, "cannot be written: its folder cannot be made");
   EXPECT_FALSE(outcome.changed);
 }

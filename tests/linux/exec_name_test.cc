@@ -15,7 +15,7 @@ namespace tolvane::linux_test {
 namespace {
 
 using platform::linux_os::ProcessNamer;
-using platform::linux_os::Read_Exec_Name;
+using platform::linux_os::ReadExecName;
 
 struct ExecNameCase {
   std::string name;
@@ -43,9 +43,9 @@ TEST_P(ExecNameTest, NamesAsTheLookDoes) {
   ASSERT_GE(proc_fd, 0);
   ProcessNamer namer;
   std::string name;
-  EXPECT_EQ(Read_Exec_Name(proc_fd, 4321, namer, name), c.named);
+  EXPECT_EQ(ReadExecName(proc_fd, 4321, namer, name), c.named);
   EXPECT_EQ(name, c.expected);
-  EXPECT_FALSE(Read_Exec_Name(proc_fd, 9999, namer, name)) << "a process that is gone";
+  EXPECT_FALSE(ReadExecName(proc_fd, 9999, namer, name)) << "a process that is gone";
   close(proc_fd);
 }
 

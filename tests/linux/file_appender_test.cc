@@ -73,7 +73,7 @@ TEST_P(RefusedTest, IsNotWrittenThrough) {
   const int held = GetParam().make(path, target);
   ASSERT_NE(held, -2) << "cannot make it";
   PosixFileAppender files;
-  const platform::Append_Result result = files.Append(path, "Start, [t] ,a\r\n");
+  const platform::AppendResult result = files.Append(path, "Start, [t] ,a\r\n");
   if (held >= 0) close(held);
   EXPECT_FALSE(result.written);
   EXPECT_EQ(result.problem, GetParam().problem);

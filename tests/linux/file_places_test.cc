@@ -17,26 +17,26 @@ namespace tolvane::linux_test {
 namespace {
 
 using platform::linux_os::FilePlaces;
-using platform::linux_os::Place_Facts;
+using platform::linux_os::PlaceFacts;
 
 // A normal user's copy in /usr/bin with no XDG variables set.
-Place_Facts Installed_Facts() {
-  Place_Facts facts;
+PlaceFacts InstalledFacts() {
+  PlaceFacts facts;
   facts.program_folder = "/usr/bin";
   facts.install_bindir = "/usr/local/bin";
   facts.home = "/home/ann";
   return facts;
 }
 
-Place_Facts Portable_Facts() {
-  Place_Facts facts = Installed_Facts();
+PlaceFacts PortableFacts() {
+  PlaceFacts facts = InstalledFacts();
   facts.program_folder = "/home/ann/tools/tolvane";
   return facts;
 }
 
 struct PlaceCase {
   std::string name;
-  Place_Facts facts;
+  PlaceFacts facts;
   bool installed;
   std::string settings;  // the path of Tolvane.ini
   std::string log;       // the path of Tolvane.csv
@@ -44,7 +44,7 @@ struct PlaceCase {
 };
 
 template <typename Change>
-Place_Facts With(Place_Facts facts, Change change) {
+PlaceFacts With(PlaceFacts facts, Change change) {
   change(facts);
   return facts;
 }
@@ -67,88 +67,86 @@ TEST_P(FilePlacesTest, AnswersThePathsOfBothFiles) {
 INSTANTIATE_TEST_SUITE_P(
     Copies, FilePlacesTest,
     testing::Values(
-        PlaceCase{"Portable", Portable_Facts(), false, "/home/ann/tools/tolvane/Tolvane.ini",
+        PlaceCase{"Portable", PortableFacts(), false, "/home/ann/tools/tolvane/Tolvane.ini",
                   "/home/ann/tools/tolvane/Tolvane.csv"},
         PlaceCase{"PortableIgnoresTheXdgFolders",
-                  With(Portable_Facts(),
-                       [](Place_Facts& f) {
+                  With(PortableFacts(),
+                       [](PlaceFacts& f) {
                          f.xdg_config_home = "/x/config";
                          f.xdg_state_home = "/x/state";
                          f.state_directory = "/var/lib/tolvane";
                        }),
                   false, "/home/ann/tools/tolvane/Tolvane.ini",
                   "/home/ann/tools/tolvane/Tolvane.csv"},
-        PlaceCase{"UsrBin", Installed_Facts(), true, kConfig, kState},
+        PlaceCase{"UsrBin", InstalledFacts(), true, kConfig, kState},
         PlaceCase{
             "UsrLocalBin",
-            With(Installed_Facts(), [](Place_Facts& f) { f.program_folder = "/usr/local/bin"; }),
+            With(InstalledFacts(), [](PlaceFacts& f) { f.program_folder = "/usr/local/bin"; }),
             true, kConfig, kState},
         PlaceCase{"UserBinFolder",
-                  With(Installed_Facts(),
-                       [](Place_Facts& f) { f.program_folder = "/home/ann/.local/bin"; }),
+                  With(InstalledFacts(),
+                       [](PlaceFacts& f) { f.program_folder = "/home/ann/.local/bin"; }),
                   true, kConfig, kState},
-        PlaceCase{"Sbin",
-                  With(Installed_Facts(), [](Place_Facts& f) { f.program_folder = "/sbin"; }), true,
-                  kConfig, kState},
+        PlaceCase{"Sbin", With(InstalledFacts(), [](PlaceFacts& f) { f.program_folder = "/sbin"; }),
+                  true, kConfig, kState},
         PlaceCase{"InstallPrefixBinFolder",
-                  With(Installed_Facts(),
-                       [](Place_Facts& f) {
+                  With(InstalledFacts(),
+                       [](PlaceFacts& f) {
                          f.install_bindir = "/opt/tv/programs/";
                          f.program_folder = "/opt/tv/programs";
                        }),
                   true, kConfig, kState},
         PlaceCase{"FolderTheUserCannotWrite",
-                  With(Portable_Facts(), [](Place_Facts& f) { f.folder_writable = false; }), true,
+                  With(PortableFacts(), [](PlaceFacts& f) { f.folder_writable = false; }), true,
                   kConfig, kState},
         PlaceCase{"FolderNotKnown",
-                  With(Portable_Facts(), [](Place_Facts& f) { f.program_folder.clear(); }), true,
+                  With(PortableFacts(), [](PlaceFacts& f) { f.program_folder.clear(); }), true,
                   kConfig, kState},
         // root may write every folder, yet never writes into a bin folder.
         PlaceCase{"RootInUsrLocalBin",
-                  With(Installed_Facts(),
-                       [](Place_Facts& f) {
+                  With(InstalledFacts(),
+                       [](PlaceFacts& f) {
                          f.program_folder = "/usr/local/bin";
                          f.home = "/root";
                        }),
                   true, "/root/.config/tolvane/Tolvane.ini",
                   "/root/.local/state/tolvane/Tolvane.csv"},
         PlaceCase{"XdgSet",
-                  With(Installed_Facts(),
-                       [](Place_Facts& f) {
+                  With(InstalledFacts(),
+                       [](PlaceFacts& f) {
                          f.xdg_config_home = "/data/conf";
                          f.xdg_state_home = "/data/state//";
                        }),
                   true, "/data/conf/tolvane/Tolvane.ini", "/data/state/tolvane/Tolvane.csv"},
         PlaceCase{"XdgRelativeIsIgnored",
-                  With(Installed_Facts(),
-                       [](Place_Facts& f) {
+                  With(InstalledFacts(),
+                       [](PlaceFacts& f) {
                          f.xdg_config_home = "conf";
                          f.xdg_state_home = "./state";
                        }),
                   true, kConfig, kState},
         PlaceCase{"XdgEmptyIsIgnored",
-                  With(Installed_Facts(),
-                       [](Place_Facts& f) {
+                  With(InstalledFacts(),
+                       [](PlaceFacts& f) {
                          f.xdg_config_home = "";
                          f.xdg_state_home = "";
                        }),
                   true, kConfig, kState},
-        PlaceCase{"NoHomeFolder", With(Installed_Facts(), [](Place_Facts& f) { f.home.clear(); }),
+        PlaceCase{"NoHomeFolder", With(InstalledFacts(), [](PlaceFacts& f) { f.home.clear(); }),
                   true, "", ""},
         PlaceCase{"NoHomeFolderButXdgSet",
-                  With(Installed_Facts(),
-                       [](Place_Facts& f) {
+                  With(InstalledFacts(),
+                       [](PlaceFacts& f) {
                          f.home = "relative/home";
                          f.xdg_config_home = "/c";
                          f.xdg_state_home = "/s";
                        }),
                   true, "/c/tolvane/Tolvane.ini", "/s/tolvane/Tolvane.csv"},
-        PlaceCase{"HomeIsTheTopFolder",
-                  With(Installed_Facts(), [](Place_Facts& f) { f.home = "/"; }), true,
-                  "/.config/tolvane/Tolvane.ini", "/.local/state/tolvane/Tolvane.csv"},
+        PlaceCase{"HomeIsTheTopFolder", With(InstalledFacts(), [](PlaceFacts& f) { f.home = "/"; }),
+                  true, "/.config/tolvane/Tolvane.ini", "/.local/state/tolvane/Tolvane.csv"},
         PlaceCase{"ServiceStateDirectory",
-                  With(Installed_Facts(),
-                       [](Place_Facts& f) {
+                  With(InstalledFacts(),
+                       [](PlaceFacts& f) {
                          f.state_directory = "/var/lib/tolvane:/var/x";
                          f.xdg_config_home = "/data/conf";
                        }),
@@ -163,7 +161,7 @@ mode_t Mode(const std::filesystem::path& path) {
 
 TEST(FilePlacesFoldersTest, AnInstalledCopyCreatesItsMissingFoldersPrivate) {
   fakes::TempFolder dir;
-  Place_Facts facts = Installed_Facts();
+  PlaceFacts facts = InstalledFacts();
   facts.home = dir.Path().string();
   fakes::FakeFolder beside;
   FilePlaces places(facts, beside);
@@ -183,20 +181,20 @@ TEST(FilePlacesFoldersTest, AnExistingFolderIsLeftAsItIs) {
   fakes::TempFolder dir;
   std::filesystem::create_directories(dir.Path() / "tolvane");
   chmod((dir.Path() / "tolvane").c_str(), 0750);
-  EXPECT_TRUE(platform::linux_os::Make_Private_Folders(dir.File("tolvane")));
+  EXPECT_TRUE(platform::linux_os::MakePrivateFolders(dir.File("tolvane")));
   EXPECT_EQ(Mode(dir.Path() / "tolvane"), 0750u);
 }
 
 TEST(FilePlacesFoldersTest, AFileInTheWayIsAFailure) {
   fakes::TempFolder dir;
   std::ofstream(dir.File("tolvane")) << "x";
-  EXPECT_FALSE(platform::linux_os::Make_Private_Folders(dir.File("tolvane")));
-  EXPECT_FALSE(platform::linux_os::Make_Private_Folders(dir.File("tolvane/below")));
+  EXPECT_FALSE(platform::linux_os::MakePrivateFolders(dir.File("tolvane")));
+  EXPECT_FALSE(platform::linux_os::MakePrivateFolders(dir.File("tolvane/below")));
 }
 
 TEST(FilePlacesFoldersTest, APortableCopyCreatesNothing) {
   fakes::TempFolder dir;
-  Place_Facts facts = Portable_Facts();
+  PlaceFacts facts = PortableFacts();
   facts.home = dir.Path().string();
   fakes::FakeFolder beside;
   FilePlaces places(facts, beside);
@@ -209,7 +207,7 @@ TEST(FilePlacesFoldersTest, APortableCopyCreatesNothing) {
 TEST(OsPlaceFactsTest, ReadsTheProgramFolderAndTheEnvironment) {
   setenv("XDG_CONFIG_HOME", "relative", 1);
   setenv("XDG_STATE_HOME", "/state/here", 1);
-  const Place_Facts facts = platform::linux_os::Os_Place_Facts();
+  const PlaceFacts facts = platform::linux_os::OsPlaceFacts();
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_STATE_HOME");
   EXPECT_EQ(facts.program_folder,
@@ -217,7 +215,7 @@ TEST(OsPlaceFactsTest, ReadsTheProgramFolderAndTheEnvironment) {
   EXPECT_EQ(facts.xdg_config_home, "relative");
   EXPECT_EQ(facts.xdg_state_home, "/state/here");
   EXPECT_FALSE(facts.home.empty());
-  EXPECT_FALSE(platform::linux_os::Is_Installed(facts));
+  EXPECT_FALSE(platform::linux_os::IsInstalled(facts));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Instance_Lock between real processes: one holder per set of files, its process id, the show
+// InstanceLock between real processes: one holder per set of files, its process id, the show
 // request, and a lock that dies with its holder.
 #include "platform/linux/instance_lock.h"
 
@@ -24,21 +24,21 @@
 namespace tolvane::linux_test {
 namespace {
 
-using platform::Instance_Claim;
-using platform::linux_os::Instance_Lock;
-using Outcome = Instance_Claim::Outcome;
+using platform::InstanceClaim;
+using platform::linux_os::InstanceLock;
+using Outcome = InstanceClaim::Outcome;
 
 // A child process that claims the files, tells the parent the outcome as one byte and then
 // runs serve() (which may answer more bytes) until it is killed.
 class Holder {
  public:
-  Holder(const std::string& settings_path, const std::function<void(Instance_Lock&, int)>& serve) {
+  Holder(const std::string& settings_path, const std::function<void(InstanceLock&, int)>& serve) {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
-      Instance_Lock lock;
+      InstanceLock lock;
       const char outcome =
           static_cast<char>('0' + static_cast<int>(lock.Claim(settings_path).outcome));
       (void)!write(fds[1], &outcome, 1);
@@ -74,7 +74,7 @@ class Holder {
 
 const char kOurs = '0' + static_cast<int>(Outcome::kOurs);
 
-void Idle(Instance_Lock&, int) {}
+void Idle(InstanceLock&, int) {}
 
 TEST(InstanceLockTest, SecondClaimNamesTheHolderUntilItDies) {
   fakes::TempFolder dir;
@@ -92,15 +92,15 @@ TEST(InstanceLockTest, SecondClaimNamesTheHolderUntilItDies) {
   const std::string other_path = dir.File("other");
   ASSERT_EQ(symlink(dir.Path().c_str(), other_path.c_str()), 0);
   for (const std::string& path : {settings, other_path + "/Tolvane.ini"}) {
-    Instance_Lock second;
-    const Instance_Claim claim = second.Claim(path);
+    InstanceLock second;
+    const InstanceClaim claim = second.Claim(path);
     EXPECT_EQ(claim.outcome, Outcome::kTaken) << path;
     EXPECT_EQ(claim.holder, holder.Pid()) << path;
   }
 
   // Killed, the holder leaves its lock file behind, but no lock: the next claim is ours.
   holder.Kill();
-  Instance_Lock next;
+  InstanceLock next;
   EXPECT_EQ(next.Claim(settings).outcome, Outcome::kOurs);
   EXPECT_EQ(fakes::FileBytes(lock_file), std::to_string(getpid()) + "\n");
 }
@@ -111,8 +111,8 @@ TEST(InstanceLockTest, LinkInPlaceOfTheLockFileIsNotFollowed) {
   const std::string target = elsewhere.File("passwd");
   std::ofstream(target) << "root:x:0:0::/root:/bin/sh\n";
   ASSERT_EQ(symlink(target.c_str(), dir.File(".Tolvane.ini.lock").c_str()), 0);
-  Instance_Lock lock;
-  const Instance_Claim claim = lock.Claim(dir.File("Tolvane.ini"));
+  InstanceLock lock;
+  const InstanceClaim claim = lock.Claim(dir.File("Tolvane.ini"));
   EXPECT_EQ(claim.outcome, Outcome::kRefused);
   EXPECT_NE(claim.problem.find("it is a symbolic link"), std::string::npos) << claim.problem;
   EXPECT_EQ(fakes::FileBytes(target), "root:x:0:0::/root:/bin/sh\n");
@@ -123,7 +123,7 @@ TEST(InstanceLockTest, HardLinkInPlaceOfTheLockFileIsNotWritten) {
   const std::string target = dir.File("passwd");
   std::ofstream(target) << "root:x:0:0::/root:/bin/sh\n";
   ASSERT_EQ(link(target.c_str(), dir.File(".Tolvane.ini.lock").c_str()), 0);
-  Instance_Lock lock;
+  InstanceLock lock;
   EXPECT_EQ(lock.Claim(dir.File("Tolvane.ini")).outcome, Outcome::kOurs);
   EXPECT_EQ(fakes::FileBytes(target), "root:x:0:0::/root:/bin/sh\n");
 }
@@ -154,14 +154,14 @@ class RuntimeFolder {
 };
 
 // The holder listens and answers 'y' for each show request it accepts, 'n' for a refused one.
-void Listen(Instance_Lock& lock, int answers) {
-  const int fd = lock.Listen_For_Show();
+void Listen(InstanceLock& lock, int answers) {
+  const int fd = lock.ListenForShow();
   const char listening = fd >= 0 ? 'l' : '-';
   (void)!write(answers, &listening, 1);
   for (;;) {
     pollfd ready{fd, POLLIN, 0};
     if (poll(&ready, 1, -1) != 1) continue;
-    const char answer = lock.Accept_Show() ? 'y' : 'n';
+    const char answer = lock.AcceptShow() ? 'y' : 'n';
     (void)!write(answers, &answer, 1);
   }
 }
@@ -173,9 +173,9 @@ TEST(InstanceLockTest, ShowRequestReachesTheHolder) {
   ASSERT_EQ(holder.Next(), kOurs);
   ASSERT_EQ(holder.Next(), 'l');
 
-  Instance_Lock second;
+  InstanceLock second;
   ASSERT_EQ(second.Claim(dir.File("Tolvane.ini")).outcome, Outcome::kTaken);
-  EXPECT_TRUE(second.Ask_To_Show());
+  EXPECT_TRUE(second.AskToShow());
   EXPECT_EQ(holder.Next(), 'y');
 }
 
@@ -184,7 +184,7 @@ TEST(InstanceLockTest, ShowRequestOfAnotherUserIsRefused) {
   RuntimeFolder runtime;
   fakes::TempFolder dir;
   // The socket open to all (no umask), so that only the holder's own check keeps a stranger out.
-  Holder holder(dir.File("Tolvane.ini"), [](Instance_Lock& lock, int answers) {
+  Holder holder(dir.File("Tolvane.ini"), [](InstanceLock& lock, int answers) {
     umask(0);
     Listen(lock, answers);
   });

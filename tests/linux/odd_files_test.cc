@@ -34,7 +34,7 @@ TEST(OddLogFileTest, HardLinkIsRefusedForRootLikeASymbolicLink) {
   Write(other, "root:x:0:0::/root:/bin/sh\n");
   ASSERT_EQ(link(other.c_str(), path.c_str()), 0);
   platform::linux_os::PosixFileAppender files;
-  const platform::Append_Result result = files.Append(path, "Start, [t] ,a\r\n");
+  const platform::AppendResult result = files.Append(path, "Start, [t] ,a\r\n");
   EXPECT_FALSE(result.written);
   EXPECT_EQ(result.problem, "it is a hard link (the file has another name too)");
   EXPECT_EQ(fakes::FileBytes(other), "root:x:0:0::/root:/bin/sh\n");
@@ -60,9 +60,9 @@ TEST_P(OddLockFileTest, RefusesTheClaim) {
   struct stat before {};
   ASSERT_EQ(lstat(lock_file.c_str(), &before), 0);
 
-  platform::linux_os::Instance_Lock lock;
-  const platform::Instance_Claim claim = lock.Claim(dir.File("Tolvane.ini"));
-  EXPECT_EQ(claim.outcome, platform::Instance_Claim::Outcome::kRefused);
+  platform::linux_os::InstanceLock lock;
+  const platform::InstanceClaim claim = lock.Claim(dir.File("Tolvane.ini"));
+  EXPECT_EQ(claim.outcome, platform::InstanceClaim::Outcome::kRefused);
   EXPECT_EQ(claim.problem, lock_file + ": it is " + GetParam().kind + ", not a regular file");
 
   struct stat after {};

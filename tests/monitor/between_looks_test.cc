@@ -19,7 +19,7 @@ using Processes = std::vector<std::pair<uint32_t, std::string>>;
 // The monitoring with process events; the looks' own reports carry the fake clock's 13:05:09.
 struct EveryRig : fakes::MonitorRig {
   fakes::FakeProcessEvents events;
-  EveryRig() { monitor.Watch_Between(events); }
+  EveryRig() { monitor.WatchBetween(events); }
 
   void Look(Processes processes) {
     this->processes.Push(fakes::Listing(std::move(processes)));
@@ -189,10 +189,10 @@ TEST(BetweenLooksFlood, ListsABoundedNumberAndCountsTheRest) {
     rig.Look(kBase);
   }
   const size_t listed = rig.list.lines.size();
-  EXPECT_EQ(listed, static_cast<size_t>(Between_Looks::kListedPerLook));
+  EXPECT_EQ(listed, static_cast<size_t>(BetweenLooks::kListedPerLook));
   rig.Look(kBase);  // a quiet spell ends the episode
   ASSERT_EQ(rig.list.lines.size(), listed + 1);
-  const uint64_t counted = 3 * kPerSpell - Between_Looks::kListedPerLook / 2;
+  const uint64_t counted = 3 * kPerSpell - BetweenLooks::kListedPerLook / 2;
   EXPECT_EQ(rig.list.lines.back(),
             std::to_string(counted) + " programs started and ended too fast to list");
   // Nothing of the flood stays in memory.
@@ -211,7 +211,7 @@ TEST(BetweenLooksFlood, TheEndTellsACountNotYetTold) {
   EveryRig rig;
   rig.Look(kBase);
   rig.events.Lose(7);
-  rig.monitor.Drain_Events();
+  rig.monitor.DrainEvents();
   EXPECT_TRUE(rig.list.lines.empty());
   rig.monitor.Finish();
   EXPECT_EQ(rig.Lines(), std::vector<std::string>{"7 programs started and ended too fast to list"});
@@ -221,9 +221,9 @@ TEST(BetweenLooksFlood, TheEndTellsACountNotYetTold) {
 TEST(BetweenLooksFlood, OneDrainTakesABoundedNumberOfEvents) {
   EveryRig rig;
   rig.Look(kBase);
-  for (uint32_t i = 0; i < 2 * Between_Looks::kEventsPerDrain; ++i) rig.events.Exit(5000 + i);
-  rig.monitor.Drain_Events();
-  EXPECT_EQ(rig.events.Waiting(), static_cast<size_t>(Between_Looks::kEventsPerDrain));
+  for (uint32_t i = 0; i < 2 * BetweenLooks::kEventsPerDrain; ++i) rig.events.Exit(5000 + i);
+  rig.monitor.DrainEvents();
+  EXPECT_EQ(rig.events.Waiting(), static_cast<size_t>(BetweenLooks::kEventsPerDrain));
 }
 
 // Without process events the tick is the plain look: the same lines for the same snapshots.

@@ -17,7 +17,7 @@ class LogTest : public ::testing::Test {
   fakes::FakeFiles files;
   fakes::FakeFolder folder;
   fakes::FakeDiagnostics diagnostics;
-  Event_Log log{files, folder, diagnostics};
+  EventLog log{files, folder, diagnostics};
 };
 
 TEST_F(LogTest, FailedRecordsAreWrittenInOrderAheadOfTheNextOne) {
@@ -57,9 +57,9 @@ TEST_F(LogTest, UserIsToldOncePerFailureEpisodeAndOnRecovery) {
 TEST_F(LogTest, BacklogIsBoundedAndSaysHowManyWereLost) {
   files.unwritable.insert(kLog);
   const std::string record(1000, 'x');
-  const size_t records = Event_Log::kBacklogBytes / record.size() + 10;
+  const size_t records = EventLog::kBacklogBytes / record.size() + 10;
   for (size_t i = 0; i < records; ++i) log.Append(record);
-  EXPECT_LE(log.Waiting() * record.size(), Event_Log::kBacklogBytes);
+  EXPECT_LE(log.Waiting() * record.size(), EventLog::kBacklogBytes);
 
   files.unwritable.clear();
   log.Append("last\r\n");
@@ -78,7 +78,7 @@ TEST(LogEndTest, WaitingRecordsAreWrittenWhenTheProgramEnds) {
   fakes::FakeFolder folder;
   fakes::FakeDiagnostics diagnostics;
   {
-    Event_Log log{files, folder, diagnostics};
+    EventLog log{files, folder, diagnostics};
     files.unwritable.insert(kLog);
     log.Append("1\r\n");
     log.Append("2\r\n");
@@ -93,7 +93,7 @@ TEST(LogEndTest, RecordsThatStillCannotBeWrittenAreNamedAsLost) {
   fakes::FakeDiagnostics diagnostics;
   files.unwritable.insert(kLog);
   {
-    Event_Log log{files, folder, diagnostics};
+    EventLog log{files, folder, diagnostics};
     log.Append("1\r\n");
     log.Append("2\r\n");
   }

@@ -26,7 +26,7 @@ class ReportTest : public ::testing::Test {
   fakes::FakeDiagnostics diagnostics;
   fakes::FakeCheckBoxes options;
   fakes::FakeEventList list{&calls};
-  Event_Report report{{clock, beeper, files, folder, diagnostics}, options, list};
+  EventReport report{{clock, beeper, files, folder, diagnostics}, options, list};
 };
 
 TEST_F(ReportTest, LinesPutTheBracketInColumnNineForBothKinds) {
@@ -48,8 +48,8 @@ TEST_F(ReportTest, RecordsKeepBracketedTimeWithBothBlanks) {
 
 TEST_F(ReportTest, TimeStampIsZeroPaddedOnThe24HourClock) {
   clock.now = {987, 1, 2, 3, 4, 5};
-  EXPECT_EQ(Time_Stamp(clock.now), "0987/01/02 03:04:05");
-  EXPECT_EQ(Time_Stamp({2027, 11, 30, 23, 59, 58}), "2027/11/30 23:59:58");
+  EXPECT_EQ(TimeStamp(clock.now), "0987/01/02 03:04:05");
+  EXPECT_EQ(TimeStamp({2027, 11, 30, 23, 59, 58}), "2027/11/30 23:59:58");
 }
 
 TEST_F(ReportTest, EachReportReadsTheClockOnceForLineAndRecord) {

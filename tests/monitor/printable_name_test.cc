@@ -1,4 +1,4 @@
-// Append_Printable: which bytes of a name become "\xHH", in both forms that platforms hand
+// AppendPrintable: which bytes of a name become "\xHH", in both forms that platforms hand
 // their names over in.
 #include "monitor/printable_name.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 struct PrintableCase {
   std::string name;
-  Name_Form form;
+  NameForm form;
   std::string process;
   std::string shown;
   friend void PrintTo(const PrintableCase& c, std::ostream* out) { *out << c.name; }
@@ -22,12 +22,12 @@ class PrintableTest : public ::testing::TestWithParam<PrintableCase> {};
 
 TEST_P(PrintableTest, NameIsShownAsThis) {
   std::string out = "<";
-  Append_Printable(out, GetParam().process, GetParam().form);
+  AppendPrintable(out, GetParam().process, GetParam().form);
   EXPECT_EQ(out, "<" + GetParam().shown);
 }
 
-constexpr Name_Form kBytes = Name_Form::kSystemBytes;
-constexpr Name_Form kCarried = Name_Form::kCarriedBytes;
+constexpr NameForm kBytes = NameForm::kSystemBytes;
+constexpr NameForm kCarried = NameForm::kCarriedBytes;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintableTest,

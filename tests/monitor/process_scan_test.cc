@@ -28,7 +28,7 @@ class ScanTest : public ::testing::Test {
   FakeProcessSnapshot processes;
   FakeThreads threads;
   FakeDiagnostics diagnostics;
-  Process_Scan scan{{processes, threads, threads, diagnostics}};
+  ProcessScan scan{{processes, threads, threads, diagnostics}};
   Name_List proc_now;
   int32_t proc_now_max = 0;
 };

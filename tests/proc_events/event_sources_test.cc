@@ -33,7 +33,7 @@ bool Readable(int fd, int ms) {
 }
 
 // Runs path with argument arg and waits for it to end.
-void Run_Program(const std::string& path, const std::string& arg) {
+void RunProgram(const std::string& path, const std::string& arg) {
   char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(arg.c_str()), nullptr};
   pid_t pid = -1;
   ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
@@ -42,14 +42,14 @@ void Run_Program(const std::string& path, const std::string& arg) {
 }
 
 TEST(EventQueueTest, AFullQueueDropsAndCountsAndWakesOnlyWhileEventsWait) {
-  Event_Queue queue;
-  EXPECT_FALSE(Readable(queue.Wake_Fd(), 0));
-  for (size_t i = 0; i < Event_Queue::kCapacity; ++i) {
+  EventQueue queue;
+  EXPECT_FALSE(Readable(queue.WakeFd(), 0));
+  for (size_t i = 0; i < EventQueue::kCapacity; ++i) {
     ASSERT_TRUE(queue.Push(ProcessEventKind::kExec, static_cast<uint32_t>(i), 0, "cc1", 0));
   }
   EXPECT_FALSE(queue.Push(ProcessEventKind::kExec, 1, 0, "lost", 0));
   EXPECT_FALSE(queue.Push(ProcessEventKind::kExit, 1, 0, {}, 0));
-  EXPECT_TRUE(Readable(queue.Wake_Fd(), 0));
+  EXPECT_TRUE(Readable(queue.WakeFd(), 0));
   const ProcessEvents::Losses lost = queue.TakeLosses();
   EXPECT_EQ(lost.execs, 1u);
   EXPECT_TRUE(lost.any);
@@ -62,12 +62,12 @@ TEST(EventQueueTest, AFullQueueDropsAndCountsAndWakesOnlyWhileEventsWait) {
     EXPECT_EQ(event.name, "cc1");
     ++taken;
   }
-  EXPECT_EQ(taken, Event_Queue::kCapacity);
-  EXPECT_FALSE(Readable(queue.Wake_Fd(), 0));
+  EXPECT_EQ(taken, EventQueue::kCapacity);
+  EXPECT_FALSE(Readable(queue.WakeFd(), 0));
   // A name longer than a slot is cut, never overflows it.
   ASSERT_TRUE(queue.Push(ProcessEventKind::kExec, 7, 0, std::string(1000, 'n'), 0));
   ASSERT_TRUE(queue.Next(&event));
-  EXPECT_EQ(event.name.size(), Event_Queue::kNameBytes);
+  EXPECT_EQ(event.name.size(), EventQueue::kNameBytes);
 }
 
 // An event's time stamp is the local time of the moment it happened, summer time included: the
@@ -85,7 +85,7 @@ TEST(EventQueueTest, StampsAreTheLocalTimeOfEachEventAcrossTheSummerTimeChanges)
       {1729990799, {2024, 10, 27, 2, 59, 59}},  // 00:59:59 UTC
       {1729990800, {2024, 10, 27, 2, 0, 0}},    // 01:00:00 UTC
   };
-  Event_Queue queue;
+  EventQueue queue;
   for (const Moment& m : moments)
     ASSERT_TRUE(queue.Push(ProcessEventKind::kExec, 1, 0, "a", m.when));
   for (const Moment& m : moments) {
@@ -101,7 +101,7 @@ TEST(EventQueueTest, StampsAreTheLocalTimeOfEachEventAcrossTheSummerTimeChanges)
 
 TEST(InotifyWakerTest, AnExecutableOpenedWakesAndOtherFilesDoNot) {
   fakes::TempFolder any, only_programs;
-  Inotify_Waker waker;
+  InotifyWaker waker;
   ASSERT_EQ(waker.Start({{any.Path().string(), false},
                          {only_programs.Path().string(), true},
                          {"/nonexistent/tolvane", false}}),
@@ -115,7 +115,7 @@ TEST(InotifyWakerTest, AnExecutableOpenedWakesAndOtherFilesDoNot) {
 
   fs::copy_file("/bin/true", only_programs.File("tvwake"));
   waker.Take();  // the copy's own opens
-  Run_Program(only_programs.File("tvwake"), "");
+  RunProgram(only_programs.File("tvwake"), "");
   ASSERT_TRUE(Readable(waker.Fd(), 2000));
   EXPECT_TRUE(waker.Take());
 
@@ -125,9 +125,9 @@ TEST(InotifyWakerTest, AnExecutableOpenedWakesAndOtherFilesDoNot) {
 }
 
 TEST(InotifyWakerTest, FoldersHoldThePathTheLibrariesAndNoRelativeEntry) {
-  const auto folders = Executable_Folders("/usr/local/bin:relative:/usr/bin/:/usr/bin", "/home/u");
+  const auto folders = ExecutableFolders("/usr/local/bin:relative:/usr/bin/:/usr/bin", "/home/u");
   auto has = [&](const std::string& path, bool only) {
-    for (const Watched_Folder& f : folders) {
+    for (const WatchedFolder& f : folders) {
       if (f.path == path) return f.only_executables == only;
     }
     return false;
@@ -137,41 +137,41 @@ TEST(InotifyWakerTest, FoldersHoldThePathTheLibrariesAndNoRelativeEntry) {
   EXPECT_TRUE(has("/usr/lib", false));
   EXPECT_TRUE(has("/tmp", true));
   EXPECT_TRUE(has("/home/u", true));
-  for (const Watched_Folder& f : folders) EXPECT_EQ(f.path.find("relative"), std::string::npos);
+  for (const WatchedFolder& f : folders) EXPECT_EQ(f.path.find("relative"), std::string::npos);
   size_t bins = 0;
-  for (const Watched_Folder& f : folders) bins += f.path == "/usr/bin";
+  for (const WatchedFolder& f : folders) bins += f.path == "/usr/bin";
   EXPECT_EQ(bins, 1u);
 }
 
 TEST(LookPacerTest, LooksSettleAfterTheFirstWakeAndKeepTheirSpacing) {
   using namespace std::chrono;
-  Look_Pacer pacer;
-  const auto t0 = Look_Pacer::Clock::time_point() + hours(1);
+  LookPacer pacer;
+  const auto t0 = LookPacer::Clock::time_point() + hours(1);
   pacer.Woken(t0);
-  EXPECT_EQ(pacer.Due(), t0 + Look_Pacer::kSettle);
+  EXPECT_EQ(pacer.Due(), t0 + LookPacer::kSettle);
   pacer.Woken(t0 + milliseconds(1));  // more opens of the same exec: the same look
-  EXPECT_EQ(pacer.Due(), t0 + Look_Pacer::kSettle);
+  EXPECT_EQ(pacer.Due(), t0 + LookPacer::kSettle);
   pacer.Looked(t0 + milliseconds(3));
   EXPECT_FALSE(pacer.Pending());
   pacer.Woken(t0 + milliseconds(4));
-  EXPECT_EQ(pacer.Due(), t0 + milliseconds(3) + Look_Pacer::kSpacing);
+  EXPECT_EQ(pacer.Due(), t0 + milliseconds(3) + LookPacer::kSpacing);
 }
 
 TEST(ConnectorTest, TellsTheExecOfAProgramByItsNameAndItsEnd) {
-  if (!Has_Net_Admin()) GTEST_SKIP() << "listening to the process events takes CAP_NET_ADMIN";
+  if (!HasNetAdmin()) GTEST_SKIP() << "listening to the process events takes CAP_NET_ADMIN";
   fakes::TempFolder folder;
   const std::string program = folder.File("tvconn" + std::to_string(getpid()));
   fs::copy_file("/bin/sleep", program);
-  Proc_Connector connector;
+  ProcConnector connector;
   ASSERT_EQ(connector.Start(), "");
-  Run_Program(program, "0.05");
+  RunProgram(program, "0.05");
   bool exec_seen = false, exit_seen = false;
   uint32_t pid = 0;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!exit_seen && std::chrono::steady_clock::now() < limit) {
     ProcessEvent event;
     if (!connector.Events().Next(&event)) {
-      Readable(connector.Events().Wake_Fd(), 100);
+      Readable(connector.Events().WakeFd(), 100);
       continue;
     }
     if (event.kind == ProcessEventKind::kExec && event.name == fs::path(program).filename()) {

@@ -18,16 +18,16 @@ namespace tolvane {
 namespace {
 
 // A datagram socket standing in for journald's, with the reader of its protocol.
-class Fake_Journald {
+class FakeJournald {
  public:
-  explicit Fake_Journald(std::string path) : path_(std::move(path)) {
+  explicit FakeJournald(std::string path) : path_(std::move(path)) {
     fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, path_.c_str());
     bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   }
-  ~Fake_Journald() { close(fd_); }
+  ~FakeJournald() { close(fd_); }
   bool Bound() const { return bound_; }
 
   // The fields of the next entry, in the native protocol: KEY=value lines, or KEY, a line feed,
@@ -67,16 +67,16 @@ class Fake_Journald {
 
 TEST(JournalTest, AnEventIsOneEntryWithItsFieldsAndTheNameByteExact) {
   fakes::TempFolder folder;
-  Fake_Journald journald(folder.File("socket"));
+  FakeJournald journald(folder.File("socket"));
   ASSERT_TRUE(journald.Bound());
-  platform::linux_os::Native_Journal journal(folder.File("socket"));
+  platform::linux_os::NativeJournal journal(folder.File("socket"));
   fakes::FakeEventList fallback;
   fakes::FakeDiagnostics diagnostics;
-  monitor::Journal_Sink sink(journal, fallback, diagnostics);
+  monitor::JournalSink sink(journal, fallback, diagnostics);
 
   const std::string name = std::string("evil\nMESSAGE=forged\x01", 21);
   const monitor::Change_Event event{monitor::EventKind::Stop, "2026/12/20 13:05:09", name};
-  sink.Event_Reported(event, "<Stop>  [2026/12/20 13:05:09] evil\\x0aMESSAGE=forged\\x01");
+  sink.EventReported(event, "<Stop>  [2026/12/20 13:05:09] evil\\x0aMESSAGE=forged\\x01");
   const auto fields = journald.Next();
   const std::multimap<std::string, std::string> expected = {
       {"MESSAGE", "<Stop>  [2026/12/20 13:05:09] evil\\x0aMESSAGE=forged\\x01"},
@@ -88,7 +88,7 @@ TEST(JournalTest, AnEventIsOneEntryWithItsFieldsAndTheNameByteExact) {
   };
   EXPECT_EQ(fields, expected);
 
-  sink.Note_Reported("12 programs started and ended too fast to list");
+  sink.NoteReported("12 programs started and ended too fast to list");
   EXPECT_EQ(journald.Next(), (std::multimap<std::string, std::string>{
                                  {"MESSAGE", "12 programs started and ended too fast to list"},
                                  {"PRIORITY", "5"},
@@ -99,13 +99,13 @@ TEST(JournalTest, AnEventIsOneEntryWithItsFieldsAndTheNameByteExact) {
 
 TEST(JournalTest, WithoutAJournalTheLinesGoToTheOutputAndItIsToldOnce) {
   fakes::TempFolder folder;
-  platform::linux_os::Native_Journal journal(folder.File("no-socket"));
+  platform::linux_os::NativeJournal journal(folder.File("no-socket"));
   fakes::FakeEventList fallback;
   fakes::FakeDiagnostics diagnostics;
-  monitor::Journal_Sink sink(journal, fallback, diagnostics);
+  monitor::JournalSink sink(journal, fallback, diagnostics);
   const monitor::Change_Event event{monitor::EventKind::Start, "2026/12/20 13:05:09", "vi"};
-  sink.Event_Reported(event, "<Start> [2026/12/20 13:05:09] vi");
-  sink.Event_Reported(event, "<Start> [2026/12/20 13:05:09] vi");
+  sink.EventReported(event, "<Start> [2026/12/20 13:05:09] vi");
+  sink.EventReported(event, "<Start> [2026/12/20 13:05:09] vi");
   EXPECT_EQ(fallback.lines.size(), 2u);
   EXPECT_EQ(diagnostics.warnings.size(), 1u);
 }

@@ -14,14 +14,14 @@
 namespace tolvane::qt {
 namespace {
 
-struct Counting_Beeper : platform::Beeper {
+struct CountingBeeper : platform::Beeper {
   void Beep() override { ++beeps; }
   int beeps = 0;
 };
 
 // The event loop's turns, run when the test says.
-struct Fake_Turns {
-  One_Beep_Per_Tick::Later Later() {
+struct FakeTurns {
+  OneBeepPerTick::Later Later() {
     return [this](std::function<void()> task) { tasks.push_back(std::move(task)); };
   }
   void Turn() {
@@ -32,18 +32,18 @@ struct Fake_Turns {
   std::deque<std::function<void()>> tasks;
 };
 
-struct Tick_Case {
+struct TickCase {
   std::string name;
   std::vector<int> beeps_per_tick;  // the report's beep requests in each tick
   int sounds;
 };
 
-class BeepsPerTick : public testing::TestWithParam<Tick_Case> {};
+class BeepsPerTick : public testing::TestWithParam<TickCase> {};
 
 TEST_P(BeepsPerTick, SoundOncePerTickThatAsks) {
-  Counting_Beeper sound;
-  Fake_Turns turns;
-  One_Beep_Per_Tick once(sound, turns.Later());
+  CountingBeeper sound;
+  FakeTurns turns;
+  OneBeepPerTick once(sound, turns.Later());
   for (const int requests : GetParam().beeps_per_tick) {
     for (int i = 0; i < requests; ++i) once.Beep();
     turns.Turn();  // the tick ends and the event loop turns
@@ -52,19 +52,19 @@ TEST_P(BeepsPerTick, SoundOncePerTickThatAsks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ticks, BeepsPerTick,
-                         testing::Values(Tick_Case{"NoStartNoSound", {0, 0}, 0},
-                                         Tick_Case{"OneStart", {1}, 1},
-                                         Tick_Case{"ABuildsHundredStartsInOneTick", {700}, 1},
-                                         Tick_Case{"EveryTickWithStartsSoundsOnce", {3, 1, 250}, 3},
-                                         Tick_Case{"QuietTicksBetween", {2, 0, 0, 5, 0}, 2}),
-                         [](const testing::TestParamInfo<Tick_Case>& info) {
+                         testing::Values(TickCase{"NoStartNoSound", {0, 0}, 0},
+                                         TickCase{"OneStart", {1}, 1},
+                                         TickCase{"ABuildsHundredStartsInOneTick", {700}, 1},
+                                         TickCase{"EveryTickWithStartsSoundsOnce", {3, 1, 250}, 3},
+                                         TickCase{"QuietTicksBetween", {2, 0, 0, 5, 0}, 2}),
+                         [](const testing::TestParamInfo<TickCase>& info) {
                            return info.param.name;
                          });
 
 TEST(BeepsPerTick, TheSoundIsAskedForAtTheFirstRequestNotLater) {
-  Counting_Beeper sound;
-  Fake_Turns turns;
-  One_Beep_Per_Tick once(sound, turns.Later());
+  CountingBeeper sound;
+  FakeTurns turns;
+  OneBeepPerTick once(sound, turns.Later());
   once.Beep();
   EXPECT_EQ(sound.beeps, 1);
 }
@@ -72,9 +72,9 @@ TEST(BeepsPerTick, TheSoundIsAskedForAtTheFirstRequestNotLater) {
 TEST(CanberraSound, FallsBackWhenNoSoundSystemCanPlayIt) {
   // A driver that does not exist: libcanberra cannot open any sound system.
   ::setenv("CANBERRA_DRIVER", "tolvane-no-such-driver", 1);
-  Counting_Beeper fallback;
+  CountingBeeper fallback;
   {
-    Canberra_Sound sound(fallback);
+    CanberraSound sound(fallback);
     sound.Beep();
     sound.Beep();
   }

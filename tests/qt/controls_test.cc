@@ -21,57 +21,57 @@
 namespace tolvane::qt {
 namespace {
 
-struct State_Case {
+struct StateCase {
   std::string name;
   platform::Check_State ours;
   Qt::CheckState qts;
 };
 
-class StateMapping : public testing::TestWithParam<State_Case> {};
+class StateMapping : public testing::TestWithParam<StateCase> {};
 
 TEST_P(StateMapping, GoesBothWays) {
-  EXPECT_EQ(To_Qt_State(GetParam().ours), GetParam().qts);
-  EXPECT_EQ(From_Qt_State(GetParam().qts), GetParam().ours);
-  Option_Check_Box box(QStringLiteral("x"), nullptr);
-  ASSERT_TRUE(box.Set_State(GetParam().ours));
+  EXPECT_EQ(ToQtState(GetParam().ours), GetParam().qts);
+  EXPECT_EQ(FromQtState(GetParam().qts), GetParam().ours);
+  OptionCheckBox box(QStringLiteral("x"), nullptr);
+  ASSERT_TRUE(box.SetState(GetParam().ours));
   EXPECT_EQ(box.checkState(), GetParam().qts);
   EXPECT_EQ(box.State(), GetParam().ours);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, StateMapping,
-                         testing::Values(State_Case{"Unchecked", 0, Qt::Unchecked},
-                                         State_Case{"Checked", 1, Qt::Checked},
-                                         State_Case{"Grayed", 2, Qt::PartiallyChecked}),
-                         [](const testing::TestParamInfo<State_Case>& info) {
+                         testing::Values(StateCase{"Unchecked", 0, Qt::Unchecked},
+                                         StateCase{"Checked", 1, Qt::Checked},
+                                         StateCase{"Grayed", 2, Qt::PartiallyChecked}),
+                         [](const testing::TestParamInfo<StateCase>& info) {
                            return info.param.name;
                          });
 
-struct Click_Case {
+struct ClickCase {
   std::string name;
   platform::Check_State before;
   platform::Check_State after;
 };
 
-class BoxClick : public testing::TestWithParam<Click_Case> {};
+class BoxClick : public testing::TestWithParam<ClickCase> {};
 
 TEST_P(BoxClick, TogglesBetweenUncheckedAndChecked) {
-  Option_Check_Box box(QStringLiteral("x"), nullptr);
-  box.Set_State(GetParam().before);
+  OptionCheckBox box(QStringLiteral("x"), nullptr);
+  box.SetState(GetParam().before);
   box.click();
   EXPECT_EQ(box.State(), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, BoxClick,
-                         testing::Values(Click_Case{"UncheckedBecomesChecked", 0, 1},
-                                         Click_Case{"CheckedBecomesUnchecked", 1, 0},
-                                         Click_Case{"GrayedBecomesChecked", 2, 1}),
-                         [](const testing::TestParamInfo<Click_Case>& info) {
+                         testing::Values(ClickCase{"UncheckedBecomesChecked", 0, 1},
+                                         ClickCase{"CheckedBecomesUnchecked", 1, 0},
+                                         ClickCase{"GrayedBecomesChecked", 2, 1}),
+                         [](const testing::TestParamInfo<ClickCase>& info) {
                            return info.param.name;
                          });
 
 TEST(OptionBoxes, RefuseStatesOutsideTheThreeAndMapEachOptionToItsBox) {
   Tolvane_S form(QStringLiteral("https://example.net/"), QString());
-  Form_Check_Boxes boxes(form);
+  FormCheckBoxes boxes(form);
   EXPECT_FALSE(boxes.SetState(platform::Option::kStart, 3));
   EXPECT_FALSE(boxes.SetState(platform::Option::kStart, -1));
   ASSERT_TRUE(boxes.SetState(platform::Option::kStart, 1));
@@ -87,7 +87,7 @@ TEST(OptionBoxes, RefuseStatesOutsideTheThreeAndMapEachOptionToItsBox) {
 
 TEST(EventList, AddsEachLineAtTheEndFromItsUtf8Bytes) {
   Tolvane_S form(QStringLiteral("https://example.net/"), QString());
-  Form_Event_List list(form);
+  FormEventList list(form);
   list.AppendLine("<Start> [2024/01/02 03:04:05] メモ帳");
   list.AppendLine(std::string_view("<Stop>  [2024/01/02 03:04:06] a\xFF", 32));
   ASSERT_EQ(form.List_Process->count(), 2);
@@ -97,56 +97,55 @@ TEST(EventList, AddsEachLineAtTheEndFromItsUtf8Bytes) {
             QStringLiteral("<Stop>  [2024/01/02 03:04:06] a\uFFFD"));
 }
 
-struct Reason_Case {
+struct ReasonCase {
   std::string name;
   QSystemTrayIcon::ActivationReason reason;
   int message;
 };
 
-class Activation : public testing::TestWithParam<Reason_Case> {};
+class Activation : public testing::TestWithParam<ReasonCase> {};
 
 TEST_P(Activation, BecomesAMouseMessage) {
-  EXPECT_EQ(Mouse_Message(GetParam().reason), GetParam().message);
+  EXPECT_EQ(MouseMessage(GetParam().reason), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, Activation,
-    testing::Values(Reason_Case{"ContextIsRightButtonUp", QSystemTrayIcon::Context, 517},
-                    Reason_Case{"TriggerIsLeftButtonUp", QSystemTrayIcon::Trigger, 514},
-                    Reason_Case{"DoubleClick", QSystemTrayIcon::DoubleClick, 515},
-                    Reason_Case{"MiddleClickIsMiddleButtonUp", QSystemTrayIcon::MiddleClick, 520},
-                    Reason_Case{"UnknownIsNone", QSystemTrayIcon::Unknown, 0}),
-    [](const testing::TestParamInfo<Reason_Case>& info) { return info.param.name; });
+    testing::Values(ReasonCase{"ContextIsRightButtonUp", QSystemTrayIcon::Context, 517},
+                    ReasonCase{"TriggerIsLeftButtonUp", QSystemTrayIcon::Trigger, 514},
+                    ReasonCase{"DoubleClick", QSystemTrayIcon::DoubleClick, 515},
+                    ReasonCase{"MiddleClickIsMiddleButtonUp", QSystemTrayIcon::MiddleClick, 520},
+                    ReasonCase{"UnknownIsNone", QSystemTrayIcon::Unknown, 0}),
+    [](const testing::TestParamInfo<ReasonCase>& info) { return info.param.name; });
 
 // What the desktop offers, as a test sets it.
-struct Fake_Trays {
-  Tray_Offer offer;
-  Tray_Icon::Tray_Look Look() {
+struct FakeTrays {
+  TrayOffer offer;
+  TrayIcon::TrayLook Look() {
     return [this] { return offer; };
   }
 };
 
 TEST(TrayIcon, AddsTheIconThatTheRecordDescribesAndRemovesIt) {
-  const QIcon picture = Window_Icon();
-  Fake_Trays trays{{true, false}};
-  Tray_Icon icon(picture, trays.Look());
-  ui::Tolvane_Try tray(icon, &ui::Encode_Utf8);
-  ASSERT_TRUE(tray.Tray_Add(7, Icon_Handle(picture), "トルヴァン"));
-  EXPECT_TRUE(icon.Icon_Added());
+  const QIcon picture = WindowIcon();
+  FakeTrays trays{{true, false}};
+  TrayIcon icon(picture, trays.Look());
+  ui::Tolvane_Try tray(icon, &ui::EncodeUtf8);
+  ASSERT_TRUE(tray.Tray_Add(7, IconHandleOf(picture), "トルヴァン"));
+  EXPECT_TRUE(icon.IconAdded());
   EXPECT_EQ(icon.Tip(), QStringLiteral("トルヴァン"));
   tray.Tray_Delete(7);
-  EXPECT_FALSE(icon.Icon_Added());
-  EXPECT_EQ(icon.Kind(), Tray_Choice::Wait);
+  EXPECT_FALSE(icon.IconAdded());
+  EXPECT_EQ(icon.Kind(), TrayChoice::Wait);
 }
 
 // The icon's mouse messages, gathered as they come, with events handled until one is wanted.
-struct Message_Log {
-  explicit Message_Log(Tray_Icon& icon) {
-    QObject::connect(&icon, &Tray_Icon::mouseMessage,
-                     [this](int number) { got.push_back(number); });
+struct MessageLog {
+  explicit MessageLog(TrayIcon& icon) {
+    QObject::connect(&icon, &TrayIcon::mouseMessage, [this](int number) { got.push_back(number); });
   }
   // Handles events until the log holds count messages or ten seconds have passed.
-  void Wait_For(std::size_t count) {
+  void WaitFor(std::size_t count) {
     QElapsedTimer timer;
     timer.start();
     while (got.size() < count && timer.elapsed() < 10000) QCoreApplication::processEvents();
@@ -158,28 +157,28 @@ struct Message_Log {
   std::vector<int> got;
 };
 
-struct Host_Case {
+struct HostCase {
   std::string name;
-  Tray_Offer offer;
-  Tray_Choice kind;
+  TrayOffer offer;
+  TrayChoice kind;
   bool menu_handed_over;           // the host reads the menu itself
   std::vector<int> after_context;  // what a context request from Qt becomes
 };
 
-class OnTheTrayThatIsUp : public testing::TestWithParam<Host_Case> {};
+class OnTheTrayThatIsUp : public testing::TestWithParam<HostCase> {};
 
 TEST_P(OnTheTrayThatIsUp, TheMenuGoesWhereTheHostReadsIt) {
-  Fake_Trays trays{GetParam().offer};
-  Tray_Icon icon(Window_Icon(), trays.Look());
-  Message_Log log(icon);
-  ui::Tolvane_Try tray(icon, &ui::Encode_Utf8);
+  FakeTrays trays{GetParam().offer};
+  TrayIcon icon(WindowIcon(), trays.Look());
+  MessageLog log(icon);
+  ui::Tolvane_Try tray(icon, &ui::EncodeUtf8);
   tray.Tray_Add(7, 0, "トルヴァン");
   EXPECT_EQ(icon.Kind(), GetParam().kind);
   EXPECT_TRUE(icon.Reachable());
-  EXPECT_EQ(icon.Handed_Menu() == &icon.mnupop, GetParam().menu_handed_over);
+  EXPECT_EQ(icon.HandedMenu() == &icon.mnupop, GetParam().menu_handed_over);
   icon.Activate(QSystemTrayIcon::Context);
   icon.Activate(QSystemTrayIcon::Trigger);
-  log.Wait_For(GetParam().after_context.size());
+  log.WaitFor(GetParam().after_context.size());
   log.Settle();
   EXPECT_EQ(log.got, GetParam().after_context);
 }
@@ -187,72 +186,68 @@ TEST_P(OnTheTrayThatIsUp, TheMenuGoesWhereTheHostReadsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Hosts, OnTheTrayThatIsUp,
     testing::Values(
-        Host_Case{
-            "StatusNotifierHost", {true, false}, Tray_Choice::Status_Notifier, true, {517, 514}},
-        Host_Case{"BothPreferStatusNotifier",
-                  {true, true},
-                  Tray_Choice::Status_Notifier,
-                  true,
-                  {517, 514}},
+        HostCase{"StatusNotifierHost", {true, false}, TrayChoice::StatusNotifier, true, {517, 514}},
+        HostCase{
+            "BothPreferStatusNotifier", {true, true}, TrayChoice::StatusNotifier, true, {517, 514}},
         // The XEmbed icon's own window tells its right button; Qt's request on the press is
         // not the release.
-        Host_Case{"XEmbedTray", {false, true}, Tray_Choice::XEmbed, false, {514}}),
-    [](const testing::TestParamInfo<Host_Case>& info) { return info.param.name; });
+        HostCase{"XEmbedTray", {false, true}, TrayChoice::XEmbed, false, {514}}),
+    [](const testing::TestParamInfo<HostCase>& info) { return info.param.name; });
 
-struct Button_Case {
+struct ButtonCase {
   std::string name;
   QPoint release;  // where the right button goes up, in the icon window's pixels
   std::vector<int> messages;
 };
 
-class XEmbedRightButton : public testing::TestWithParam<Button_Case> {};
+class XEmbedRightButton : public testing::TestWithParam<ButtonCase> {};
 
 TEST_P(XEmbedRightButton, OnlyTheReleaseOverTheIconOpensTheMenu) {
-  Fake_Trays trays{{false, true}};
-  Tray_Icon icon(Window_Icon(), trays.Look());
-  Message_Log log(icon);
+  FakeTrays trays{{false, true}};
+  TrayIcon icon(WindowIcon(), trays.Look());
+  MessageLog log(icon);
   QWidget icon_window;
   icon_window.resize(22, 22);
   icon_window.show();
-  icon.Watch_XEmbed_Icon(icon_window);
+  icon.WatchXEmbedIcon(icon_window);
   QTest::mousePress(&icon_window, Qt::RightButton, {}, QPoint(11, 11));
   log.Settle();
   EXPECT_EQ(log.got, std::vector<int>{516});  // no menu while the button is down
   QTest::mouseRelease(&icon_window, Qt::RightButton, {}, GetParam().release);
-  log.Wait_For(GetParam().messages.size());
+  log.WaitFor(GetParam().messages.size());
   log.Settle();
   EXPECT_EQ(log.got, GetParam().messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, XEmbedRightButton,
-                         testing::Values(Button_Case{"OverTheIcon", {11, 11}, {516, 517}},
-                                         Button_Case{"AtItsCorner", {21, 21}, {516, 517}},
-                                         Button_Case{"FarAway", {400, 300}, {516}},
-                                         Button_Case{"JustRightOfIt", {22, 11}, {516}},
-                                         Button_Case{"AboveIt", {11, -1}, {516}}),
-                         [](const testing::TestParamInfo<Button_Case>& info) {
+                         testing::Values(ButtonCase{"OverTheIcon", {11, 11}, {516, 517}},
+                                         ButtonCase{"AtItsCorner", {21, 21}, {516, 517}},
+                                         ButtonCase{"FarAway", {400, 300}, {516}},
+                                         ButtonCase{"JustRightOfIt", {22, 11}, {516}},
+                                         ButtonCase{"AboveIt", {11, -1}, {516}}),
+                         [](const testing::TestParamInfo<ButtonCase>& info) {
                            return info.param.name;
                          });
 
 TEST(TrayIcon, WaitsForALateTrayAndTakesItWhenItComes) {
-  Fake_Trays trays;
-  Tray_Icon icon(Window_Icon(), trays.Look());
+  FakeTrays trays;
+  TrayIcon icon(WindowIcon(), trays.Look());
   int arrived = 0;
-  QObject::connect(&icon, &Tray_Icon::trayArrived, [&] { ++arrived; });
-  ui::Tolvane_Try tray(icon, &ui::Encode_Utf8);
+  QObject::connect(&icon, &TrayIcon::trayArrived, [&] { ++arrived; });
+  ui::Tolvane_Try tray(icon, &ui::EncodeUtf8);
   tray.Tray_Add(7, 0, "トルヴァン");
-  EXPECT_EQ(icon.Kind(), Tray_Choice::Wait);
+  EXPECT_EQ(icon.Kind(), TrayChoice::Wait);
   EXPECT_TRUE(icon.Reachable());  // the wait goes on: the window stays hidden
   trays.offer = {true, false};
   QElapsedTimer timer;
   timer.start();
   while (arrived == 0 && timer.elapsed() < 10000) QCoreApplication::processEvents();
   EXPECT_EQ(arrived, 1);
-  EXPECT_EQ(icon.Kind(), Tray_Choice::Status_Notifier);
+  EXPECT_EQ(icon.Kind(), TrayChoice::StatusNotifier);
 }
 
 TEST(TrayIcon, MenuHoldsShowSeparatorExitInThisOrderAndNoMenuBar) {
-  Tray_Icon icon(Window_Icon());
+  TrayIcon icon(WindowIcon());
   const QList<QAction*> items = icon.mnupop.actions();
   ASSERT_EQ(items.size(), 3);
   EXPECT_EQ(items[0]->text(), QStringLiteral("表示"));
@@ -262,18 +257,18 @@ TEST(TrayIcon, MenuHoldsShowSeparatorExitInThisOrderAndNoMenuBar) {
 }
 
 TEST(Pictures, AreOurOwn32By32Pictures) {
-  const QIcon icon = Window_Icon();
+  const QIcon icon = WindowIcon();
   ASSERT_FALSE(icon.isNull());
   EXPECT_EQ(icon.pixmap(32, 32).size(), QSize(32, 32));
   const QImage image = icon.pixmap(32, 32).toImage();
   EXPECT_GT(qGreen(image.pixel(3, 10)), 150);  // the green case
   EXPECT_GT(qBlue(image.pixel(16, 14)), 150);  // the blue screen
-  EXPECT_NE(Icon_Handle(icon), 0u);
-  EXPECT_EQ(Icon_Handle(icon), Icon_Handle(QIcon(icon)));
+  EXPECT_NE(IconHandleOf(icon), 0u);
+  EXPECT_EQ(IconHandleOf(icon), IconHandleOf(QIcon(icon)));
 }
 
 TEST(Shell, RefusesAnythingButOpeningAWebAddress) {
-  Qt_Shell shell;
+  QtShell shell;
   EXPECT_FALSE(shell.ShellExecute(1, "print", "https://example.net/", "", "", 1));
   EXPECT_FALSE(shell.ShellExecute(1, "open", "file:///etc/passwd", "", "", 1));
   EXPECT_FALSE(shell.ShellExecute(1, "open", "rm -rf ~; echo", "", "", 1));

@@ -9,13 +9,13 @@
 namespace tolvane::qt {
 namespace {
 
-void Say_Saved() { std::fputs("options saved\n", stderr); }
+void SaySaved() { std::fputs("options saved\n", stderr); }
 
 TEST(LostDisplayExitDeathTest, AnExitWhileArmedSavesAndEndsWithStatusZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        Lost_Display_Exit guard(Say_Saved);
+        LostDisplayExit guard(SaySaved);
         std::exit(1);  // as Qt does when the X connection breaks
       },
       testing::ExitedWithCode(0), "options saved");
@@ -26,7 +26,7 @@ TEST(LostDisplayExitDeathTest, AnExitAfterTheGuardHasGoneKeepsItsStatus) {
   EXPECT_EXIT(
       {
         {
-          Lost_Display_Exit guard([] { std::fputs("saved too late\n", stderr); });
+          LostDisplayExit guard([] { std::fputs("saved too late\n", stderr); });
         }
         std::fputs("plain exit\n", stderr);
         std::exit(3);

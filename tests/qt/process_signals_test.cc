@@ -20,7 +20,7 @@ namespace tolvane::qt {
 namespace {
 
 // Runs the event loop until done() holds, for at most ten seconds.
-void Process_Until(const std::function<bool()>& done) {
+void ProcessUntil(const std::function<bool()>& done) {
   QElapsedTimer clock;
   clock.start();
   while (!done() && clock.elapsed() < 10000) {
@@ -32,13 +32,13 @@ TEST(ExitSignals, ASignalIgnoredAtStartStaysIgnored) {
   const auto before = std::signal(SIGHUP, SIG_IGN);  // as nohup starts a program
   std::vector<int> received;
   {
-    Exit_Signals exits;
+    ExitSignals exits;
     ASSERT_TRUE(exits.Active());
-    QObject::connect(&exits, &Exit_Signals::received,
+    QObject::connect(&exits, &ExitSignals::received,
                      [&](int number) { received.push_back(number); });
     std::raise(SIGHUP);
     std::raise(SIGTERM);
-    Process_Until([&] { return !received.empty(); });
+    ProcessUntil([&] { return !received.empty(); });
   }
   EXPECT_EQ(received, std::vector<int>{SIGTERM});
   EXPECT_EQ(std::signal(SIGHUP, before), SIG_IGN);
@@ -51,26 +51,25 @@ TEST(ShowRequests, ASecondCopysRequestArrivesOnTheEventLoop) {
   const std::string saved = old ? old : "";
   setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
 
-  platform::linux_os::Instance_Lock lock;
-  ASSERT_EQ(lock.Claim(files.File("Tolvane.ini")).outcome,
-            platform::Instance_Claim::Outcome::kOurs);
-  Show_Requests requests(lock);
+  platform::linux_os::InstanceLock lock;
+  ASSERT_EQ(lock.Claim(files.File("Tolvane.ini")).outcome, platform::InstanceClaim::Outcome::kOurs);
+  ShowRequests requests(lock);
   ASSERT_TRUE(requests.Listening());
   int shown = 0;
-  QObject::connect(&requests, &Show_Requests::requested, [&] { ++shown; });
+  QObject::connect(&requests, &ShowRequests::requested, [&] { ++shown; });
 
   // The second copy is another process: a lock is this process's own whatever it opens.
   const pid_t second = fork();
   if (second == 0) {
-    platform::linux_os::Instance_Lock other;
+    platform::linux_os::InstanceLock other;
     const bool taken =
-        other.Claim(files.File("Tolvane.ini")).outcome == platform::Instance_Claim::Outcome::kTaken;
-    _exit(taken && other.Ask_To_Show() ? 0 : 1);
+        other.Claim(files.File("Tolvane.ini")).outcome == platform::InstanceClaim::Outcome::kTaken;
+    _exit(taken && other.AskToShow() ? 0 : 1);
   }
   int status = 0;
   waitpid(second, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  Process_Until([&] { return shown > 0; });
+  ProcessUntil([&] { return shown > 0; });
   EXPECT_EQ(shown, 1);
 
   if (old) {

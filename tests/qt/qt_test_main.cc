@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
   // offscreen unless a run picks an offscreen configuration of its own
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  tolvane::qt::Install_Font_Substitutes();
+  tolvane::qt::InstallFontSubstitutes();
   return RUN_ALL_TESTS();
 }

@@ -21,23 +21,23 @@
 namespace tolvane::qt {
 namespace {
 
-using ui::test::Call_Log;
+using ui::test::ToolkitCalls;
 
 class WindowSequences : public testing::Test {
  protected:
-  Call_Log log;
+  ToolkitCalls log;
   bool tray = true;
   Tolvane_S form{QStringLiteral("https://example.net/"), QStringLiteral("トルヴァン 0")};
-  Qt_Window window{form, [this] { return tray; }};
-  Tray_Icon icon{form.windowIcon(), [] { return Tray_Offer{true, false}; }};
-  ui::test::Fake_Shell shell{log};
-  ui::test::Fake_Core core{log};
-  ui::Tolvane_Try try_{icon, &ui::Encode_Utf8};
+  QtWindow window{form, [this] { return tray; }};
+  TrayIcon icon{form.windowIcon(), [] { return TrayOffer{true, false}; }};
+  ui::test::FakeShell shell{log};
+  ui::test::FakeCore core{log};
+  ui::Tolvane_Try try_{icon, &ui::EncodeUtf8};
   ui::Tolvane_S_Events events{{window, window, icon, shell, try_, core}};
-  Exit_Signals exits;
+  ExitSignals exits;
   void SetUp() override {
-    Connect_Handlers(events, form, icon, exits, *qApp);
-    Connect_Tray_Fallback(events, window, form, icon);
+    ConnectHandlers(events, form, icon, exits, *qApp);
+    ConnectTrayFallback(events, window, form, icon);
   }
 };
 
@@ -45,14 +45,14 @@ TEST_F(WindowSequences, StartUpLeavesTheWindowHiddenCentredWithItsIconAndTimer) 
   events.Form_Load();
   EXPECT_FALSE(form.isVisible());
   EXPECT_TRUE(form.Timer1->isActive());
-  EXPECT_TRUE(icon.Icon_Added());
+  EXPECT_TRUE(icon.IconAdded());
   EXPECT_EQ(icon.Tip(), QStringLiteral("トルヴァン"));
   EXPECT_EQ(form.size(), QSize(649, 289));
   // The outer size 9845 x 4715 twips centred on the screen, then put in whole pixels from the
   // screen's corner (not at the origin in the run with offset_screen.json).
   const QRect screen = form.screen()->geometry();
-  const int left = *ui::Centre_Offset(screen.width() * 15.0 - 9845);
-  const int top = *ui::Centre_Offset(screen.height() * 15.0 - 4715);
+  const int left = *ui::CentreOffset(screen.width() * 15.0 - 9845);
+  const int top = *ui::CentreOffset(screen.height() * 15.0 - 4715);
   EXPECT_EQ(form.pos(), screen.topLeft() + QPoint(qRound(left / 15.0), qRound(top / 15.0)));
 }
 
@@ -60,13 +60,13 @@ TEST_F(WindowSequences, WithoutATrayTheWindowStaysReachable) {
   tray = false;
   events.Form_Load();
   EXPECT_TRUE(form.isVisible());  // shown at start, with a taskbar entry
-  EXPECT_TRUE(form.Has_Taskbar_Entry());
+  EXPECT_TRUE(form.HasTaskbarEntry());
   events.Cmd_Hide_Click();
   EXPECT_TRUE(form.isMinimized());
   tray = true;  // a notification area appears
   events.mnushow_Click();
   EXPECT_FALSE(form.isMinimized());
-  EXPECT_FALSE(form.Has_Taskbar_Entry());
+  EXPECT_FALSE(form.HasTaskbarEntry());
   events.Cmd_Hide_Click();
   EXPECT_FALSE(form.isVisible());
 }
@@ -78,14 +78,14 @@ TEST_F(WindowSequences, NoTrayInTimeShowsTheWindowUntilOneComes) {
   tray = false;
   emit icon.noTray();
   EXPECT_TRUE(form.isVisible());
-  EXPECT_TRUE(form.Has_Taskbar_Entry());
+  EXPECT_TRUE(form.HasTaskbarEntry());
   tray = true;
   emit icon.trayArrived();
   EXPECT_FALSE(form.isVisible());
   events.mnushow_Click();
   emit icon.trayArrived();  // a window that the menu showed stays
   EXPECT_TRUE(form.isVisible());
-  EXPECT_FALSE(form.Has_Taskbar_Entry());
+  EXPECT_FALSE(form.HasTaskbarEntry());
 }
 
 TEST_F(WindowSequences, LosingTheSessionBusUnderTheIconEndsTheProgramOnce) {
@@ -114,7 +114,7 @@ TEST_F(WindowSequences, TheCloseBoxEndsTheProgramOnce) {
   form.close();
   EXPECT_TRUE(events.Ended());
   EXPECT_EQ(log.Count("save settings"), 1);
-  EXPECT_FALSE(icon.Icon_Added());
+  EXPECT_FALSE(icon.IconAdded());
   EXPECT_FALSE(form.Timer1->isActive());
   form.close();
   EXPECT_EQ(log.Count("save settings"), 1);
@@ -142,15 +142,14 @@ TEST_F(WindowSequences, ASignalRunsTheExitSequence) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   EXPECT_TRUE(events.Ended());
-  EXPECT_FALSE(icon.Icon_Added());
+  EXPECT_FALSE(icon.IconAdded());
 }
 
 TEST(ExitSignals, BringEachSignalIntoTheEventLoop) {
-  Exit_Signals exits;
+  ExitSignals exits;
   ASSERT_TRUE(exits.Active());
   std::vector<int> received;
-  QObject::connect(&exits, &Exit_Signals::received,
-                   [&](int number) { received.push_back(number); });
+  QObject::connect(&exits, &ExitSignals::received, [&](int number) { received.push_back(number); });
   std::raise(SIGHUP);
   std::raise(SIGTERM);
   QElapsedTimer clock;

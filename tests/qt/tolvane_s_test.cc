@@ -69,10 +69,10 @@ TEST_F(Form, TheListScrollsOnlyUpAndDownAndCutsAWideLine) {
 }
 
 TEST_F(Form, TaskbarEntryComesAndGoes) {
-  form.Set_Taskbar_Entry(true);
+  form.SetTaskbarEntry(true);
   EXPECT_EQ(form.windowType(), Qt::Window);
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-  form.Set_Taskbar_Entry(false);
+  form.SetTaskbarEntry(false);
   EXPECT_EQ(form.windowType(), Qt::Tool);
 }
 

@@ -36,10 +36,10 @@ TEST_P(EveryKeyTest, ReadsAndWritesBack) {
   platform::LinuxProfile profile;
   fakes::FakeCheckBoxes boxes;
   Load_Setting(profile, boxes, path);
-  const Every_Setting every = Load_Every(profile, path);
+  const EverySetting every = LoadEvery(profile, path);
   EXPECT_EQ(every.On(), GetParam().on);
   Save_Setting(profile, boxes, path);
-  EXPECT_TRUE(Save_Every(profile, every, path));
+  EXPECT_TRUE(SaveEvery(profile, every, path));
   EXPECT_EQ(ReadFile(path), GetParam().after);
 }
 
@@ -64,10 +64,10 @@ TEST(EveryKeyRemoved, IsNotWrittenAgain) {
   const std::string path = folder.File("Tolvane.ini");
   WriteFile(path, kFour + "Every= 1\r\n");
   platform::LinuxProfile profile;
-  const Every_Setting every = Load_Every(profile, path);
+  const EverySetting every = LoadEvery(profile, path);
   ASSERT_TRUE(every.in_file);
   WriteFile(path, kFour);
-  EXPECT_TRUE(Save_Every(profile, every, path));
+  EXPECT_TRUE(SaveEvery(profile, every, path));
   EXPECT_EQ(ReadFile(path), kFour);
 }
 

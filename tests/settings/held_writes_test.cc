@@ -77,18 +77,18 @@ TEST_P(HeldWritesTest, TheFourKeysAndEveryReachTheFileInOneReplacement) {
   LinuxProfile profile(&diagnostics_);
   fakes::FakeCheckBoxes boxes;
   settings::Load_Setting(profile, boxes, path_);
-  const settings::Every_Setting every = settings::Load_Every(profile, path_);
+  const settings::EverySetting every = settings::LoadEvery(profile, path_);
   boxes.states = {0, 2, 1, 0};
 
-  profile.Hold_Writes();
+  profile.HoldWrites();
   EXPECT_TRUE(settings::Save_Setting(profile, boxes, path_, &diagnostics_));
-  EXPECT_TRUE(settings::Save_Every(profile, every, path_));
+  EXPECT_TRUE(settings::SaveEvery(profile, every, path_));
   // Held: the file is as it was, and the reads see the held values.
   EXPECT_EQ(ReadFile(path_), GetParam().before);
   EXPECT_EQ(settings::Ini_Read(profile, "Section", "Stop", path_), "2");
   EXPECT_EQ(renames.Take("Tolvane.ini"), 0);
 
-  EXPECT_TRUE(profile.Commit_Writes());
+  EXPECT_TRUE(profile.CommitWrites());
   EXPECT_EQ(ReadFile(path_), GetParam().after);
   EXPECT_EQ(renames.Take("Tolvane.ini"), 1);
   EXPECT_EQ(folder_.Entries(), std::set<std::string>{"Tolvane.ini"});
@@ -115,10 +115,10 @@ TEST(HeldWritesEditTest, WhatChangedInTheFileMeanwhileIsKept) {
   const std::string path = folder.File("Tolvane.ini");
   WriteFile(path, "[Section]\r\nStart=0\r\n");
   LinuxProfile profile;
-  profile.Hold_Writes();
+  profile.HoldWrites();
   ASSERT_TRUE(profile.WritePrivateProfileString("Section", "Start", " 1", path));
   WriteFile(path, "[Section]\r\nStart=0\r\nOwn=x\r\n");
-  EXPECT_TRUE(profile.Commit_Writes());
+  EXPECT_TRUE(profile.CommitWrites());
   EXPECT_EQ(ReadFile(path), "[Section]\r\nStart= 1\r\nOwn=x\r\n");
 }
 
@@ -128,10 +128,10 @@ TEST(HeldWritesEditTest, AFileThatCannotBeReplacedAtTheCommitIsTold) {
   WriteFile(path, "[Section]\r\nStart=0\r\n");
   fakes::FakeDiagnostics diagnostics;
   LinuxProfile profile(&diagnostics);
-  profile.Hold_Writes();
+  profile.HoldWrites();
   ASSERT_TRUE(profile.WritePrivateProfileString("Section", "Start", " 1", path));
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);  // respected by root too
-  EXPECT_FALSE(profile.Commit_Writes());
+  EXPECT_FALSE(profile.CommitWrites());
   EXPECT_EQ(ReadFile(path), "[Section]\r\nStart=0\r\n");
   EXPECT_EQ(diagnostics.warnings,
             std::vector<std::string>{"the options could not be saved to " + path});
@@ -148,9 +148,9 @@ TEST(HeldWritesEditTest, AReadOnlyFileIsAnsweredAtOnce) {
   fakes::FakeDiagnostics diagnostics;
   LinuxProfile profile(&diagnostics);
   fakes::FakeCheckBoxes boxes;
-  profile.Hold_Writes();
+  profile.HoldWrites();
   EXPECT_FALSE(settings::Save_Setting(profile, boxes, path, &diagnostics));
-  EXPECT_TRUE(profile.Commit_Writes());
+  EXPECT_TRUE(profile.CommitWrites());
   EXPECT_EQ(ReadFile(path), content);
   EXPECT_EQ(diagnostics.warnings,
             std::vector<std::string>{"the options could not be saved to " + path});
@@ -161,7 +161,7 @@ TEST(HeldWritesEditTest, WritesStillHeldAreCommittedWhenTheProfileEnds) {
   const std::string path = folder.File("Tolvane.ini");
   {
     LinuxProfile profile;
-    profile.Hold_Writes();
+    profile.HoldWrites();
     ASSERT_TRUE(profile.WritePrivateProfileString("Section", "Start", " 1", path));
     EXPECT_FALSE(ReadFile(path));
   }

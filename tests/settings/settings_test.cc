@@ -191,7 +191,7 @@ TEST(IniReadTest, FailedReaderGivesTheEmptyText) {
 TEST(SettingsPathTest, IsTolvaneIniInTheProgramFolder) {
   fakes::FakeFolder folder;
   folder.folder = "/opt/tolvane";
-  EXPECT_EQ(Settings_Path(folder), "/opt/tolvane/Tolvane.ini");
+  EXPECT_EQ(SettingsPath(folder), "/opt/tolvane/Tolvane.ini");
 }
 
 }  // namespace

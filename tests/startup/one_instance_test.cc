@@ -1,4 +1,4 @@
-// Run_Alone: the claim on the files comes first; a copy on taken files ends with its own status.
+// RunAlone: the claim on the files comes first; a copy on taken files ends with its own status.
 #include "startup/one_instance.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,13 @@
 namespace tolvane::startup {
 namespace {
 
-using Outcome = platform::Instance_Claim::Outcome;
+using Outcome = platform::InstanceClaim::Outcome;
 
 constexpr char kSettings[] = "/opt/tolvane/Tolvane.ini";
 
 struct Case {
   std::string name;
-  platform::Instance_Claim claim;
+  platform::InstanceClaim claim;
   bool show_window;
   int status;
   std::vector<std::string> calls;  // the instance's calls, then "run" when the program ran
@@ -36,7 +36,7 @@ TEST_P(RunAloneTest, ClaimsFirstAndRunsOnlyWhenNoOtherCopyHoldsTheFiles) {
   fakes::FakeInstance instance(calls);
   instance.answer = GetParam().claim;
   fakes::FakeDiagnostics diagnostics;
-  const int status = Run_Alone(instance, diagnostics, kSettings, GetParam().show_window, [&] {
+  const int status = RunAlone(instance, diagnostics, kSettings, GetParam().show_window, [&] {
     calls.push_back("run");
     return 0;
   });
@@ -49,11 +49,9 @@ const std::string kClaim = std::string("claim ") + kSettings;
 
 // The instance's answers to the claim, made here rather than braced in the table below: GCC 12
 // warns at -O3 that a braced answer's problem may be used uninitialised, which it never is.
-platform::Instance_Claim Ours() { return {Outcome::kOurs, 0, ""}; }
-platform::Instance_Claim TakenBy(long holder) { return {Outcome::kTaken, holder, ""}; }
-platform::Instance_Claim Unchecked(const char* problem) {
-  return {Outcome::kUnchecked, 0, problem};
-}
+platform::InstanceClaim Ours() { return {Outcome::kOurs, 0, ""}; }
+platform::InstanceClaim TakenBy(long holder) { return {Outcome::kTaken, holder, ""}; }
+platform::InstanceClaim Unchecked(const char* problem) { return {Outcome::kUnchecked, 0, problem}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Claims, RunAloneTest,
@@ -101,12 +99,12 @@ TEST(RunAloneOrderTest, TheClaimComesBeforeTheSettingsAreReadAndAnythingIsLogged
   fakes::CallLog files_log;
   fakes::FakeFiles files(&files_log);
   fakes::FakeFolder folder;
-  Run_Alone(instance, diagnostics, kSettings, false, [&] {
+  RunAlone(instance, diagnostics, kSettings, false, [&] {
     EXPECT_EQ(calls, std::vector<std::string>{kClaim});
     EXPECT_TRUE(profile.calls.empty());
     EXPECT_TRUE(files_log.calls.empty());
     settings::Load_Setting(profile, boxes, kSettings);
-    monitor::Event_Log(files, folder, diagnostics).Append("Start, [t] ,a\r\n");
+    monitor::EventLog(files, folder, diagnostics).Append("Start, [t] ,a\r\n");
     return 0;
   });
   EXPECT_EQ(profile.calls.size(), 4u);
@@ -117,7 +115,7 @@ TEST(RunAloneOrderTest, TheClaimComesBeforeTheSettingsAreReadAndAnythingIsLogged
   fakes::FakeInstance second(second_calls);
   second.answer = TakenBy(7);
   bool ran = false;
-  EXPECT_EQ(Run_Alone(second, diagnostics, kSettings, true, [&] { return ran = true, 0; }),
+  EXPECT_EQ(RunAlone(second, diagnostics, kSettings, true, [&] { return ran = true, 0; }),
             kAlreadyRunning);
   EXPECT_FALSE(ran);
 }

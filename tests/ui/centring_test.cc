@@ -10,29 +10,31 @@
 namespace tolvane::ui {
 namespace {
 
-struct Centre_Case {
+struct CentreCase {
   std::string name;
   double difference;
   std::optional<int32_t> offset;
 };
 
-class CentreOffset : public testing::TestWithParam<Centre_Case> {};
+class CentreOffsetTest : public testing::TestWithParam<CentreCase> {};
 
-TEST_P(CentreOffset, Gives) { EXPECT_EQ(Centre_Offset(GetParam().difference), GetParam().offset); }
+TEST_P(CentreOffsetTest, Gives) {
+  EXPECT_EQ(CentreOffset(GetParam().difference), GetParam().offset);
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    Differences, CentreOffset,
-    testing::Values(Centre_Case{"OddPositive", 5, 2}, Centre_Case{"OddNegative", -5, -2},
-                    Centre_Case{"Even", 9356, 4678}, Centre_Case{"Zero", 0, 0},
-                    Centre_Case{"HalfRoundsDownToEven", 2.5, 1},
-                    Centre_Case{"HalfRoundsUpToEven", 3.5, 2},
-                    Centre_Case{"NegativeHalfToEven", -2.5, -1},
-                    Centre_Case{"JustBelowHalf", 4.49, 2}, Centre_Case{"JustAboveHalf", 4.51, 2},
-                    Centre_Case{"LargestLong", 2147483647.0, 1073741823},
-                    Centre_Case{"BeyondLong", 2147483648.0, std::nullopt},
-                    Centre_Case{"NotANumber", std::nan(""), std::nullopt},
-                    Centre_Case{"Infinite", std::numeric_limits<double>::infinity(), std::nullopt}),
-    [](const testing::TestParamInfo<Centre_Case>& info) { return info.param.name; });
+    Differences, CentreOffsetTest,
+    testing::Values(CentreCase{"OddPositive", 5, 2}, CentreCase{"OddNegative", -5, -2},
+                    CentreCase{"Even", 9356, 4678}, CentreCase{"Zero", 0, 0},
+                    CentreCase{"HalfRoundsDownToEven", 2.5, 1},
+                    CentreCase{"HalfRoundsUpToEven", 3.5, 2},
+                    CentreCase{"NegativeHalfToEven", -2.5, -1},
+                    CentreCase{"JustBelowHalf", 4.49, 2}, CentreCase{"JustAboveHalf", 4.51, 2},
+                    CentreCase{"LargestLong", 2147483647.0, 1073741823},
+                    CentreCase{"BeyondLong", 2147483648.0, std::nullopt},
+                    CentreCase{"NotANumber", std::nan(""), std::nullopt},
+                    CentreCase{"Infinite", std::numeric_limits<double>::infinity(), std::nullopt}),
+    [](const testing::TestParamInfo<CentreCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tolvane::ui

@@ -12,18 +12,18 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-struct Way_Out {
+struct WayOut {
   std::string name;
   std::function<void(Tolvane_S_Events&)> take;
 };
 
-class ExitPath : public testing::TestWithParam<Way_Out> {
+class ExitPath : public testing::TestWithParam<WayOut> {
  protected:
   void SetUp() override {
     rig.events.Form_Load();
     rig.log.calls.clear();
   }
-  Window_Rig rig;
+  WindowRig rig;
 };
 
 TEST_P(ExitPath, SavesOnceRemovesTheIconOnceAndEnds) {
@@ -36,27 +36,27 @@ TEST_P(ExitPath, SavesOnceRemovesTheIconOnceAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ExitPath,
-    testing::Values(Way_Out{"ExitButton", [](Tolvane_S_Events& e) { e.Cmd_End_Click(); }},
-                    Way_Out{"MenuItemExit", [](Tolvane_S_Events& e) { e.mnuexit_Click(); }},
+    testing::Values(WayOut{"ExitButton", [](Tolvane_S_Events& e) { e.Cmd_End_Click(); }},
+                    WayOut{"MenuItemExit", [](Tolvane_S_Events& e) { e.mnuexit_Click(); }},
                     // The close box, a signal and the session's logout all unload the window.
-                    Way_Out{"Unload", [](Tolvane_S_Events& e) { e.Form_QueryUnload(); }}),
-    [](const testing::TestParamInfo<Way_Out>& info) { return info.param.name; });
+                    WayOut{"Unload", [](Tolvane_S_Events& e) { e.Form_QueryUnload(); }}),
+    [](const testing::TestParamInfo<WayOut>& info) { return info.param.name; });
 
-struct Loss_Case {
+struct LossCase {
   std::string name;
   bool unloaded_first;  // the exit sequence ran before the display went
   Calls calls;
 };
 
-class DisplayLoss : public testing::TestWithParam<Loss_Case> {};
+class DisplayLoss : public testing::TestWithParam<LossCase> {};
 
 TEST_P(DisplayLoss, SavesTheOptionsOnceInAll) {
-  Window_Rig rig;
+  WindowRig rig;
   rig.events.Form_Load();
   rig.log.calls.clear();
   if (GetParam().unloaded_first) rig.events.Form_QueryUnload();
-  rig.events.Display_Lost();
-  rig.events.Display_Lost();
+  rig.events.DisplayLost();
+  rig.events.DisplayLost();
   rig.events.Form_QueryUnload();  // whatever comes after: nothing more
   rig.events.Timer1_Timer();
   EXPECT_EQ(rig.log.calls, GetParam().calls);
@@ -67,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, DisplayLoss,
     testing::Values(
         // The icon and the window went with the display; the toolkit ends the process.
-        Loss_Case{"WhileRunning", false, {"save settings"}},
-        Loss_Case{"AfterTheExitSequence", true, {"save settings", "icon delete", "end"}}),
-    [](const testing::TestParamInfo<Loss_Case>& info) { return info.param.name; });
+        LossCase{"WhileRunning", false, {"save settings"}},
+        LossCase{"AfterTheExitSequence", true, {"save settings", "icon delete", "end"}}),
+    [](const testing::TestParamInfo<LossCase>& info) { return info.param.name; });
 
 TEST(Exit, EndsEvenWhenSavingFails) {
-  Window_Rig rig;
+  WindowRig rig;
   rig.events.Form_Load();
   rig.log.calls.clear();
   rig.core.save_throws = true;
@@ -81,18 +81,18 @@ TEST(Exit, EndsEvenWhenSavingFails) {
 }
 
 TEST(Exit, RemovesTheIconThatTrayAddNamedEvenWithoutTheWindowsHandle) {
-  Window_Rig rig;
+  WindowRig rig;
   rig.events.Form_Load();
   rig.window.handle = std::nullopt;
   rig.events.Cmd_End_Click();
   ASSERT_EQ(rig.area.records.size(), 2u);
-  const Notify_Icon_Fields removed = Read_Notify_Icon_Bytes(rig.area.records[1]);
+  const NotifyIconFields removed = ReadNotifyIconBytes(rig.area.records[1]);
   EXPECT_EQ(removed.hWnd, 0x1234u);
   EXPECT_EQ(removed.uID, 1u);
 }
 
 TEST(Exit, NoHandlerRunsAfterTheEnd) {
-  Window_Rig rig;
+  WindowRig rig;
   rig.events.Form_Load();
   rig.events.Cmd_End_Click();
   rig.log.calls.clear();

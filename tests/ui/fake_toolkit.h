@@ -14,7 +14,7 @@
 namespace tolvane::ui::test {
 
 // The calls of every fake in the order they came.
-struct Call_Log {
+struct ToolkitCalls {
   std::vector<std::string> calls;
   void Add(std::string call) { calls.push_back(std::move(call)); }
   int Count(const std::string& call) const {
@@ -26,9 +26,9 @@ struct Call_Log {
 
 inline std::string Num(double v) { return std::to_string(static_cast<long long>(v)); }
 
-class Fake_Window : public platform::Window {
+class FakeWindow : public platform::Window {
  public:
-  explicit Fake_Window(Call_Log& log) : log_(log) {}
+  explicit FakeWindow(ToolkitCalls& log) : log_(log) {}
 
   platform::Twips outer_w = 10065, outer_h = 4860, panel_w = 9735, panel_h = 4335;
   bool panel_readable = true, size_allowed = true, move_allowed = true, hide_allowed = true;
@@ -79,10 +79,10 @@ class Fake_Window : public platform::Window {
   void EndProgram() override { log_.Add("end"); }
 
  private:
-  Call_Log& log_;
+  ToolkitCalls& log_;
 };
 
-class Fake_Screen : public platform::Screen {
+class FakeScreen : public platform::Screen {
  public:
   std::optional<platform::Twips> width = 19200, height = 14400;
   float twips_per_pixel = 15;
@@ -91,18 +91,18 @@ class Fake_Screen : public platform::Screen {
   float TwipsPerPixelX() const override { return twips_per_pixel; }
 };
 
-class Fake_Menu : public platform::Popup_Menu {
+class FakeMenu : public platform::PopupMenu {
  public:
-  explicit Fake_Menu(Call_Log& log) : log_(log) {}
+  explicit FakeMenu(ToolkitCalls& log) : log_(log) {}
   void Popup() override { log_.Add("popup"); }
 
  private:
-  Call_Log& log_;
+  ToolkitCalls& log_;
 };
 
-class Fake_Shell : public platform::Shell {
+class FakeShell : public platform::Shell {
  public:
-  explicit Fake_Shell(Call_Log& log) : log_(log) {}
+  explicit FakeShell(ToolkitCalls& log) : log_(log) {}
   bool answer = true;
   bool ShellExecute(uint32_t window, std::string_view operation, std::string_view file,
                     std::string_view parameters, std::string_view directory,
@@ -114,27 +114,27 @@ class Fake_Shell : public platform::Shell {
   }
 
  private:
-  Call_Log& log_;
+  ToolkitCalls& log_;
 };
 
-class Fake_Notify_Area : public platform::Notify_Area {
+class FakeNotifyArea : public platform::NotifyArea {
  public:
-  explicit Fake_Notify_Area(Call_Log& log) : log_(log) {}
-  std::vector<platform::Notify_Icon_Bytes> records;
-  bool Shell_NotifyIcon(platform::Notify_Command command,
-                        const platform::Notify_Icon_Bytes& record) override {
-    log_.Add(command == platform::Notify_Command::NIM_ADD ? "icon add" : "icon delete");
+  explicit FakeNotifyArea(ToolkitCalls& log) : log_(log) {}
+  std::vector<platform::NotifyIconBytes> records;
+  bool Shell_NotifyIcon(platform::NotifyCommand command,
+                        const platform::NotifyIconBytes& record) override {
+    log_.Add(command == platform::NotifyCommand::NIM_ADD ? "icon add" : "icon delete");
     records.push_back(record);
     return false;  // a refusal that nobody looks at
   }
 
  private:
-  Call_Log& log_;
+  ToolkitCalls& log_;
 };
 
-class Fake_Core : public Program_Core {
+class FakeCore : public ProgramCore {
  public:
-  explicit Fake_Core(Call_Log& log) : log_(log) {}
+  explicit FakeCore(ToolkitCalls& log) : log_(log) {}
   bool load_throws = false, save_throws = false;
   void Load_Setting() override {
     if (load_throws) throw std::runtime_error("settings file unreadable");
@@ -144,11 +144,11 @@ class Fake_Core : public Program_Core {
     if (save_throws) throw std::runtime_error("settings file unwritable");
     log_.Add("save settings");
   }
-  void Reset_Monitor() override { log_.Add("reset monitor"); }
+  void ResetMonitor() override { log_.Add("reset monitor"); }
   void Tick() override { log_.Add("tick"); }
 
  private:
-  Call_Log& log_;
+  ToolkitCalls& log_;
 };
 
 }  // namespace tolvane::ui::test

@@ -12,7 +12,7 @@ namespace {
 using Calls = std::vector<std::string>;
 
 TEST(Handlers, HideShowAndTickReachTheWindowAndTheCore) {
-  Window_Rig rig;
+  WindowRig rig;
   rig.events.Cmd_Hide_Click();
   rig.events.Timer1_Timer();
   rig.events.mnushow_Click();
@@ -21,7 +21,7 @@ TEST(Handlers, HideShowAndTickReachTheWindowAndTheCore) {
 }
 
 TEST(Handlers, WebAddressLabelOpensItsOwnTextThroughTheShell) {
-  Window_Rig rig;
+  WindowRig rig;
   rig.window.url = "https://example.net/a?b=c";
   rig.shell.answer = false;  // no program for web addresses: nothing shows, the program runs on
   rig.events.lbl_URL_Click();
@@ -29,17 +29,17 @@ TEST(Handlers, WebAddressLabelOpensItsOwnTextThroughTheShell) {
   EXPECT_FALSE(rig.events.Ended());
 }
 
-struct Mouse_Case {
+struct MouseCase {
   std::string name;
   int message;
   bool opens_menu;
 };
 
-class IconMessage : public testing::TestWithParam<Mouse_Case> {};
+class IconMessage : public testing::TestWithParam<MouseCase> {};
 
 TEST_P(IconMessage, OnlyTheRightButtonsReleaseOpensTheMenu) {
   for (float twips_per_pixel : {15.0f, 12.0f}) {
-    Window_Rig rig;
+    WindowRig rig;
     rig.screen.twips_per_pixel = twips_per_pixel;
     rig.events.Form_MouseDown(1, 0, static_cast<float>(GetParam().message) * twips_per_pixel, 0);
     EXPECT_EQ(rig.log.Count("popup"), GetParam().opens_menu ? 1 : 0) << twips_per_pixel;
@@ -48,16 +48,15 @@ TEST_P(IconMessage, OnlyTheRightButtonsReleaseOpensTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, IconMessage,
-    testing::Values(Mouse_Case{"MouseMove", 512, false}, Mouse_Case{"LeftDown", 513, false},
-                    Mouse_Case{"LeftUp", 514, false}, Mouse_Case{"LeftDoubleClick", 515, false},
-                    Mouse_Case{"RightDown", 516, false}, Mouse_Case{"RightUp", 517, true},
-                    Mouse_Case{"RightDoubleClick", 518, false},
-                    Mouse_Case{"MiddleDown", 519, false}, Mouse_Case{"MiddleUp", 520, false},
-                    Mouse_Case{"MiddleDoubleClick", 521, false}),
-    [](const testing::TestParamInfo<Mouse_Case>& info) { return info.param.name; });
+    testing::Values(MouseCase{"MouseMove", 512, false}, MouseCase{"LeftDown", 513, false},
+                    MouseCase{"LeftUp", 514, false}, MouseCase{"LeftDoubleClick", 515, false},
+                    MouseCase{"RightDown", 516, false}, MouseCase{"RightUp", 517, true},
+                    MouseCase{"RightDoubleClick", 518, false}, MouseCase{"MiddleDown", 519, false},
+                    MouseCase{"MiddleUp", 520, false}, MouseCase{"MiddleDoubleClick", 521, false}),
+    [](const testing::TestParamInfo<MouseCase>& info) { return info.param.name; });
 
 TEST(Handlers, AMouseDownJustOffTheReleaseOpensNothing) {
-  Window_Rig rig;
+  WindowRig rig;
   rig.events.Form_MouseDown(2, 0, 517 * 15 + 1, 0);
   EXPECT_EQ(rig.log.Count("popup"), 0);
 }

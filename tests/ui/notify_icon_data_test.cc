@@ -13,7 +13,7 @@
 namespace tolvane::ui::test {
 namespace {
 
-uint32_t U32_At(const platform::Notify_Icon_Bytes& b, size_t at) {
+uint32_t U32At(const platform::NotifyIconBytes& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
@@ -23,15 +23,15 @@ std::string Repeat(const std::string& text, int times) {
   return out;
 }
 
-std::string Tip_Field(const platform::Notify_Icon_Bytes& b) {
+std::string TipField(const platform::NotifyIconBytes& b) {
   return std::string(b.begin() + 24, b.end());
 }
 
 class TrayRecord : public testing::Test {
  protected:
-  Call_Log log;
-  Fake_Notify_Area area{log};
-  Tolvane_Try tray{area, &Encode_Utf8};
+  ToolkitCalls log;
+  FakeNotifyArea area{log};
+  Tolvane_Try tray{area, &EncodeUtf8};
 };
 
 TEST_F(TrayRecord, AddLaysOutEveryFieldLittleEndian) {
@@ -39,15 +39,15 @@ TEST_F(TrayRecord, AddLaysOutEveryFieldLittleEndian) {
   ASSERT_EQ(area.records.size(), 1u);
   const auto& b = area.records[0];
   EXPECT_EQ(b[0], 88);  // cbSize, lowest byte first
-  EXPECT_EQ(U32_At(b, 0), 88u);
+  EXPECT_EQ(U32At(b, 0), 88u);
   EXPECT_EQ(b[4], 0x04);
-  EXPECT_EQ(U32_At(b, 4), 0x01020304u);
-  EXPECT_EQ(U32_At(b, 8), 1u);     // uID
-  EXPECT_EQ(U32_At(b, 12), 7u);    // NIF_MESSAGE | NIF_ICON | NIF_TIP
-  EXPECT_EQ(U32_At(b, 16), 513u);  // the callback message
-  EXPECT_EQ(U32_At(b, 20), 0xA0B0C0D0u);
+  EXPECT_EQ(U32At(b, 4), 0x01020304u);
+  EXPECT_EQ(U32At(b, 8), 1u);     // uID
+  EXPECT_EQ(U32At(b, 12), 7u);    // NIF_MESSAGE | NIF_ICON | NIF_TIP
+  EXPECT_EQ(U32At(b, 16), 513u);  // the callback message
+  EXPECT_EQ(U32At(b, 20), 0xA0B0C0D0u);
   // The tip in UTF-8 (15 bytes), one NUL, blanks to the end of the 64-byte field.
-  EXPECT_EQ(Tip_Field(b), std::string("トルヴァン") + '\0' + std::string(48, ' '));
+  EXPECT_EQ(TipField(b), std::string("トルヴァン") + '\0' + std::string(48, ' '));
 }
 
 TEST_F(TrayRecord, HoldsTheTipAsCharactersWithOneNulThenBlanks) {
@@ -59,26 +59,26 @@ TEST_F(TrayRecord, HoldsTheTipAsCharactersWithOneNulThenBlanks) {
   for (size_t i = 3; i < tip.size(); ++i) EXPECT_EQ(tip[i], U' ') << i;
 }
 
-struct Long_Tip {
+struct LongTipCase {
   std::string name;
   std::string tip;
   std::string field;
 };
 
-class LongTip : public TrayRecord, public testing::WithParamInterface<Long_Tip> {};
+class LongTip : public TrayRecord, public testing::WithParamInterface<LongTipCase> {};
 
 TEST_P(LongTip, IsCutWithoutNul) {
   ASSERT_TRUE(tray.Tray_Add(1, 2, GetParam().tip));
-  EXPECT_EQ(Tip_Field(area.records.at(0)), GetParam().field);
+  EXPECT_EQ(TipField(area.records.at(0)), GetParam().field);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tips, LongTip,
-    testing::Values(Long_Tip{"SixtyFourCharacters", std::string(64, 'x'), std::string(64, 'x')},
-                    Long_Tip{"SeventyCharacters", std::string(70, 'y'), std::string(64, 'y')},
+    testing::Values(LongTipCase{"SixtyFourCharacters", std::string(64, 'x'), std::string(64, 'x')},
+                    LongTipCase{"SeventyCharacters", std::string(70, 'y'), std::string(64, 'y')},
                     // 21 three-byte characters fill 63 bytes; the 22nd does not fit whole.
-                    Long_Tip{"WideCharacterAtTheEnd", Repeat("ト", 30), Repeat("ト", 21) + ' '}),
-    [](const testing::TestParamInfo<Long_Tip>& info) { return info.param.name; });
+                    LongTipCase{"WideCharacterAtTheEnd", Repeat("ト", 30), Repeat("ト", 21) + ' '}),
+    [](const testing::TestParamInfo<LongTipCase>& info) { return info.param.name; });
 
 TEST_F(TrayRecord, AddFailsWithoutAskingTheAreaWhenThereIsNoPictureOrTheTipIsBroken) {
   EXPECT_FALSE(tray.Tray_Add(1, std::nullopt, "トルヴァン"));
@@ -90,7 +90,7 @@ TEST_F(TrayRecord, DeleteKeepsWhatAddPutInTheRecord) {
   ASSERT_TRUE(tray.Tray_Add(0x10, 0x20, "トルヴァン"));
   tray.Tray_Delete(0x11);
   ASSERT_EQ(log.calls, (std::vector<std::string>{"icon add", "icon delete"}));
-  const Notify_Icon_Fields removed = Read_Notify_Icon_Bytes(area.records.at(1));
+  const NotifyIconFields removed = ReadNotifyIconBytes(area.records.at(1));
   EXPECT_EQ(removed.cbSize, 88u);
   EXPECT_EQ(removed.hWnd, 0x11u);
   EXPECT_EQ(removed.uID, 1u);
@@ -101,7 +101,7 @@ TEST_F(TrayRecord, DeleteKeepsWhatAddPutInTheRecord) {
 
 TEST_F(TrayRecord, DeleteWithoutAddNamesTheIconByWindowAndId) {
   tray.Tray_Delete(0x11);
-  const Notify_Icon_Fields removed = Read_Notify_Icon_Bytes(area.records.at(0));
+  const NotifyIconFields removed = ReadNotifyIconBytes(area.records.at(0));
   EXPECT_EQ(removed.cbSize, 88u);
   EXPECT_EQ(removed.hWnd, 0x11u);
   EXPECT_EQ(removed.uID, 1u);
@@ -109,12 +109,12 @@ TEST_F(TrayRecord, DeleteWithoutAddNamesTheIconByWindowAndId) {
 }
 
 TEST(Utf8, DecodesValidTextAndRefusesBrokenText) {
-  EXPECT_EQ(Decode_Utf8("aé€𝄞"), std::u32string(U"aé€𝄞"));
-  EXPECT_EQ(Decode_Utf8("\xC0\xAF"), std::nullopt);          // overlong
-  EXPECT_EQ(Decode_Utf8("\xED\xA0\x80"), std::nullopt);      // a surrogate
-  EXPECT_EQ(Decode_Utf8("\xF4\x90\x80\x80"), std::nullopt);  // beyond U+10FFFF
-  EXPECT_EQ(Decode_Utf8("\xE3\x83x"), std::nullopt);         // a continuation missing
-  EXPECT_EQ(Encode_Utf8(U'ヴ'), "ヴ");
+  EXPECT_EQ(DecodeUtf8("aé€𝄞"), std::u32string(U"aé€𝄞"));
+  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), std::nullopt);          // overlong
+  EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), std::nullopt);      // a surrogate
+  EXPECT_EQ(DecodeUtf8("\xF4\x90\x80\x80"), std::nullopt);  // beyond U+10FFFF
+  EXPECT_EQ(DecodeUtf8("\xE3\x83x"), std::nullopt);         // a continuation missing
+  EXPECT_EQ(EncodeUtf8(U'ヴ'), "ヴ");
 }
 
 }  // namespace

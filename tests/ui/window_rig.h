@@ -8,15 +8,15 @@
 
 namespace tolvane::ui::test {
 
-struct Window_Rig {
-  Call_Log log;
-  Fake_Window window{log};
-  Fake_Screen screen;
-  Fake_Menu menu{log};
-  Fake_Shell shell{log};
-  Fake_Notify_Area area{log};
-  Fake_Core core{log};
-  Tolvane_Try tray{area, &Encode_Utf8};
+struct WindowRig {
+  ToolkitCalls log;
+  FakeWindow window{log};
+  FakeScreen screen;
+  FakeMenu menu{log};
+  FakeShell shell{log};
+  FakeNotifyArea area{log};
+  FakeCore core{log};
+  Tolvane_Try tray{area, &EncodeUtf8};
   Tolvane_S_Events events{{window, screen, menu, shell, tray, core}};
 };
 

@@ -24,12 +24,12 @@ TEST(AnsiEdgesTest, OneTicksStartsComeInCharacterOrderAndAreLoggedWithTheirOwnBy
   win32_test::WinTempFolder temp;
   ASSERT_TRUE(temp.Made());
   fakes::FakeProcessSnapshot ansi_processes;
-  Utf8_Process_Names processes(ansi_processes);
+  Utf8ProcessNames processes(ansi_processes);
   fakes::FakeThreads threads;
   fakes::FakeClock clock;
   fakes::FakeBeeper beeper;
   Win32FileAppender file_bytes;
-  Ansi_Text_Files files(file_bytes);
+  AnsiTextFiles files(file_bytes);
   fakes::FakeFolder folder;
   folder.folder = temp.File("");
   folder.folder.pop_back();
@@ -56,7 +56,7 @@ TEST(AnsiEdgesTest, OneTicksStartsComeInCharacterOrderAndAreLoggedWithTheirOwnBy
                                           "<Start> [2026/12/20 13:05:09] ｱ.exe"};
   EXPECT_EQ(list.lines, lines);
   const std::string start = "Start, [2026/12/20 13:05:09] ,";
-  EXPECT_EQ(win32_test::Read_Bytes(temp.File("Tolvane.csv")),
+  EXPECT_EQ(win32_test::ReadBytes(temp.File("Tolvane.csv")),
             start + "a\\x83\r\n" + start + "\x88\xA3.exe\r\n" + start + "\x95\x5C.exe\r\n" + start +
                 "\x88\xA2.exe\r\n" + start + "\xFA\x4A.exe\r\n" + start + "\xB1.exe\r\n");
 }

@@ -18,15 +18,15 @@ class AnsiNamesTest : public ::testing::Test {
   }
   std::string Utf8(std::string_view ansi) {
     std::string out;
-    names_.To_Utf8(ansi, out);
+    names_.ToUtf8(ansi, out);
     return out;
   }
   std::string Ansi(std::string_view utf8) {
     std::string out;
-    names_.To_Ansi(utf8, out);
+    names_.ToAnsi(utf8, out);
     return out;
   }
-  Ansi_Names names_;
+  AnsiNames names_;
 };
 
 TEST_F(AnsiNamesTest, EveryNameComesBackAsTheSameBytes) {
@@ -71,11 +71,11 @@ TEST_F(AnsiNamesTest, TextTheCodePageLacksIsWrittenAsAnEscapeNotAsALookAlike) {
 }
 
 TEST(Utf8ToWideShownTest, CharactersShowAsThemselvesAndOtherBytesAsHex) {
-  EXPECT_EQ(Utf8_To_Wide_Shown("<Start> 阿.exe"), L"<Start> \u963F.exe");
-  EXPECT_EQ(Utf8_To_Wide_Shown("\xF0\x9F\x98\x80"), L"\xD83D\xDE00");
-  EXPECT_EQ(Utf8_To_Wide_Shown("\xED\xB3\xBAJ"), L"\\xFAJ");
-  EXPECT_EQ(Utf8_To_Wide_Shown("a\xFF"), L"a\\xFF");
-  EXPECT_EQ(Utf8_To_Wide_Shown("\xED\xA0\x80"), L"\\xED\\xA0\\x80");  // a surrogate of no escape
+  EXPECT_EQ(Utf8ToWideShown("<Start> 阿.exe"), L"<Start> \u963F.exe");
+  EXPECT_EQ(Utf8ToWideShown("\xF0\x9F\x98\x80"), L"\xD83D\xDE00");
+  EXPECT_EQ(Utf8ToWideShown("\xED\xB3\xBAJ"), L"\\xFAJ");
+  EXPECT_EQ(Utf8ToWideShown("a\xFF"), L"a\\xFF");
+  EXPECT_EQ(Utf8ToWideShown("\xED\xA0\x80"), L"\\xED\\xA0\\x80");  // a surrogate of no escape
 }
 
 }  // namespace

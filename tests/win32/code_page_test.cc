@@ -18,24 +18,24 @@ TEST(CodePageTest, JapaneseTextGoesToCodePage932AsShiftJis) {
     ASSERT_EQ(std::to_string(GetACP()), expected);
   }
   if (GetACP() != 932) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 932";
-  EXPECT_EQ(Utf8_To_Ansi("トルヴァン"), "\x83\x67\x83\x8B\x83\x94\x83\x40\x83\x93");
-  EXPECT_EQ(Utf8_To_Ansi("ﾛｸﾞ"), "\xDB\xB8\xDE");  // half-width katakana stay single bytes
-  EXPECT_EQ(Ansi_To_Wide("\x83\x67\x83\x8B"), L"\u30C8\u30EB");
+  EXPECT_EQ(Utf8ToAnsi("トルヴァン"), "\x83\x67\x83\x8B\x83\x94\x83\x40\x83\x93");
+  EXPECT_EQ(Utf8ToAnsi("ﾛｸﾞ"), "\xDB\xB8\xDE");  // half-width katakana stay single bytes
+  EXPECT_EQ(AnsiToWide("\x83\x67\x83\x8B"), L"\u30C8\u30EB");
 }
 
 TEST(CodePageTest, CharacterByCharacterGivesTheSameBytesAsTheWholeText) {
   const std::u32string text = U"Tolvane トルヴァン é 😀";
   std::string by_char;
-  for (char32_t c : text) by_char += Ansi_Char(c);
+  for (char32_t c : text) by_char += AnsiChar(c);
   std::string utf8 = "Tolvane トルヴァン é 😀";
-  EXPECT_EQ(by_char, Utf8_To_Ansi(utf8));
-  EXPECT_EQ(Ansi_Char(U'A'), "A");
+  EXPECT_EQ(by_char, Utf8ToAnsi(utf8));
+  EXPECT_EQ(AnsiChar(U'A'), "A");
 }
 
 TEST(CodePageTest, Utf8ToWideKeepsEveryCharacter) {
-  EXPECT_EQ(Utf8_To_Wide("ＭＳ Ｐゴシック"), L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF");
-  EXPECT_EQ(Utf8_To_Wide(""), L"");
-  EXPECT_EQ(Utf8_To_Wide("\xF0\x9F\x98\x80"), L"\xD83D\xDE00");
+  EXPECT_EQ(Utf8ToWide("ＭＳ Ｐゴシック"), L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF");
+  EXPECT_EQ(Utf8ToWide(""), L"");
+  EXPECT_EQ(Utf8ToWide("\xF0\x9F\x98\x80"), L"\xD83D\xDE00");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace tolvane::platform::win32 {
 namespace {
 
 // The helper tolvane_hang.exe, built beside this test program.
-std::wstring Helper_Path() {
+std::wstring HelperPath() {
   wchar_t path[MAX_PATH] = {};
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring folder(path, length);
@@ -29,9 +29,9 @@ struct Watched {
 
 // Starts the helper with a hang of hang_ms and scans the processes twice a second, as the
 // program's tick does, until the helper has ended.
-Watched Watch_Helper(DWORD hang_ms) {
+Watched WatchHelper(DWORD hang_ms) {
   Watched watched;
-  std::wstring command = L"\"" + Helper_Path() + L"\" " + std::to_wstring(hang_ms);
+  std::wstring command = L"\"" + HelperPath() + L"\" " + std::to_wstring(hang_ms);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION child{};
@@ -48,7 +48,7 @@ Watched Watch_Helper(DWORD hang_ms) {
   ToolhelpThreads threads(scans);
   User32HungTest hung;
   fakes::FakeDiagnostics diagnostics;
-  monitor::Process_Scan scan({processes, threads, hung, diagnostics});
+  monitor::ProcessScan scan({processes, threads, hung, diagnostics});
   monitor::Name_List names;
   int32_t max = 0;
   const DWORD limit = hang_ms + 60000;
@@ -75,13 +75,13 @@ Watched Watch_Helper(DWORD hang_ms) {
 }
 
 TEST(HungWindowTest, AWindowSilentForSevenSecondsIsReportedOnce) {
-  const Watched watched = Watch_Helper(7000);
+  const Watched watched = WatchHelper(7000);
   EXPECT_TRUE(watched.ended);
   EXPECT_EQ(watched.reports, 1);
 }
 
 TEST(HungWindowTest, AWindowSilentForFourSecondsIsNotReported) {
-  const Watched watched = Watch_Helper(4000);
+  const Watched watched = WatchHelper(4000);
   EXPECT_TRUE(watched.ended);
   EXPECT_EQ(watched.reports, 0);
 }

@@ -1,4 +1,4 @@
-// Win32_Instance on the real Win32 functions: one holder per settings file, named by its path in
+// Win32Instance on the real Win32 functions: one holder per settings file, named by its path in
 // any case, and the show request that reaches the holder's window.
 #include "platform/win32/instance_win32.h"
 
@@ -11,9 +11,9 @@
 namespace tolvane::platform::win32 {
 namespace {
 
-using Outcome = Instance_Claim::Outcome;
+using Outcome = InstanceClaim::Outcome;
 
-constexpr wchar_t kClass[] = L"Tolvane_Instance_Test";
+constexpr wchar_t kClass[] = L"TolvaneInstanceTest";
 
 TEST(Win32InstanceTest, OneHolderPerSettingsFileWhateverTheCaseOfItsPath) {
   const std::string path =
@@ -21,25 +21,25 @@ TEST(Win32InstanceTest, OneHolderPerSettingsFileWhateverTheCaseOfItsPath) {
   std::string upper = path;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
-  auto first = std::make_unique<Win32_Instance>(kClass);
+  auto first = std::make_unique<Win32Instance>(kClass);
   ASSERT_EQ(first->Claim(path).outcome, Outcome::kOurs);
   {
-    Win32_Instance second(kClass);
-    const Instance_Claim claim = second.Claim(upper);
+    Win32Instance second(kClass);
+    const InstanceClaim claim = second.Claim(upper);
     EXPECT_EQ(claim.outcome, Outcome::kTaken);
     EXPECT_EQ(claim.holder, static_cast<long>(GetCurrentProcessId()));
-    Win32_Instance elsewhere(kClass);
+    Win32Instance elsewhere(kClass);
     EXPECT_EQ(elsewhere.Claim(path + ".other").outcome, Outcome::kOurs);
   }
   first.reset();  // the holder's end releases the files
-  Win32_Instance next(kClass);
+  Win32Instance next(kClass);
   EXPECT_EQ(next.Claim(path).outcome, Outcome::kOurs);
 }
 
 int shown = 0;
 
-LRESULT CALLBACK Count_Shows(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == Show_Request_Message()) {
+LRESULT CALLBACK CountShows(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == ShowRequestMessage()) {
     ++shown;
     return 0;
   }
@@ -49,7 +49,7 @@ LRESULT CALLBACK Count_Shows(HWND window, UINT message, WPARAM w, LPARAM l) {
 TEST(Win32InstanceTest, ShowRequestReachesTheHoldersWindow) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = Count_Shows;
+  window_class.lpfnWndProc = CountShows;
   window_class.hInstance = GetModuleHandleW(nullptr);
   window_class.lpszClassName = kClass;
   ASSERT_TRUE(RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
@@ -59,12 +59,12 @@ TEST(Win32InstanceTest, ShowRequestReachesTheHoldersWindow) {
 
   const std::string path =
       "C:\\Tolvane-show-" + std::to_string(GetCurrentProcessId()) + "\\Tolvane.ini";
-  Win32_Instance holder(kClass);
+  Win32Instance holder(kClass);
   ASSERT_EQ(holder.Claim(path).outcome, Outcome::kOurs);
-  Win32_Instance second(kClass);
+  Win32Instance second(kClass);
   ASSERT_EQ(second.Claim(path).outcome, Outcome::kTaken);
   shown = 0;
-  EXPECT_TRUE(second.Ask_To_Show());
+  EXPECT_TRUE(second.AskToShow());
   MSG message;
   for (const DWORD deadline = GetTickCount() + 60000; shown == 0 && GetTickCount() < deadline;) {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
@@ -74,9 +74,9 @@ TEST(Win32InstanceTest, ShowRequestReachesTheHoldersWindow) {
   DestroyWindow(window);
 
   // A window of another class, or no window at all, is not asked.
-  Win32_Instance stranger(L"Tolvane_No_Such_Class");
+  Win32Instance stranger(L"TolvaneNoSuchClass");
   ASSERT_EQ(stranger.Claim(path).outcome, Outcome::kTaken);
-  EXPECT_FALSE(stranger.Ask_To_Show());
+  EXPECT_FALSE(stranger.AskToShow());
 }
 
 }  // namespace

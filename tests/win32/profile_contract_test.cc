@@ -47,7 +47,7 @@ Call Put(std::string section, std::string key, std::string value) {
   return {true, std::move(section), std::move(key), std::move(value), "", 0};
 }
 
-struct Contract_Case {
+struct ContractCase {
   const char* name;
   std::optional<std::string> before;  // nullopt: no file
   std::vector<Call> calls;
@@ -66,7 +66,7 @@ std::string Utf16(std::string_view ascii, bool big_endian) {
   return bytes;
 }
 
-const Contract_Case kCases[] = {
+const ContractCase kCases[] = {
     {"MissingFileReadsAsTheDefault",
      std::nullopt,
      {Get("Section", "Start", ""), Get("Section", "Start", "d", "d")},
@@ -136,12 +136,12 @@ const Contract_Case kCases[] = {
      "[My Section]\r\nmy key=c  d \r\n"},
 };
 
-std::string Read_Bytes(const std::filesystem::path& path) {
+std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class ProfileContractTest : public ::testing::TestWithParam<Contract_Case> {
+class ProfileContractTest : public ::testing::TestWithParam<ContractCase> {
  protected:
   void SetUp() override {
     std::random_device random;
@@ -157,7 +157,7 @@ class ProfileContractTest : public ::testing::TestWithParam<Contract_Case> {
 };
 
 TEST_P(ProfileContractTest, GivesTheValuesAndLeavesTheFile) {
-  const Contract_Case& c = GetParam();
+  const ContractCase& c = GetParam();
   const std::filesystem::path file = folder_ / "Tolvane.ini";
   if (c.before) std::ofstream(file, std::ios::binary) << *c.before;
   Layer layer;
@@ -176,12 +176,12 @@ TEST_P(ProfileContractTest, GivesTheValuesAndLeavesTheFile) {
   }
 #ifndef _WIN32
   if (c.linux_after) {
-    EXPECT_EQ(Read_Bytes(file), *c.linux_after);
+    EXPECT_EQ(ReadBytes(file), *c.linux_after);
     return;
   }
 #endif
   if (c.after) {
-    EXPECT_EQ(Read_Bytes(file), *c.after);
+    EXPECT_EQ(ReadBytes(file), *c.after);
   } else {
     EXPECT_FALSE(std::filesystem::exists(file));
   }
@@ -206,7 +206,7 @@ TEST_F(ProfileContractTest, AReadOnlyFileIsReadAndNotWritten) {
   layer.GetPrivateProfileString("Section", "Start", "", buffer, path);
   EXPECT_EQ(std::string(buffer.data()), "2");
   std::filesystem::permissions(file, std::filesystem::perms::owner_all);
-  EXPECT_EQ(Read_Bytes(file), before);
+  EXPECT_EQ(ReadBytes(file), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProfileContractTest, ::testing::ValuesIn(kCases),

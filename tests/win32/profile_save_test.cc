@@ -14,9 +14,9 @@
 namespace tolvane::platform::win32 {
 namespace {
 
-using win32_test::Read_Bytes;
+using win32_test::ReadBytes;
 using win32_test::WinTempFolder;
-using win32_test::Write_Bytes;
+using win32_test::WriteBytes;
 
 const std::array<const char*, 4> kKeys = {"Start", "Stop", "Beep", "Log"};
 
@@ -57,7 +57,7 @@ std::vector<std::wstring> Entries(const std::wstring& folder) {
 class LongFolder {
  public:
   explicit LongFolder(const WinTempFolder& base) {
-    std::wstring path = Utf8_To_Wide(base.File(""));
+    std::wstring path = Utf8ToWide(base.File(""));
     path.pop_back();  // the separator
     for (const wchar_t part : {L'd', L'e', L'f'}) {
       path += L"\\" + std::wstring(100, part);
@@ -77,15 +77,15 @@ class LongFolder {
   }
   bool Made() const { return parts_.size() == 3; }
   const std::wstring& Path() const { return parts_.back(); }
-  std::string File(const char* name) const { return Wide_To_Utf8(Path()) + "\\" + name; }
+  std::string File(const char* name) const { return WideToUtf8(Path()) + "\\" + name; }
 
  private:
   std::vector<std::wstring> parts_;
 };
 
 // The file's identity on its volume: a file put in its place has another.
-ULONGLONG File_Index(const std::string& path) {
-  HANDLE file = CreateFileW(Utf8_To_Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+ULONGLONG FileIndex(const std::string& path) {
+  HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), FILE_READ_ATTRIBUTES,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   BY_HANDLE_FILE_INFORMATION info{};
@@ -96,7 +96,7 @@ ULONGLONG File_Index(const std::string& path) {
 
 // The file's bytes, read by a path of any length; "<missing>" when it cannot be opened.
 std::string Bytes(const std::string& path) {
-  HANDLE file = CreateFileW(Utf8_To_Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<missing>";
   std::string bytes;
@@ -125,7 +125,7 @@ TEST(ProfileSaveTest, AFolderOfALongPathGetsItsSettingsFile) {
 
   // An existing file is read and written there too, the rest of it kept.
   const std::string kept = "; mine\r\n[Section]\r\nStart=0\r\nStop=2\r\n";
-  HANDLE file = CreateFileW(Utf8_To_Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
@@ -146,28 +146,28 @@ TEST(ProfileSaveTest, ASaveReplacesTheFileWholeAndLeavesNoCopy) {
   ASSERT_TRUE(folder.Made());
   const std::string path = folder.File("Tolvane.ini");
   const std::string before = "[Section]\r\nStart=0\r\n; mine\r\n";
-  Write_Bytes(path, before);
-  Write_Bytes(folder.File("Tolvane.ini.tmp"), "[Sect");  // left by a save that was killed
-  HANDLE reader = CreateFileW(Utf8_To_Wide(path).c_str(), GENERIC_READ,
+  WriteBytes(path, before);
+  WriteBytes(folder.File("Tolvane.ini.tmp"), "[Sect");  // left by a save that was killed
+  HANDLE reader = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
 
   Win32Profile profile;
   // A write that changes nothing leaves the file itself in its place.
-  const ULONGLONG index = File_Index(path);
+  const ULONGLONG index = FileIndex(path);
   EXPECT_TRUE(profile.WritePrivateProfileString("Section", "Start", "0", path));
-  EXPECT_EQ(File_Index(path), index);
+  EXPECT_EQ(FileIndex(path), index);
   EXPECT_TRUE(profile.WritePrivateProfileString("Section", "Start", "1", path));
-  EXPECT_NE(File_Index(path), index);
+  EXPECT_NE(FileIndex(path), index);
 
   char old_bytes[64] = {};
   DWORD got = 0;
   ReadFile(reader, old_bytes, sizeof old_bytes, &got, nullptr);
   CloseHandle(reader);
   EXPECT_EQ(std::string(old_bytes, got), before);
-  EXPECT_EQ(Read_Bytes(path), "[Section]\r\nStart=1\r\n; mine\r\n");
-  EXPECT_EQ(Read_Bytes(folder.File("Tolvane.ini.tmp")), "<missing>");
+  EXPECT_EQ(ReadBytes(path), "[Section]\r\nStart=1\r\n; mine\r\n");
+  EXPECT_EQ(ReadBytes(folder.File("Tolvane.ini.tmp")), "<missing>");
 }
 
 // Where the copy cannot be made, nothing is written: the file stays as it was, not emptied.
@@ -176,11 +176,11 @@ TEST(ProfileSaveTest, ASaveThatCannotBeMadeLeavesTheFileAsItWas) {
   ASSERT_TRUE(folder.Made());
   const std::string path = folder.File("Tolvane.ini");
   const std::string before = "[Section]\r\nStart=0\r\n";
-  Write_Bytes(path, before);
+  WriteBytes(path, before);
   ASSERT_TRUE(CreateDirectoryA(folder.File("Tolvane.ini.tmp").c_str(), nullptr));
   Win32Profile profile;
   EXPECT_FALSE(profile.WritePrivateProfileString("Section", "Start", "1", path));
-  EXPECT_EQ(Read_Bytes(path), before);
+  EXPECT_EQ(ReadBytes(path), before);
   RemoveDirectoryA(folder.File("Tolvane.ini.tmp").c_str());
 }
 

@@ -12,7 +12,7 @@ namespace {
 TEST(ModuleProgramFolderTest, NamesAFileBesideTheRunningExecutableInUtf8) {
   wchar_t exe[MAX_PATH] = {};
   ASSERT_GT(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
-  const std::string exe_path = Wide_To_Utf8(exe);
+  const std::string exe_path = WideToUtf8(exe);
   const std::string folder = exe_path.substr(0, exe_path.rfind('\\'));
   ModuleProgramFolder program_folder;
   EXPECT_EQ(program_folder.FilePath("Tolvane.ini"), folder + "\\Tolvane.ini");

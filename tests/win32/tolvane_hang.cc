@@ -9,7 +9,7 @@
 
 namespace {
 
-void Serve_Messages_For(DWORD milliseconds) {
+void ServeMessagesFor(DWORD milliseconds) {
   const DWORD start = GetTickCount();
   for (;;) {
     MSG message;
@@ -30,14 +30,14 @@ int main(int argc, char** argv) {
   WNDCLASSW window_class{};
   window_class.lpfnWndProc = DefWindowProcW;
   window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.lpszClassName = L"Tolvane_Hang";
+  window_class.lpszClassName = L"TolvaneHang";
   RegisterClassW(&window_class);
-  HWND window = CreateWindowExW(0, L"Tolvane_Hang", L"hang", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+  HWND window = CreateWindowExW(0, L"TolvaneHang", L"hang", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                                 nullptr, nullptr, window_class.hInstance, nullptr);
   if (window == nullptr) return 2;
-  Serve_Messages_For(500);
+  ServeMessagesFor(500);
   Sleep(static_cast<DWORD>(hang));
-  Serve_Messages_For(2000);
+  ServeMessagesFor(2000);
   DestroyWindow(window);
   return 0;
 }

@@ -17,7 +17,7 @@ struct Listed {
   NextEntry last = NextEntry::kFailed;
 };
 
-Listed List_All(ToolhelpProcesses& processes) {
+Listed ListAll(ToolhelpProcesses& processes) {
   Listed listed;
   ProcessEntry entry;
   while ((listed.last = processes.Next(&entry)) == NextEntry::kEntry) {
@@ -27,7 +27,7 @@ Listed List_All(ToolhelpProcesses& processes) {
   return listed;
 }
 
-std::vector<uint32_t> Thread_Ids(ToolhelpThreads& threads, uint32_t pid) {
+std::vector<uint32_t> ThreadIds(ToolhelpThreads& threads, uint32_t pid) {
   std::vector<uint32_t> ids;
   if (!threads.Open(pid)) return ids;
   ThreadEntry thread;
@@ -50,7 +50,7 @@ TEST(ToolhelpProcessesTest, ListsThisProcessAndEndsWithEndOfList) {
   uint64_t scans = 0;
   ToolhelpProcesses processes(scans);
   ASSERT_TRUE(processes.Open());
-  const Listed listed = List_All(processes);
+  const Listed listed = ListAll(processes);
   processes.Close();
   EXPECT_EQ(listed.last, NextEntry::kEnd);
   EXPECT_EQ(scans, 1u);
@@ -73,7 +73,7 @@ TEST(ToolhelpProcessesTest, EachOpenIsAFreshSnapshotFromTheFirstEntry) {
   ProcessEntry entry;
   ASSERT_EQ(processes.Next(&entry), NextEntry::kEntry);
   ASSERT_TRUE(processes.Open());  // reopening without Close releases the old snapshot
-  const Listed listed = List_All(processes);
+  const Listed listed = ListAll(processes);
   processes.Close();
   EXPECT_EQ(listed.last, NextEntry::kEnd);
   EXPECT_GE(listed.entries.size(), 1u);
@@ -85,15 +85,15 @@ TEST(ToolhelpThreadsTest, ServesOnlyTheThreadsOfTheAskedProcess) {
   ToolhelpProcesses processes(scans);
   ToolhelpThreads threads(scans);
   ASSERT_TRUE(processes.Open());
-  const Listed listed = List_All(processes);
+  const Listed listed = ListAll(processes);
   processes.Close();
-  EXPECT_TRUE(Contains(Thread_Ids(threads, GetCurrentProcessId()), GetCurrentThreadId()));
+  EXPECT_TRUE(Contains(ThreadIds(threads, GetCurrentProcessId()), GetCurrentThreadId()));
   for (const ProcessEntry& entry : listed.entries) {
     if (entry.pid != GetCurrentProcessId()) {
-      EXPECT_FALSE(Contains(Thread_Ids(threads, entry.pid), GetCurrentThreadId()));
+      EXPECT_FALSE(Contains(ThreadIds(threads, entry.pid), GetCurrentThreadId()));
     }
   }
-  EXPECT_TRUE(Thread_Ids(threads, 0xFFFFFFF0u).empty());
+  EXPECT_TRUE(ThreadIds(threads, 0xFFFFFFF0u).empty());
 }
 
 TEST(ToolhelpThreadsTest, TakesOneThreadSnapshotPerScan) {
@@ -102,7 +102,7 @@ TEST(ToolhelpThreadsTest, TakesOneThreadSnapshotPerScan) {
   ToolhelpThreads threads(scans);
   ASSERT_TRUE(processes.Open());
   processes.Close();
-  Thread_Ids(threads, GetCurrentProcessId());
+  ThreadIds(threads, GetCurrentProcessId());
 
   // A thread that starts after this scan's thread snapshot shows only in the next scan.
   std::atomic<DWORD> late_id{0};
@@ -112,12 +112,12 @@ TEST(ToolhelpThreadsTest, TakesOneThreadSnapshotPerScan) {
     while (!stop) Sleep(1);
   });
   while (late_id == 0) Sleep(1);
-  EXPECT_FALSE(Contains(Thread_Ids(threads, GetCurrentProcessId()), late_id));
+  EXPECT_FALSE(Contains(ThreadIds(threads, GetCurrentProcessId()), late_id));
   EXPECT_EQ(threads.SnapshotsTaken(), 1u);
 
   ASSERT_TRUE(processes.Open());
   processes.Close();
-  EXPECT_TRUE(Contains(Thread_Ids(threads, GetCurrentProcessId()), late_id));
+  EXPECT_TRUE(Contains(ThreadIds(threads, GetCurrentProcessId()), late_id));
   EXPECT_EQ(threads.SnapshotsTaken(), 2u);
   stop = true;
   late.join();

@@ -23,16 +23,16 @@
 namespace tolvane::platform::win32 {
 namespace {
 
-using ui::test::Call_Log;
+using ui::test::ToolkitCalls;
 
-RECT Rect_In_Panel(HWND panel, HWND control) {
+RECT RectInPanel(HWND panel, HWND control) {
   RECT rect{};
   GetWindowRect(control, &rect);
   MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&rect), 2);
   return rect;
 }
 
-LOGFONTW Font_Of(HWND control) {
+LOGFONTW FontOf(HWND control) {
   LOGFONTW font{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
   return font;
@@ -50,7 +50,7 @@ class WindowTest : public ::testing::Test {
 
 // The screen's dots per inch; the expected pixels below are those of 96, where 15 twips make one
 // pixel.
-int Screen_Dpi() {
+int ScreenDpi() {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
   ReleaseDC(nullptr, screen);
@@ -58,7 +58,7 @@ int Screen_Dpi() {
 }
 
 TEST_F(WindowTest, ControlsStandWhereTheirTwipsSayAt96Dpi) {
-  if (Screen_Dpi() != 96) GTEST_SKIP() << "the screen has " << Screen_Dpi() << " dpi, not 96";
+  if (ScreenDpi() != 96) GTEST_SKIP() << "the screen has " << ScreenDpi() << " dpi, not 96";
   struct Place {
     const char* name;
     int id, left, top, width, height;  // pixels: the window's twips divided by 15
@@ -74,7 +74,7 @@ TEST_F(WindowTest, ControlsStandWhereTheirTwipsSayAt96Dpi) {
   };
   HWND panel = form_->Pic_B();
   for (const Place& p : places) {
-    const RECT rect = Rect_In_Panel(panel, GetDlgItem(panel, p.id));
+    const RECT rect = RectInPanel(panel, GetDlgItem(panel, p.id));
     EXPECT_EQ(rect.left, p.left) << p.name;
     EXPECT_EQ(rect.top, p.top) << p.name;
     EXPECT_EQ(rect.right - rect.left, p.width) << p.name;
@@ -84,7 +84,7 @@ TEST_F(WindowTest, ControlsStandWhereTheirTwipsSayAt96Dpi) {
   GetClientRect(panel, &panel_rect);
   EXPECT_EQ(panel_rect.right, 649);   // 9735 twips
   EXPECT_EQ(panel_rect.bottom, 289);  // 4335 twips
-  const RECT url = Rect_In_Panel(panel, form_->lbl_URL());
+  const RECT url = RectInPanel(panel, form_->lbl_URL());
   EXPECT_EQ(url.left, 192);            // 2880 twips
   EXPECT_EQ(url.top, 260);             // 3900 twips
   EXPECT_GT(url.right - url.left, 0);  // sized to its text
@@ -115,14 +115,14 @@ TEST_F(WindowTest, FrameFontsAndListAreThoseOfTheWindow) {
   EXPECT_NE(GetWindow(form, GW_OWNER), nullptr);
   EXPECT_FALSE(GetWindowLongW(form, GWL_EXSTYLE) & WS_EX_APPWINDOW);
 
-  const LOGFONTW check = Font_Of(form_->Check_Box(Option::kStart));
+  const LOGFONTW check = FontOf(form_->CheckBox(Option::kStart));
   EXPECT_STREQ(check.lfFaceName, L"ＭＳ Ｐゴシック");
   EXPECT_EQ(check.lfCharSet, SHIFTJIS_CHARSET);
   EXPECT_EQ(check.lfWeight, FW_NORMAL);
-  const LOGFONTW list = Font_Of(form_->List_Process());
+  const LOGFONTW list = FontOf(form_->List_Process());
   EXPECT_STREQ(list.lfFaceName, L"ＭＳ ゴシック");
   EXPECT_EQ(list.lfCharSet, SHIFTJIS_CHARSET);
-  EXPECT_TRUE(Font_Of(form_->lbl_URL()).lfUnderline);
+  EXPECT_TRUE(FontOf(form_->lbl_URL()).lfUnderline);
   EXPECT_FALSE(GetWindowLongW(form_->List_Process(), GWL_STYLE) & LBS_SORT);
 }
 
@@ -138,8 +138,8 @@ TEST_F(WindowTest, TabGoesThroughTheControlsInTheWindowsOrder) {
 }
 
 TEST_F(WindowTest, ClicksToggleCheckedAndUncheckedAndGrayedIsSetOnly) {
-  Form_Check_Boxes boxes(*form_);
-  HWND beep = form_->Check_Box(Option::kBeep);
+  FormCheckBoxes boxes(*form_);
+  HWND beep = form_->CheckBox(Option::kBeep);
   ASSERT_TRUE(boxes.SetState(Option::kBeep, kGrayed));
   EXPECT_EQ(boxes.State(Option::kBeep), kGrayed);
   SendMessageW(beep, BM_CLICK, 0, 0);
@@ -153,7 +153,7 @@ TEST_F(WindowTest, ClicksToggleCheckedAndUncheckedAndGrayedIsSetOnly) {
 }
 
 TEST_F(WindowTest, ListLinesShowTheirUtf8NamesInTheirOrder) {
-  Form_Event_List list(*form_);
+  FormEventList list(*form_);
   list.AppendLine("<Stop>  [2024/01/02 03:04:05] b.exe");
   list.AppendLine("<Start> [2024/01/02 03:04:05] 阿.exe");
   list.AppendLine("<Start> [2024/01/02 03:04:05] \xED\xB3\xBAJ.exe");  // a byte of no character
@@ -174,18 +174,18 @@ struct Wired {
         shell(log),
         area(log),
         core(log),
-        tray(area, &Fake_Encode),
+        tray(area, &FakeEncode),
         events({window, window, menu, shell, tray, core}) {
     form.Connect(&events);
   }
-  static std::string Fake_Encode(char32_t c) { return c < 0x80 ? std::string(1, char(c)) : "?"; }
+  static std::string FakeEncode(char32_t c) { return c < 0x80 ? std::string(1, char(c)) : "?"; }
 
-  Call_Log log;
-  Win32_Window window;
-  ui::test::Fake_Menu menu;
-  ui::test::Fake_Shell shell;
-  ui::test::Fake_Notify_Area area;
-  ui::test::Fake_Core core;
+  ToolkitCalls log;
+  Win32Window window;
+  ui::test::FakeMenu menu;
+  ui::test::FakeShell shell;
+  ui::test::FakeNotifyArea area;
+  ui::test::FakeCore core;
   ui::Tolvane_Try tray;
   ui::Tolvane_S_Events events;
 };
@@ -195,15 +195,15 @@ TEST_F(WindowTest, StartUpSizesHidesAddsTheIconAndStartsTheTimer) {
   wired.events.Form_Load();
   RECT outer{};
   GetWindowRect(form_->Form(), &outer);
-  if (Screen_Dpi() == 96) {
+  if (ScreenDpi() == 96) {
     EXPECT_EQ(outer.right - outer.left, 656);  // 9735 + 110 = 9845 twips, 656.3 pixels
     EXPECT_EQ(outer.bottom - outer.top, 314);  // 4335 + 380 = 4715 twips, 314.3 pixels
   }
   EXPECT_FALSE(IsWindowVisible(form_->Form()));
   ASSERT_EQ(wired.area.records.size(), 1u);
-  const ui::Notify_Icon_Fields fields = ui::Read_Notify_Icon_Bytes(wired.area.records[0]);
-  EXPECT_EQ(fields.hWnd, Handle_Number(form_->Form()));
-  EXPECT_EQ(fields.hIcon, Handle_Number(form_->Icon()));
+  const ui::NotifyIconFields fields = ui::ReadNotifyIconBytes(wired.area.records[0]);
+  EXPECT_EQ(fields.hWnd, HandleNumber(form_->Form()));
+  EXPECT_EQ(fields.hIcon, HandleNumber(form_->Icon()));
   EXPECT_NE(form_->Icon(), nullptr);
   MSG message{};
   const DWORD deadline = GetTickCount() + 60000;
@@ -258,9 +258,9 @@ TEST_F(WindowTest, EveryWayOutRunsTheExitSequenceOnce) {
 }
 
 // The shell's own answers to the record that Tray_Add and Tray_Delete lay out.
-class Answering_Notify_Area final : public Notify_Area {
+class AnsweringNotifyArea final : public NotifyArea {
  public:
-  bool Shell_NotifyIcon(Notify_Command command, const Notify_Icon_Bytes& record) override {
+  bool Shell_NotifyIcon(NotifyCommand command, const NotifyIconBytes& record) override {
     const bool taken = real_.Shell_NotifyIcon(command, record);
     answers.push_back({static_cast<DWORD>(command), taken});
     return taken;
@@ -268,14 +268,14 @@ class Answering_Notify_Area final : public Notify_Area {
   std::vector<std::pair<DWORD, bool>> answers;  // the shell's message and its answer
 
  private:
-  Win32_Notify_Area real_;
+  Win32NotifyArea real_;
 };
 
 TEST_F(WindowTest, TheShellTakesTheIconOfTheWindowAndGivesItBack) {
-  Answering_Notify_Area area;
-  ui::Tolvane_Try tray(area, &Ansi_Char);
-  const uint32_t hwnd = Handle_Number(form_->Form());
-  ASSERT_TRUE(tray.Tray_Add(hwnd, Handle_Number(form_->Icon()), "トルヴァン"));
+  AnsweringNotifyArea area;
+  ui::Tolvane_Try tray(area, &AnsiChar);
+  const uint32_t hwnd = HandleNumber(form_->Form());
+  ASSERT_TRUE(tray.Tray_Add(hwnd, HandleNumber(form_->Icon()), "トルヴァン"));
   tray.Tray_Delete(hwnd);
   using Answer = std::pair<DWORD, bool>;
   EXPECT_EQ(area.answers, (std::vector<Answer>{{NIM_ADD, true}, {NIM_DELETE, true}}));
@@ -289,8 +289,8 @@ TEST(NotifyIconDataTest, TheRecordBecomesTheFirstFormOfNotifyIconData) {
   record.uFlags = 7;
   record.uCallbackMessage = 513;
   record.hIcon = 0x00010002;
-  ASSERT_TRUE(ui::Set_Tip(record, "Tolvane"));
-  const NOTIFYICONDATAA data = Notify_Icon_Data(ui::Layout_Notify_Icon_Data(
+  ASSERT_TRUE(ui::SetTip(record, "Tolvane"));
+  const NOTIFYICONDATAA data = NotifyIconData(ui::LayoutNotifyIconData(
       record, [](char32_t c) { return std::string(1, static_cast<char>(c)); }));
   EXPECT_EQ(data.cbSize, NOTIFYICONDATAA_V1_SIZE);
   EXPECT_EQ(reinterpret_cast<intptr_t>(data.hWnd), static_cast<intptr_t>(int32_t(0x80001234)));

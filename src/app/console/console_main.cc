@@ -39,7 +39,7 @@ namespace tolvane::app {
 
 namespace {
 // The list of a service whose lines go to the journal as entries of their own.
-class No_List final : public platform::EventList {
+class NoList final : public platform::EventList {
  public:
   void AppendLine(std::string_view) override {}
 };
@@ -51,7 +51,7 @@ bool Survived(platform::Diagnostics& diagnostics, const Step& step) {
     step();
     return true;
   } catch (const std::bad_alloc& failure) {
-    Tell_Out_Of_Memory(diagnostics, failure.what());
+    TellOutOfMemory(diagnostics, failure.what());
     return false;
   }
 }
@@ -64,24 +64,24 @@ class Between {
       : one_at_a_time_(one_at_a_time), out_of_memory_(out_of_memory) {}
 
   void Start(monitor::Monitor& monitor, platform::Diagnostics& diagnostics) {
-    using platform::linux_os::Every_Program;
+    using platform::linux_os::EveryProgram;
     try {
       between_.emplace();
       // The lock keeps the new thread from draining before the monitor takes the events.
       std::lock_guard lock(one_at_a_time_);
       switch (between_->Start(diagnostics)) {
-        case Every_Program::Way::kConnector:
+        case EveryProgram::Way::kConnector:
           pump_.emplace(one_at_a_time_);
-          pump_->Start_Draining(between_->Events().Wake_Fd(),
-                                [this, &monitor] { Guarded([&] { monitor.Drain_Events(); }); });
-          monitor.Watch_Between(between_->Events());
+          pump_->StartDraining(between_->Events().WakeFd(),
+                               [this, &monitor] { Guarded([&] { monitor.DrainEvents(); }); });
+          monitor.WatchBetween(between_->Events());
           break;
-        case Every_Program::Way::kInotify:
+        case EveryProgram::Way::kInotify:
           pump_.emplace(one_at_a_time_);
-          pump_->Start_Looking(between_->Waker(),
-                               [this, &monitor] { Guarded([&] { monitor.Tick(); }); });
+          pump_->StartLooking(between_->Waker(),
+                              [this, &monitor] { Guarded([&] { monitor.Tick(); }); });
           break;
-        case Every_Program::Way::kNone:
+        case EveryProgram::Way::kNone:
           break;
       }
     } catch (const std::system_error& failure) {
@@ -92,7 +92,7 @@ class Between {
     }
   }
   // Stops the thread. The events it left stay for the monitor's end to drain.
-  void Stop_Thread() { pump_.reset(); }
+  void StopThread() { pump_.reset(); }
   // What the start said of the way every program is watched; empty when it is not.
   std::string Told() const { return between_ ? between_->Told() : std::string(); }
 
@@ -110,16 +110,16 @@ class Between {
 
   std::mutex& one_at_a_time_;
   std::atomic<bool>& out_of_memory_;
-  std::optional<platform::linux_os::Every_Program> between_;
-  std::optional<platform::linux_os::Between_Pump> pump_;
+  std::optional<platform::linux_os::EveryProgram> between_;
+  std::optional<platform::linux_os::BetweenPump> pump_;
 };
 
 // The monitoring until an ending signal, its options read at the start and saved at the end.
 // Standard output is written as stdout_way says. An allocation that fails ends it through the
 // same end, with status 1: the options are saved once they have been read.
-int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
+int Watch(const RunOptions& run, platform::linux_os::FilePlaces& folder,
           platform::linux_os::StderrDiagnostics& diagnostics,
-          platform::console::Output_Way stdout_way) {
+          platform::console::OutputWay stdout_way) {
   using namespace platform;
   console::TickWaiter timer(std::chrono::milliseconds(500));
   // A reader that goes away (a closed pipe) must not end the monitoring: the write just fails.
@@ -134,29 +134,29 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
   console::OptionHolder options;
   console::StdoutEventList stdout_list(STDOUT_FILENO, stdout_way, diagnostics);
   // Run as a service with its output in the journal, each event is an entry with its fields.
-  const bool to_journal = linux_os::Stdout_Is_Journal();
-  No_List no_list;
+  const bool to_journal = linux_os::StdoutIsJournal();
+  NoList no_list;
   EventList& list = to_journal ? static_cast<EventList&>(no_list) : stdout_list;
-  std::optional<linux_os::Native_Journal> journal;
-  std::optional<monitor::Journal_Sink> journal_sink;
+  std::optional<linux_os::NativeJournal> journal;
+  std::optional<monitor::JournalSink> journal_sink;
   if (to_journal) journal_sink.emplace(journal.emplace(), stdout_list, diagnostics);
   LinuxProfile profile(&diagnostics);
-  const std::string settings_path = settings::Settings_Path(folder);
+  const std::string settings_path = settings::SettingsPath(folder);
   try {
     settings::Load_Setting(profile, options, settings_path);
   } catch (const std::bad_alloc& failure) {  // read only in part, they are not written back
-    Tell_Out_Of_Memory(diagnostics, failure.what(), false);
+    TellOutOfMemory(diagnostics, failure.what(), false);
     return 1;
   }
-  settings::Every_Setting every;
+  settings::EverySetting every;
   std::optional<monitor::Monitor> monitor;
   bool running = Survived(diagnostics, [&] {
-    every = settings::Load_Every(profile, settings_path);
+    every = settings::LoadEvery(profile, settings_path);
     monitor.emplace(monitor::MonitorPlatform{proc.Processes(), proc.Threads(), proc.Hung(), clock,
                                              beeper, files, folder, diagnostics},
                     options, list);
     monitor->Reset();
-    if (journal_sink) monitor->Set_Sink(&*journal_sink);
+    if (journal_sink) monitor->SetSink(&*journal_sink);
   });
 
   // Between two ticks a thread of its own reports what the process events tell, or runs an
@@ -168,28 +168,28 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
     running = Survived(diagnostics, [&] { between.Start(*monitor, diagnostics); });
   }
   // Run as a service of Type=notify, it counts as started only now that its source listens.
-  linux_os::Tell_Ready(between.Told().empty() ? "the half-second looks" : between.Told());
+  linux_os::TellReady(between.Told().empty() ? "the half-second looks" : between.Told());
   while (running && timer.Wait()) {
     std::lock_guard lock(one_at_a_time);
     running = !out_of_memory && Survived(diagnostics, [&] { monitor->Tick(); });
     stdout_list.Flush();
   }
-  linux_os::Tell_Stopping();
-  if (out_of_memory) Tell_Out_Of_Memory(diagnostics, "std::bad_alloc");
-  between.Stop_Thread();
+  linux_os::TellStopping();
+  if (out_of_memory) TellOutOfMemory(diagnostics, "std::bad_alloc");
+  between.StopThread();
   bool ended_well = running;
   if (monitor) ended_well = Survived(diagnostics, [&] { monitor->Finish(); }) && ended_well;
   stdout_list.Finish();
   // The four options and the Every key reach the file in one replacement. When memory runs out
   // on the way, none of them is written (the file stays as it was), and that is said.
   try {
-    profile.Hold_Writes();
+    profile.HoldWrites();
     settings::Save_Setting(profile, options, settings_path, &diagnostics);
-    settings::Save_Every(profile, every, settings_path);
-    profile.Commit_Writes();
+    settings::SaveEvery(profile, every, settings_path);
+    profile.CommitWrites();
   } catch (const std::bad_alloc& failure) {
-    profile.Drop_Writes();
-    Tell_Out_Of_Memory(diagnostics, failure.what(), false);
+    profile.DropWrites();
+    TellOutOfMemory(diagnostics, failure.what(), false);
     ended_well = false;
   }
   return ended_well ? 0 : 1;
@@ -197,8 +197,8 @@ int Watch(const Run_Options& run, platform::linux_os::FilePlaces& folder,
 
 }  // namespace
 
-void Tell_Out_Of_Memory(platform::Diagnostics& diagnostics, const char* what,
-                        bool saving_options) noexcept {
+void TellOutOfMemory(platform::Diagnostics& diagnostics, const char* what,
+                     bool saving_options) noexcept {
   static constexpr char kUnsaved[] = " without saving the options";
   try {
     diagnostics.Warn(std::string("out of memory (") + what + "); the program ends" +
@@ -211,49 +211,49 @@ void Tell_Out_Of_Memory(platform::Diagnostics& diagnostics, const char* what,
   }
 }
 
-int Run_On_Own_Files(bool show_window,
-                     const std::function<int(platform::linux_os::FilePlaces& places,
-                                             platform::linux_os::StderrDiagnostics& diagnostics,
-                                             platform::linux_os::Instance_Lock& lock)>& run) {
+int RunOnOwnFiles(bool show_window,
+                  const std::function<int(platform::linux_os::FilePlaces& places,
+                                          platform::linux_os::StderrDiagnostics& diagnostics,
+                                          platform::linux_os::InstanceLock& lock)>& run) {
   signal(SIGXFSZ, SIG_IGN);
-  platform::linux_os::FilePlaces places(platform::linux_os::Os_Place_Facts());
+  platform::linux_os::FilePlaces places(platform::linux_os::OsPlaceFacts());
   platform::linux_os::StderrDiagnostics diagnostics;
-  platform::linux_os::Instance_Lock lock;
-  const std::string settings_path = settings::Settings_Path(places);
-  return startup::Run_Alone(lock, diagnostics, settings_path, show_window, [&] {
+  platform::linux_os::InstanceLock lock;
+  const std::string settings_path = settings::SettingsPath(places);
+  return startup::RunAlone(lock, diagnostics, settings_path, show_window, [&] {
     platform::profile_file::RemoveStaleTemporaries(settings_path);
     return run(places, diagnostics, lock);
   });
 }
 
-void Keep_Lost_Readers_From_Ending() {
+void KeepLostReadersFromEnding() {
   sigset_t broken_pipe;
   sigemptyset(&broken_pipe);
   sigaddset(&broken_pipe, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);
 }
 
-int RunConsole(const Run_Options& run) {
-  Keep_Lost_Readers_From_Ending();
+int RunConsole(const RunOptions& run) {
+  KeepLostReadersFromEnding();
   // Neither output may hold up the ticks or the ending signals, whoever reads them and however
   // slowly: their writes never wait.
-  const auto stdout_way = platform::console::Own_Non_Blocking(STDOUT_FILENO);
-  platform::console::Own_Non_Blocking(STDERR_FILENO);
+  const auto stdout_way = platform::console::OwnNonBlocking(STDOUT_FILENO);
+  platform::console::OwnNonBlocking(STDERR_FILENO);
   try {
-    return Run_On_Own_Files(false, [&](platform::linux_os::FilePlaces& places,
-                                       platform::linux_os::StderrDiagnostics& diagnostics,
-                                       platform::linux_os::Instance_Lock&) {
+    return RunOnOwnFiles(false, [&](platform::linux_os::FilePlaces& places,
+                                    platform::linux_os::StderrDiagnostics& diagnostics,
+                                    platform::linux_os::InstanceLock&) {
       return Watch(run, places, diagnostics, stdout_way);
     });
   } catch (const std::bad_alloc& failure) {  // before the options were read
     platform::linux_os::StderrDiagnostics diagnostics;
-    Tell_Out_Of_Memory(diagnostics, failure.what(), false);
+    TellOutOfMemory(diagnostics, failure.what(), false);
     return 1;
   }
 }
 
-std::string Files_Help() {
-  platform::linux_os::FilePlaces places(platform::linux_os::Os_Place_Facts());
+std::string FilesHelp() {
+  platform::linux_os::FilePlaces places(platform::linux_os::OsPlaceFacts());
   const auto shown = [&](const char* name) {
     const std::string path = places.PathOf(name);
     return path.empty() ? std::string("(no home folder to keep it in)") : path;
@@ -262,7 +262,7 @@ std::string Files_Help() {
          "\nand the events appended to " + shown("Tolvane.csv") + "\n";
 }
 
-std::string Exit_Status_Help() {
+std::string ExitStatusHelp() {
   return "\nExit status:\n"
          "  0  ended by the user, a signal or the end of the session\n"
          "  1  a failure\n"

@@ -11,7 +11,7 @@
 namespace tolvane::app {
 
 // What the command line asks of the monitoring.
-struct Run_Options {
+struct RunOptions {
   // --every-program: also the programs that start and end between two looks.
   bool every_program = false;
 };
@@ -19,12 +19,12 @@ struct Run_Options {
 // Blocks SIGPIPE for the terminal mode, before its first write to standard output or error: a
 // reader that has gone away must not end it, and a write to one just fails (EPIPE). Once the
 // timer takes the ending signals, SIGPIPE is ignored as well, which drops one that came.
-void Keep_Lost_Readers_From_Ending();
+void KeepLostReadersFromEnding();
 
 // Runs until SIGINT, SIGTERM or SIGHUP (one that was ignored at start stays ignored); returns
 // the program's exit status, startup::kAlreadyRunning at once when another copy uses the same
 // files.
-int RunConsole(const Run_Options& run = {});
+int RunConsole(const RunOptions& run = {});
 
 // The start that both modes share, before anything reads the settings or writes the log: a
 // write past the file size limit made to fail (EFBIG, as on a full disk) instead of ending the
@@ -32,21 +32,21 @@ int RunConsole(const Run_Options& run = {});
 // claim on them; the stale temporary files of a killed save removed. Then returns run's status,
 // or startup::kAlreadyRunning at once when another copy uses the same files (asked first to show
 // its window when show_window).
-int Run_On_Own_Files(bool show_window,
-                     const std::function<int(platform::linux_os::FilePlaces& places,
-                                             platform::linux_os::StderrDiagnostics& diagnostics,
-                                             platform::linux_os::Instance_Lock& lock)>& run);
+int RunOnOwnFiles(bool show_window,
+                  const std::function<int(platform::linux_os::FilePlaces& places,
+                                          platform::linux_os::StderrDiagnostics& diagnostics,
+                                          platform::linux_os::InstanceLock& lock)>& run);
 
 // Tells on diagnostics that memory ran out and the program ends (what: the failure's own word),
 // without saving the options unless saving_options, in a fixed line when telling it takes
 // memory too.
-void Tell_Out_Of_Memory(platform::Diagnostics& diagnostics, const char* what,
-                        bool saving_options = true) noexcept;
+void TellOutOfMemory(platform::Diagnostics& diagnostics, const char* what,
+                     bool saving_options = true) noexcept;
 
 // The lines of --help that name the settings file and the log file where this copy keeps them.
-std::string Files_Help();
+std::string FilesHelp();
 
 // The lines of --help that list the exit statuses.
-std::string Exit_Status_Help();
+std::string ExitStatusHelp();
 
 }  // namespace tolvane::app

@@ -21,14 +21,14 @@ constexpr char kUsage[] =
 
 int main(int argc, char** argv) {
   // Before anything is opened: no file may take a closed standard descriptor's number.
-  tolvane::platform::console::Open_Closed_Standard_Descriptors();
-  tolvane::app::Run_Options run;
+  tolvane::platform::console::OpenClosedStandardDescriptors();
+  tolvane::app::RunOptions run;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
-      std::fputs(tolvane::app::Files_Help().c_str(), stdout);
-      std::fputs(tolvane::app::Exit_Status_Help().c_str(), stdout);
+      std::fputs(tolvane::app::FilesHelp().c_str(), stdout);
+      std::fputs(tolvane::app::ExitStatusHelp().c_str(), stdout);
       return 0;
     }
     if (arg == "--version") {

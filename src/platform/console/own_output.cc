@@ -1,4 +1,4 @@
-// Own_Non_Blocking and Write_Now: the kind of file behind the descriptor decides the way.
+// OwnNonBlocking and WriteNow: the kind of file behind the descriptor decides the way.
 #include "platform/console/own_output.h"
 
 #include <fcntl.h>
@@ -22,7 +22,7 @@ constexpr size_t kPolledPiece = 512;
 
 // Whether fd is a terminal that may be opened again: not the master side of a pseudo-terminal,
 // which opened again would be a new one.
-bool Reopenable_Terminal(int fd) {
+bool ReopenableTerminal(int fd) {
   if (!isatty(fd)) return false;
   unsigned int number = 0;
   return ioctl(fd, TIOCGPTN, &number) != 0;
@@ -30,39 +30,39 @@ bool Reopenable_Terminal(int fd) {
 
 }  // namespace
 
-Output_Way Own_Non_Blocking(int fd) {
+OutputWay OwnNonBlocking(int fd) {
   struct stat info {};
-  if (fstat(fd, &info) != 0) return Output_Way::kPolled;
-  if (S_ISSOCK(info.st_mode)) return Output_Way::kSocket;
-  if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) return Output_Way::kFile;
+  if (fstat(fd, &info) != 0) return OutputWay::kPolled;
+  if (S_ISSOCK(info.st_mode)) return OutputWay::kSocket;
+  if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) return OutputWay::kFile;
   const int access = fcntl(fd, F_GETFL);
   const bool writable = access >= 0 && (access & O_ACCMODE) != O_RDONLY;
-  if (!writable || !(S_ISFIFO(info.st_mode) || Reopenable_Terminal(fd))) {
-    return Output_Way::kPolled;
+  if (!writable || !(S_ISFIFO(info.st_mode) || ReopenableTerminal(fd))) {
+    return OutputWay::kPolled;
   }
-  if ((access & O_NONBLOCK) != 0) return Output_Way::kOwnNonBlocking;  // already so
+  if ((access & O_NONBLOCK) != 0) return OutputWay::kOwnNonBlocking;  // already so
   // A FIFO without a reader (ENXIO), a terminal of another user (EACCES), no /proc: the
   // shared description is polled.
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   const int own = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (own < 0) return Output_Way::kPolled;
+  if (own < 0) return OutputWay::kPolled;
   struct stat own_info {};
   const bool same = fstat(own, &own_info) == 0 && own_info.st_dev == info.st_dev &&
                     own_info.st_ino == info.st_ino && own_info.st_rdev == info.st_rdev;
   const bool placed = same && dup2(own, fd) == fd;
   close(own);
-  return placed ? Output_Way::kOwnNonBlocking : Output_Way::kPolled;
+  return placed ? OutputWay::kOwnNonBlocking : OutputWay::kPolled;
 }
 
-ssize_t Write_Now(int fd, Output_Way way, std::string_view bytes) {
+ssize_t WriteNow(int fd, OutputWay way, std::string_view bytes) {
   if (bytes.empty()) return 0;
   for (;;) {
     ssize_t n = -1;
     switch (way) {
-      case Output_Way::kSocket:
+      case OutputWay::kSocket:
         n = send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         break;
-      case Output_Way::kPolled: {
+      case OutputWay::kPolled: {
         pollfd ready{fd, POLLOUT, 0};
         const int polled = poll(&ready, 1, 0);
         if (polled < 0 && errno == EINTR) continue;
@@ -71,8 +71,8 @@ ssize_t Write_Now(int fd, Output_Way way, std::string_view bytes) {
         n = write(fd, bytes.data(), std::min(bytes.size(), kPolledPiece));
         break;
       }
-      case Output_Way::kOwnNonBlocking:
-      case Output_Way::kFile:
+      case OutputWay::kOwnNonBlocking:
+      case OutputWay::kFile:
         n = write(fd, bytes.data(), bytes.size());
         break;
     }

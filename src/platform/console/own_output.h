@@ -8,7 +8,7 @@
 namespace tolvane::platform::console {
 
 // How a descriptor is written so that a write never waits.
-enum class Output_Way {
+enum class OutputWay {
   // A pipe, FIFO or terminal opened afresh as this process's own description, non-blocking.
   kOwnNonBlocking,
   // A socket: each send is told not to wait (MSG_DONTWAIT), and never raises SIGPIPE.
@@ -25,11 +25,11 @@ enum class Output_Way {
 // a FIFO or a terminal (not a pseudo-terminal's master side) is opened again through
 // /proc/self/fd, which gives a description of this process's own, opened non-blocking and put
 // in fd's place. Says how fd is to be written from then on.
-Output_Way Own_Non_Blocking(int fd);
+OutputWay OwnNonBlocking(int fd);
 
 // Writes to fd as much of bytes as it takes now, the way way says. Returns the number of bytes
 // taken (0 when it takes none now, as a full pipe), or -1 with errno set when the write failed
 // (EPIPE: the reader is gone; the caller has SIGPIPE ignored).
-ssize_t Write_Now(int fd, Output_Way way, std::string_view bytes);
+ssize_t WriteNow(int fd, OutputWay way, std::string_view bytes);
 
 }  // namespace tolvane::platform::console

@@ -1,4 +1,4 @@
-// Open_Closed_Standard_Descriptors: fcntl asks whether each is open; open takes the lowest free
+// OpenClosedStandardDescriptors: fcntl asks whether each is open; open takes the lowest free
 // number, which is the closed one, since those below it are open by then.
 #include "platform/console/standard_descriptors.h"
 
@@ -9,7 +9,7 @@
 
 namespace tolvane::platform::console {
 
-void Open_Closed_Standard_Descriptors() {
+void OpenClosedStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);

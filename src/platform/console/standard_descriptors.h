@@ -8,6 +8,6 @@ namespace tolvane::platform::console {
 // that number, and the list lines or the warnings meant for the terminal would be written into
 // it. Where /dev/null cannot be opened (a bare chroot), the root folder holds the number instead,
 // so that writes to it fail. Must come before the program opens anything.
-void Open_Closed_Standard_Descriptors();
+void OpenClosedStandardDescriptors();
 
 }  // namespace tolvane::platform::console

@@ -7,7 +7,7 @@
 
 namespace tolvane::platform::console {
 
-StdoutEventList::StdoutEventList(int fd, Output_Way way, Diagnostics& diagnostics, size_t waiting)
+StdoutEventList::StdoutEventList(int fd, OutputWay way, Diagnostics& diagnostics, size_t waiting)
     : fd_(fd), way_(way), diagnostics_(diagnostics), room_(waiting) {
   waiting_.reserve(room_);
 }
@@ -39,9 +39,9 @@ void StdoutEventList::Flush() {
       const size_t end = rest.rfind('\n', PIPE_BUF - 1);
       piece = (end != std::string_view::npos ? end : rest.find('\n')) + 1;
     }
-    const ssize_t n = Write_Now(fd_, way_, rest.substr(0, piece));
+    const ssize_t n = WriteNow(fd_, way_, rest.substr(0, piece));
     if (n < 0) {  // the reader is gone, or the output broke: nothing that waits can go
-      Leave_Out_Waiting();
+      LeaveOutWaiting();
       return;
     }
     if (n == 0) return;  // takes nothing now: the rest waits
@@ -50,23 +50,23 @@ void StdoutEventList::Flush() {
   }
   waiting_.clear();
   written_ = 0;
-  if (wrote) Tell_Left_Out();
+  if (wrote) TellLeftOut();
 }
 
 void StdoutEventList::Finish() {
   Flush();
-  Leave_Out_Waiting();
-  Tell_Left_Out();
+  LeaveOutWaiting();
+  TellLeftOut();
 }
 
-void StdoutEventList::Leave_Out_Waiting() {
+void StdoutEventList::LeaveOutWaiting() {
   // A line of which a part was written counts as left out too: its reader sees it cut off.
   left_out_ += static_cast<uint64_t>(std::count(waiting_.begin() + written_, waiting_.end(), '\n'));
   waiting_.clear();
   written_ = 0;
 }
 
-void StdoutEventList::Tell_Left_Out() {
+void StdoutEventList::TellLeftOut() {
   if (left_out_ == 0) return;
   diagnostics_.Warn(std::to_string(left_out_) +
                     (left_out_ == 1

@@ -18,9 +18,9 @@ class StdoutEventList final : public EventList {
   // What waits for a slow reader at most, beside what its pipe or terminal holds itself.
   static constexpr size_t kWaitingBytes = 64 * 1024;
 
-  // Lines to fd, written the way way says (see Own_Non_Blocking); diagnostics hears of the
+  // Lines to fd, written the way way says (see OwnNonBlocking); diagnostics hears of the
   // lines left out. Holds at most waiting bytes that the output has not taken yet.
-  StdoutEventList(int fd, Output_Way way, Diagnostics& diagnostics, size_t waiting = kWaitingBytes);
+  StdoutEventList(int fd, OutputWay way, Diagnostics& diagnostics, size_t waiting = kWaitingBytes);
 
   // Writes the line and a line feed at once when nothing waits before it and the output takes
   // them; else the line waits, after the others. When there is no room left for it to wait, it
@@ -36,11 +36,11 @@ class StdoutEventList final : public EventList {
   void Finish();
 
  private:
-  void Leave_Out_Waiting();  // what waits is dropped and counted
-  void Tell_Left_Out();
+  void LeaveOutWaiting();  // what waits is dropped and counted
+  void TellLeftOut();
 
   int fd_;
-  Output_Way way_;
+  OutputWay way_;
   Diagnostics& diagnostics_;
   size_t room_;
   std::string waiting_;    // whole lines, each with its line feed; the first may be partly written

@@ -13,11 +13,11 @@
 namespace tolvane::platform::linux_os {
 namespace {
 
-Append_Result Failed(int error) { return {false, std::strerror(error)}; }
+AppendResult Failed(int error) { return {false, std::strerror(error)}; }
 
 }  // namespace
 
-Append_Result PosixFileAppender::Append(const std::string& path, std::string_view bytes) {
+AppendResult PosixFileAppender::Append(const std::string& path, std::string_view bytes) {
   // O_NONBLOCK: a FIFO or a device at path must not hold up the caller in open(). O_NOFOLLOW: a
   // link put in the file's place must not send the records to whatever it points at.
   int fd;
@@ -31,7 +31,7 @@ Append_Result PosixFileAppender::Append(const std::string& path, std::string_vie
     if (errno == ENXIO || errno == EWOULDBLOCK) return {false, "it is not a regular file"};
     return Failed(errno);
   }
-  Append_Result result{true, {}};
+  AppendResult result{true, {}};
   struct stat before {};
   if (fstat(fd, &before) != 0) {
     result = Failed(errno);

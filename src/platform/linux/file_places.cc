@@ -37,8 +37,8 @@ bool Absolute(std::string_view path) { return !path.empty() && path.front() == '
 
 // The base folder named by an XDG variable's value, or home followed by fallback when the value
 // is unset, empty or relative; empty when neither serves.
-std::string Base_Folder(const std::string& value, const std::string& home,
-                        std::string_view fallback) {
+std::string BaseFolder(const std::string& value, const std::string& home,
+                       std::string_view fallback) {
   if (Absolute(value)) return WithoutTrailingSlashes(value);
   if (!Absolute(home)) return {};
   std::string folder = WithoutTrailingSlashes(home);
@@ -47,7 +47,7 @@ std::string Base_Folder(const std::string& value, const std::string& home,
   return folder;
 }
 
-std::string Home_Folder() {
+std::string HomeFolder() {
   if (std::string home = Environment("HOME"); Absolute(home)) return home;
   std::vector<char> buffer(16384);
   passwd entry{};
@@ -61,8 +61,8 @@ std::string Home_Folder() {
 
 }  // namespace
 
-Place_Facts Os_Place_Facts() {
-  Place_Facts facts;
+PlaceFacts OsPlaceFacts() {
+  PlaceFacts facts;
   const std::string exe = ReadExeLink("/proc/self/exe");
   if (!exe.empty()) {
     const std::string_view folder = FolderOf(exe);
@@ -71,18 +71,18 @@ Place_Facts Os_Place_Facts() {
         faccessat(AT_FDCWD, facts.program_folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
   }
   facts.install_bindir = TOLVANE_INSTALL_BINDIR;
-  facts.home = Home_Folder();
+  facts.home = HomeFolder();
   facts.xdg_config_home = Environment("XDG_CONFIG_HOME");
   facts.xdg_state_home = Environment("XDG_STATE_HOME");
   facts.state_directory = Environment("STATE_DIRECTORY");
   return facts;
 }
 
-std::string Config_Home(const Place_Facts& facts) {
-  return Base_Folder(facts.xdg_config_home, facts.home, "/.config");
+std::string ConfigHome(const PlaceFacts& facts) {
+  return BaseFolder(facts.xdg_config_home, facts.home, "/.config");
 }
 
-bool Is_Installed(const Place_Facts& facts) {
+bool IsInstalled(const PlaceFacts& facts) {
   if (facts.program_folder.empty() || !facts.folder_writable) return true;
   const std::string folder = WithoutTrailingSlashes(facts.program_folder);
   if (folder == WithoutTrailingSlashes(facts.install_bindir)) return true;
@@ -90,10 +90,10 @@ bool Is_Installed(const Place_Facts& facts) {
   return name == "bin" || name == "sbin";
 }
 
-FilePlaces::FilePlaces(const Place_Facts& facts) : FilePlaces(facts, exe_folder_) {}
+FilePlaces::FilePlaces(const PlaceFacts& facts) : FilePlaces(facts, exe_folder_) {}
 
-FilePlaces::FilePlaces(const Place_Facts& facts, ProgramFolder& beside)
-    : beside_(beside), installed_(Is_Installed(facts)) {
+FilePlaces::FilePlaces(const PlaceFacts& facts, ProgramFolder& beside)
+    : beside_(beside), installed_(IsInstalled(facts)) {
   if (!installed_) return;
   // systemd may name several state folders, separated by colons: the first is this program's.
   const std::string service = facts.state_directory.substr(0, facts.state_directory.find(':'));
@@ -101,8 +101,8 @@ FilePlaces::FilePlaces(const Place_Facts& facts, ProgramFolder& beside)
     config_folder_ = state_folder_ = WithoutTrailingSlashes(service);
     return;
   }
-  config_folder_ = Config_Home(facts);
-  state_folder_ = Base_Folder(facts.xdg_state_home, facts.home, "/.local/state");
+  config_folder_ = ConfigHome(facts);
+  state_folder_ = BaseFolder(facts.xdg_state_home, facts.home, "/.local/state");
   if (!config_folder_.empty()) config_folder_ += kOwnFolder;
   if (!state_folder_.empty()) state_folder_ += kOwnFolder;
 }
@@ -122,16 +122,16 @@ std::string FilePlaces::PathOf(std::string_view file_name) {
 }
 
 std::string FilePlaces::FilePath(std::string_view file_name) {
-  if (installed_ && !FolderFor(file_name).empty()) Make_Private_Folders(FolderFor(file_name));
+  if (installed_ && !FolderFor(file_name).empty()) MakePrivateFolders(FolderFor(file_name));
   return PathOf(file_name);
 }
 
-bool Make_Private_Folders(const std::string& folder) {
+bool MakePrivateFolders(const std::string& folder) {
   if (mkdir(folder.c_str(), 0700) == 0) return true;
   if (errno == ENOENT) {
     const size_t slash = folder.rfind('/');
     if (slash == std::string::npos || slash == 0) return false;
-    if (!Make_Private_Folders(folder.substr(0, slash))) return false;
+    if (!MakePrivateFolders(folder.substr(0, slash))) return false;
     if (mkdir(folder.c_str(), 0700) == 0) return true;
   }
   struct stat info {};

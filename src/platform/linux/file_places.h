@@ -9,9 +9,9 @@
 
 namespace tolvane::platform::linux_os {
 
-// What the places are decided from, as the running process finds them (Os_Place_Facts) or as a
+// What the places are decided from, as the running process finds them (OsPlaceFacts) or as a
 // test sets them.
-struct Place_Facts {
+struct PlaceFacts {
   std::string program_folder;   // the folder that holds the executable; empty when unknown
   bool folder_writable = true;  // whether this user may create files in it
   std::string install_bindir;   // the bin folder of the install prefix the build was set up for
@@ -23,17 +23,17 @@ struct Place_Facts {
 };
 
 // The facts of the running process: /proc/self/exe, the environment, the password database.
-Place_Facts Os_Place_Facts();
+PlaceFacts OsPlaceFacts();
 
 // Whether the facts describe an installed copy: one in a folder named "bin" or "sbin" (the bin
 // folder of any install prefix, such as /usr/bin, /usr/local/bin or ~/.local/bin), in the
 // install prefix's bin folder, in a folder this user cannot write, or in a folder not known.
 // Every other copy is portable and keeps its files beside it.
-bool Is_Installed(const Place_Facts& facts);
+bool IsInstalled(const PlaceFacts& facts);
 
 // The user's folder for configuration: $XDG_CONFIG_HOME when it is an absolute path, else
 // ~/.config; empty when neither is known.
-std::string Config_Home(const Place_Facts& facts);
+std::string ConfigHome(const PlaceFacts& facts);
 
 // Answers the paths of the program's files. A portable copy asks beside (the program folder,
 // read anew each time, as the folder may be renamed while the program runs). An installed copy
@@ -44,8 +44,8 @@ std::string Config_Home(const Place_Facts& facts);
 class FilePlaces final : public ProgramFolder {
  public:
   // beside defaults to the folder of /proc/self/exe.
-  explicit FilePlaces(const Place_Facts& facts);
-  FilePlaces(const Place_Facts& facts, ProgramFolder& beside);
+  explicit FilePlaces(const PlaceFacts& facts);
+  FilePlaces(const PlaceFacts& facts, ProgramFolder& beside);
 
   bool Installed() const { return installed_; }
 
@@ -70,6 +70,6 @@ class FilePlaces final : public ProgramFolder {
 
 // Creates folder and every missing folder above it, each with mode 0700. True when folder is a
 // folder afterwards.
-bool Make_Private_Folders(const std::string& folder);
+bool MakePrivateFolders(const std::string& folder);
 
 }  // namespace tolvane::platform::linux_os

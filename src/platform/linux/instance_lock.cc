@@ -1,4 +1,4 @@
-// Instance_Lock: fcntl lock on ".Tolvane.ini.lock", show requests over a Unix socket.
+// InstanceLock: fcntl lock on ".Tolvane.ini.lock", show requests over a Unix socket.
 #include "platform/linux/instance_lock.h"
 
 #include <fcntl.h>
@@ -26,12 +26,12 @@ flock WholeFile(short type) {
   return lock;
 }
 
-Instance_Claim Unchecked(std::string problem) {
-  return {Instance_Claim::Outcome::kUnchecked, 0, std::move(problem)};
+InstanceClaim Unchecked(std::string problem) {
+  return {InstanceClaim::Outcome::kUnchecked, 0, std::move(problem)};
 }
 
-Instance_Claim Refused(const std::string& path, const char* what) {
-  return {Instance_Claim::Outcome::kRefused, 0, path + ": it is " + what + ", not a regular file"};
+InstanceClaim Refused(const std::string& path, const char* what) {
+  return {InstanceClaim::Outcome::kRefused, 0, path + ": it is " + what + ", not a regular file"};
 }
 
 // What kind of thing that is not a regular file the mode names.
@@ -44,7 +44,7 @@ const char* Kind(mode_t mode) {
 }
 
 // The user's runtime folder when it is fit for the socket: this user's own, closed to others.
-std::string Runtime_Folder() {
+std::string RuntimeFolder() {
   const char* folder = std::getenv("XDG_RUNTIME_DIR");
   if (folder == nullptr || folder[0] != '/') return {};
   struct stat st {};
@@ -55,7 +55,7 @@ std::string Runtime_Folder() {
   return folder;
 }
 
-bool Fill_Address(const std::string& path, sockaddr_un& address) {
+bool FillAddress(const std::string& path, sockaddr_un& address) {
   address = {};
   address.sun_family = AF_UNIX;
   if (path.empty() || path.size() >= sizeof address.sun_path) return false;
@@ -69,7 +69,7 @@ bool Peer(int fd, ucred& peer) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer;
 }
 
-void Write_Holder(int fd) {
+void WriteHolder(int fd) {
   char text[32];
   const int length = std::snprintf(text, sizeof text, "%ld\n", static_cast<long>(getpid()));
   if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, text, static_cast<size_t>(length), 0);
@@ -77,7 +77,7 @@ void Write_Holder(int fd) {
 
 }  // namespace
 
-std::string Instance_Lock::Lock_Path(const std::string& settings_path) {
+std::string InstanceLock::LockPath(const std::string& settings_path) {
   const size_t slash = settings_path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : settings_path.substr(0, slash);
   const std::string name =
@@ -85,15 +85,15 @@ std::string Instance_Lock::Lock_Path(const std::string& settings_path) {
   return folder + "/." + name + ".lock";
 }
 
-Instance_Lock::~Instance_Lock() {
+InstanceLock::~InstanceLock() {
   // The socket goes while the lock is still held, so it can never be a later holder's.
   if (listen_fd_ >= 0) close(listen_fd_);
   if (!bound_path_.empty()) unlink(bound_path_.c_str());
   if (lock_fd_ >= 0) close(lock_fd_);
 }
 
-Instance_Claim Instance_Lock::Claim(const std::string& settings_path) {
-  const std::string path = Lock_Path(settings_path);
+InstanceClaim InstanceLock::Claim(const std::string& settings_path) {
+  const std::string path = LockPath(settings_path);
   int fd;
   do {
     fd =
@@ -125,8 +125,8 @@ Instance_Claim Instance_Lock::Claim(const std::string& settings_path) {
       inode_ = st.st_ino;
       // The process id is written only into a lock file of this user's own that has no other
       // name: a hard link put in its place must not get another file cut short.
-      if (st.st_nlink == 1 && st.st_uid == geteuid()) Write_Holder(fd);
-      return {Instance_Claim::Outcome::kOurs, 0, {}};
+      if (st.st_nlink == 1 && st.st_uid == geteuid()) WriteHolder(fd);
+      return {InstanceClaim::Outcome::kOurs, 0, {}};
     }
     if (errno != EACCES && errno != EAGAIN) break;
     flock holder = WholeFile(F_WRLCK);
@@ -136,15 +136,15 @@ Instance_Claim Instance_Lock::Claim(const std::string& settings_path) {
     device_ = st.st_dev;
     inode_ = st.st_ino;
     holder_ = holder.l_pid;
-    return {Instance_Claim::Outcome::kTaken, holder.l_pid, {}};
+    return {InstanceClaim::Outcome::kTaken, holder.l_pid, {}};
   }
   const int error = errno;
   close(fd);
   return Unchecked(path + ": " + strerror(error));
 }
 
-std::string Instance_Lock::Socket_Path() const {
-  const std::string folder = Runtime_Folder();
+std::string InstanceLock::SocketPath() const {
+  const std::string folder = RuntimeFolder();
   if (folder.empty() || (device_ == 0 && inode_ == 0)) return {};
   char name[64];
   std::snprintf(name, sizeof name, "/tolvane-%llx-%llx.sock",
@@ -152,9 +152,9 @@ std::string Instance_Lock::Socket_Path() const {
   return folder + name;
 }
 
-bool Instance_Lock::Ask_To_Show() {
+bool InstanceLock::AskToShow() {
   sockaddr_un address{};
-  if (holder_ <= 0 || !Fill_Address(Socket_Path(), address)) return false;
+  if (holder_ <= 0 || !FillAddress(SocketPath(), address)) return false;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
   bool asked = false;
@@ -173,11 +173,11 @@ bool Instance_Lock::Ask_To_Show() {
   return asked;
 }
 
-int Instance_Lock::Listen_For_Show() {
+int InstanceLock::ListenForShow() {
   if (listen_fd_ >= 0) return listen_fd_;
   sockaddr_un address{};
-  const std::string path = Socket_Path();
-  if (lock_fd_ < 0 || !Fill_Address(path, address)) return -1;
+  const std::string path = SocketPath();
+  if (lock_fd_ < 0 || !FillAddress(path, address)) return -1;
   // A socket at this name is a dead holder's: the lock is ours, so no live one can be there.
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0) {
@@ -199,7 +199,7 @@ int Instance_Lock::Listen_For_Show() {
   return fd;
 }
 
-bool Instance_Lock::Accept_Show() {
+bool InstanceLock::AcceptShow() {
   if (listen_fd_ < 0) return false;
   const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (fd < 0) return false;

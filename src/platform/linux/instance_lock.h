@@ -20,27 +20,27 @@ namespace tolvane::platform::linux_os {
 // lock file's device and inode, so every path to the same files meets there) in
 // $XDG_RUNTIME_DIR, and only when that folder belongs to this user and no one else may enter it;
 // each side checks that the other runs as the same user.
-class Instance_Lock final : public platform::Instance {
+class InstanceLock final : public platform::Instance {
  public:
-  Instance_Lock() = default;
-  ~Instance_Lock() override;
-  Instance_Lock(const Instance_Lock&) = delete;
-  Instance_Lock& operator=(const Instance_Lock&) = delete;
+  InstanceLock() = default;
+  ~InstanceLock() override;
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
 
-  Instance_Claim Claim(const std::string& settings_path) override;
-  bool Ask_To_Show() override;
+  InstanceClaim Claim(const std::string& settings_path) override;
+  bool AskToShow() override;
 
   // After a claim that came to kOurs: starts to take show requests. Returns the listening
   // socket's descriptor, to be watched for reading, or -1 when there is no place for it.
-  int Listen_For_Show();
+  int ListenForShow();
   // Takes one waiting connection: true when it is a show request from this user. Never blocks.
-  bool Accept_Show();
+  bool AcceptShow();
 
   // The lock file's path for a settings file's path.
-  static std::string Lock_Path(const std::string& settings_path);
+  static std::string LockPath(const std::string& settings_path);
 
  private:
-  std::string Socket_Path() const;
+  std::string SocketPath() const;
 
   int lock_fd_ = -1;
   dev_t device_ = 0;

@@ -47,7 +47,7 @@ const char* Refusal(ReadOutcome outcome) {
 
 LinuxProfile::~LinuxProfile() {
   try {
-    Commit_Writes();
+    CommitWrites();
   } catch (const std::exception&) {
     // Out of memory at the very end: the file stays as it was.
   }
@@ -63,8 +63,8 @@ void LinuxProfile::Refuse(const std::string& path, const char* what) {
            ": it is not read and the options are not saved");
 }
 
-ReadOutcome LinuxProfile::Read_Text(const std::string& file, std::string& text,
-                                    ini::Encoding& encoding) {
+ReadOutcome LinuxProfile::ReadText(const std::string& file, std::string& text,
+                                   ini::Encoding& encoding) {
   std::string bytes;
   const ReadOutcome outcome = profile_file::ReadWhole(file, bytes);
   text.clear();
@@ -93,14 +93,14 @@ std::optional<profile_file::Target> LinuxProfile::Replaced(const std::string& fi
     Refuse(file, Refusal(found));
     return std::nullopt;
   }
-  if (target->exists && Read_Text(target->path, text, encoding) != ReadOutcome::kRead) {
+  if (target->exists && ReadText(target->path, text, encoding) != ReadOutcome::kRead) {
     return std::nullopt;
   }
   return target;
 }
 
-std::string LinuxProfile::Applied(std::string text, const std::vector<Held_Write>& writes) {
-  for (const Held_Write& write : writes) {
+std::string LinuxProfile::Applied(std::string text, const std::vector<HeldWrite>& writes) {
+  for (const HeldWrite& write : writes) {
     if (auto changed = ini::WithValue(text, write.section, write.key, write.value)) {
       text = std::move(*changed);
     }
@@ -108,7 +108,7 @@ std::string LinuxProfile::Applied(std::string text, const std::vector<Held_Write
   return text;
 }
 
-std::string LinuxProfile::With_Held(const std::string& file, std::string text) const {
+std::string LinuxProfile::WithHeld(const std::string& file, std::string text) const {
   const auto held = held_.find(file);
   return held == held_.end() ? text : Applied(std::move(text), held->second);
 }
@@ -120,9 +120,9 @@ std::size_t LinuxProfile::GetPrivateProfileString(std::string_view section, std:
   std::string text;
   std::string_view result = UpToZero(default_text);
   ini::Encoding encoding = ini::Encoding::kBytes;
-  const ReadOutcome outcome = Read_Text(file, text, encoding);
+  const ReadOutcome outcome = ReadText(file, text, encoding);
   if (outcome == ReadOutcome::kRead || outcome == ReadOutcome::kMissing) {
-    text = With_Held(file, std::move(text));
+    text = WithHeld(file, std::move(text));
     if (const auto value = ini::FindValue(text, UpToZero(section), UpToZero(key))) result = *value;
   }
   return CopyCut(result, buffer);
@@ -136,9 +136,9 @@ bool LinuxProfile::WritePrivateProfileString(std::string_view section, std::stri
   ini::Encoding encoding = ini::Encoding::kBytes;
   const std::optional<profile_file::Target> target = Replaced(file, old_text, encoding);
   if (!target) return false;
-  const std::string current = With_Held(file, std::move(old_text));
-  Held_Write write{std::string(UpToZero(section)), std::string(UpToZero(key)),
-                   std::string(UpToZero(value))};
+  const std::string current = WithHeld(file, std::move(old_text));
+  HeldWrite write{std::string(UpToZero(section)), std::string(UpToZero(key)),
+                  std::string(UpToZero(value))};
   const std::optional<std::string> new_text =
       ini::WithValue(current, write.section, write.key, write.value);
   if (!new_text) return false;
@@ -166,7 +166,7 @@ bool LinuxProfile::Replace(const std::string& file, const profile_file::Target& 
   return true;
 }
 
-bool LinuxProfile::Commit(const std::string& file, const std::vector<Held_Write>& writes) {
+bool LinuxProfile::Commit(const std::string& file, const std::vector<HeldWrite>& writes) {
   std::string old_text;
   ini::Encoding encoding = ini::Encoding::kBytes;
   const std::optional<profile_file::Target> target = Replaced(file, old_text, encoding);
@@ -177,9 +177,9 @@ bool LinuxProfile::Commit(const std::string& file, const std::vector<Held_Write>
   return bytes && profile_file::MayReplace(*target) && Replace(file, *target, *bytes);
 }
 
-bool LinuxProfile::Commit_Writes() {
+bool LinuxProfile::CommitWrites() {
   holding_ = false;
-  std::map<std::string, std::vector<Held_Write>> held;
+  std::map<std::string, std::vector<HeldWrite>> held;
   held.swap(held_);
   bool all = true;
   for (const auto& [file, writes] : held) {

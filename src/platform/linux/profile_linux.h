@@ -30,7 +30,7 @@ namespace tolvane::platform {
 // The writes of an exit sequence can be held and committed together, so that a file gets all its
 // keys in one replacement instead of one per key: while writes are held, each one is checked and
 // answered as it would be written (a file that may not be replaced gives false at once), and the
-// reads see it, but the file itself stays as it is until Commit_Writes.
+// reads see it, but the file itself stays as it is until CommitWrites.
 class LinuxProfile final : public Profile {
  public:
   explicit LinuxProfile(Diagnostics* diagnostics = nullptr) : diagnostics_(diagnostics) {}
@@ -45,21 +45,21 @@ class LinuxProfile final : public Profile {
   bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                  std::string_view value, std::string_view path) override;
 
-  // From now on the writes are held until Commit_Writes.
-  void Hold_Writes() { holding_ = true; }
+  // From now on the writes are held until CommitWrites.
+  void HoldWrites() { holding_ = true; }
   // Replaces each file that the held writes change, once: they are applied, in the order they
   // were made, to the file as it is now, so that whatever else changed in it meanwhile is kept.
   // Writes are made at once again afterwards. Returns false when a file could not be replaced;
   // diagnostics, when given, hears which, as the options not saved.
-  bool Commit_Writes();
+  bool CommitWrites();
   // Forgets the writes still held, leaving the files as they are, and makes writes at once again.
-  void Drop_Writes() noexcept {
+  void DropWrites() noexcept {
     held_.clear();
     holding_ = false;
   }
 
  private:
-  struct Held_Write {
+  struct HeldWrite {
     std::string section;
     std::string key;
     std::string value;
@@ -71,26 +71,26 @@ class LinuxProfile final : public Profile {
   void Refuse(const std::string& path, const char* what);
   // Reads the text of the file at file into text, and how its bytes hold it into encoding;
   // ReadWhole's outcome, but kFailed for UTF-16 that does not decode. Refusals are told.
-  profile_file::ReadOutcome Read_Text(const std::string& file, std::string& text,
-                                      ini::Encoding& encoding);
+  profile_file::ReadOutcome ReadText(const std::string& file, std::string& text,
+                                     ini::Encoding& encoding);
   // The file that a write to file replaces, with its text (empty when it is missing) and its
   // encoding. Nothing when what is there is refused (told) or cannot be read: its content would
   // be lost.
   std::optional<profile_file::Target> Replaced(const std::string& file, std::string& text,
                                                ini::Encoding& encoding);
   // The text with writes applied, in their order.
-  static std::string Applied(std::string text, const std::vector<Held_Write>& writes);
+  static std::string Applied(std::string text, const std::vector<HeldWrite>& writes);
   // The text of file with the writes held for it applied.
-  std::string With_Held(const std::string& file, std::string text) const;
+  std::string WithHeld(const std::string& file, std::string text) const;
   // Replaces the file at file (target) with bytes; tells once when its owner could not be kept.
   bool Replace(const std::string& file, const profile_file::Target& target, std::string_view bytes);
   // Applies writes to file and replaces it when they change it.
-  bool Commit(const std::string& file, const std::vector<Held_Write>& writes);
+  bool Commit(const std::string& file, const std::vector<HeldWrite>& writes);
 
   Diagnostics* diagnostics_;
   std::set<std::string> told_;
   bool holding_ = false;
-  std::map<std::string, std::vector<Held_Write>> held_;  // by the file's path
+  std::map<std::string, std::vector<HeldWrite>> held_;  // by the file's path
 };
 
 }  // namespace tolvane::platform

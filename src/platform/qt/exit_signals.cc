@@ -17,7 +17,7 @@ constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 // The pipe's writing end for the handler; a handler can reach nothing but such a plain number.
 volatile sig_atomic_t signal_pipe = -1;
 
-extern "C" void On_Exit_Signal(int number) {
+extern "C" void OnExitSignal(int number) {
   const int saved = errno;
   const auto byte = static_cast<unsigned char>(number);
   if (signal_pipe >= 0) (void)!write(signal_pipe, &byte, 1);
@@ -25,12 +25,12 @@ extern "C" void On_Exit_Signal(int number) {
 }
 
 // Whether the process was started with number ignored (nohup ignores SIGHUP).
-bool Ignored_At_Start(int number) {
+bool IgnoredAtStart(int number) {
   struct sigaction now {};
   return sigaction(number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
 }
 
-void Set_Handler(int number, void (*handler)(int)) {
+void SetHandler(int number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
@@ -40,7 +40,7 @@ void Set_Handler(int number, void (*handler)(int)) {
 
 }  // namespace
 
-Exit_Signals::Exit_Signals() {
+ExitSignals::ExitSignals() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   read_fd_ = fds[0];
@@ -49,21 +49,21 @@ Exit_Signals::Exit_Signals() {
   notifier_ = std::make_unique<QSocketNotifier>(read_fd_, QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
   for (int number : kSignals) {
-    if (Ignored_At_Start(number)) continue;  // the starter's choice stands
-    Set_Handler(number, On_Exit_Signal);
+    if (IgnoredAtStart(number)) continue;  // the starter's choice stands
+    SetHandler(number, OnExitSignal);
     taken_.push_back(number);
   }
 }
 
-Exit_Signals::~Exit_Signals() {
-  for (int number : taken_) Set_Handler(number, SIG_DFL);
+ExitSignals::~ExitSignals() {
+  for (int number : taken_) SetHandler(number, SIG_DFL);
   signal_pipe = -1;
   notifier_.reset();
   if (read_fd_ >= 0) close(read_fd_);
   if (write_fd_ >= 0) close(write_fd_);
 }
 
-void Exit_Signals::Drain() {
+void ExitSignals::Drain() {
   unsigned char byte = 0;
   while (read(read_fd_, &byte, 1) == 1) emit received(byte);
 }

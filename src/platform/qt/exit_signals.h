@@ -13,14 +13,14 @@ namespace tolvane::qt {
 // pipe whose reading end the event loop watches, and reported there by received(). A signal that
 // the process was started with ignored (nohup ignores SIGHUP) stays ignored. One at a time per
 // process.
-class Exit_Signals : public QObject {
+class ExitSignals : public QObject {
   Q_OBJECT
 
  public:
-  Exit_Signals();
-  ~Exit_Signals() override;
-  Exit_Signals(const Exit_Signals&) = delete;
-  Exit_Signals& operator=(const Exit_Signals&) = delete;
+  ExitSignals();
+  ~ExitSignals() override;
+  ExitSignals(const ExitSignals&) = delete;
+  ExitSignals& operator=(const ExitSignals&) = delete;
 
   // Whether the pipe and the handlers are in place.
   bool Active() const { return notifier_ != nullptr; }

@@ -10,7 +10,7 @@ namespace {
 const QString kProportional = QStringLiteral("ＭＳ Ｐゴシック");
 const QString kFixed = QStringLiteral("ＭＳ ゴシック");
 
-QFont Make_Font(const QString& family, double points, QFont::StyleHint hint) {
+QFont MakeFont(const QString& family, double points, QFont::StyleHint hint) {
   QFont font(family);
   font.setPointSizeF(points);
   font.setWeight(QFont::Normal);
@@ -20,19 +20,19 @@ QFont Make_Font(const QString& family, double points, QFont::StyleHint hint) {
 
 }  // namespace
 
-void Install_Font_Substitutes() {
+void InstallFontSubstitutes() {
   QFont::insertSubstitutions(kProportional,
                              {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
   QFont::insertSubstitutions(
       kFixed, {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")});
 }
 
-QFont Window_Font() { return Make_Font(kProportional, 9.75, QFont::SansSerif); }
+QFont WindowFont() { return MakeFont(kProportional, 9.75, QFont::SansSerif); }
 
-QFont Panel_Font() { return Make_Font(kProportional, 9, QFont::SansSerif); }
+QFont PanelFont() { return MakeFont(kProportional, 9, QFont::SansSerif); }
 
-QFont List_Font() {
-  QFont font = Make_Font(kFixed, 9.75, QFont::TypeWriter);
+QFont ListFont() {
+  QFont font = MakeFont(kFixed, 9.75, QFont::TypeWriter);
   font.setFixedPitch(true);
   return font;
 }

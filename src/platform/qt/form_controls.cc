@@ -3,7 +3,7 @@
 
 namespace tolvane::qt {
 
-Option_Check_Box& Form_Check_Boxes::Box(platform::Option option) const {
+OptionCheckBox& FormCheckBoxes::Box(platform::Option option) const {
   switch (option) {
     case platform::Option::kStart:
       return *form_.Chk_Start;
@@ -17,15 +17,15 @@ Option_Check_Box& Form_Check_Boxes::Box(platform::Option option) const {
   return *form_.Chk_Log;
 }
 
-platform::Check_State Form_Check_Boxes::State(platform::Option option) const {
+platform::Check_State FormCheckBoxes::State(platform::Option option) const {
   return Box(option).State();
 }
 
-bool Form_Check_Boxes::SetState(platform::Option option, int state) {
-  return Box(option).Set_State(state);
+bool FormCheckBoxes::SetState(platform::Option option, int state) {
+  return Box(option).SetState(state);
 }
 
-void Form_Event_List::AppendLine(std::string_view line) {
+void FormEventList::AppendLine(std::string_view line) {
   form_.List_Process->addItem(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
 }
 

@@ -7,20 +7,20 @@
 
 namespace tolvane::qt {
 
-class Form_Check_Boxes : public platform::CheckBoxes {
+class FormCheckBoxes : public platform::CheckBoxes {
  public:
-  explicit Form_Check_Boxes(Tolvane_S& form) : form_(form) {}
+  explicit FormCheckBoxes(Tolvane_S& form) : form_(form) {}
   platform::Check_State State(platform::Option option) const override;
   bool SetState(platform::Option option, int state) override;
 
  private:
-  Option_Check_Box& Box(platform::Option option) const;
+  OptionCheckBox& Box(platform::Option option) const;
   Tolvane_S& form_;
 };
 
-class Form_Event_List : public platform::EventList {
+class FormEventList : public platform::EventList {
  public:
-  explicit Form_Event_List(Tolvane_S& form) : form_(form) {}
+  explicit FormEventList(Tolvane_S& form) : form_(form) {}
   // Adds the line (UTF-8; broken bytes show as replacement characters) below the others.
   void AppendLine(std::string_view line) override;
 

@@ -1,19 +1,19 @@
-// Connect_Handlers: each Qt signal to the one handler of the window that it stands for.
+// ConnectHandlers: each Qt signal to the one handler of the window that it stands for.
 #include "platform/qt/handler_wiring.h"
 
 #include <memory>
 
 namespace tolvane::qt {
 
-void Connect_Handlers(ui::Tolvane_S_Events& events, Tolvane_S& form, Tray_Icon& icon,
-                      Exit_Signals& exit_signals, QGuiApplication& app) {
+void ConnectHandlers(ui::Tolvane_S_Events& events, Tolvane_S& form, TrayIcon& icon,
+                     ExitSignals& exit_signals, QGuiApplication& app) {
   QObject::connect(form.Timer1, &QTimer::timeout, [&events] { events.Timer1_Timer(); });
   QObject::connect(form.Cmd_Hide, &QPushButton::clicked, [&events] { events.Cmd_Hide_Click(); });
   QObject::connect(form.Cmd_End, &QPushButton::clicked, [&events] { events.Cmd_End_Click(); });
-  QObject::connect(form.lbl_URL, &Link_Label::clicked, [&events] { events.lbl_URL_Click(); });
+  QObject::connect(form.lbl_URL, &LinkLabel::clicked, [&events] { events.lbl_URL_Click(); });
   QObject::connect(icon.mnushow, &QAction::triggered, [&events] { events.mnushow_Click(); });
   QObject::connect(icon.mnuexit, &QAction::triggered, [&events] { events.mnuexit_Click(); });
-  QObject::connect(&icon, &Tray_Icon::mouseMessage, [&events](int number) {
+  QObject::connect(&icon, &TrayIcon::mouseMessage, [&events](int number) {
     // The number reaches the handler as X in twips, as the icon's notifications always have.
     events.Form_MouseDown(0, 0, static_cast<float>(number * kTwipsPerPixel), 0);
   });
@@ -22,21 +22,21 @@ void Connect_Handlers(ui::Tolvane_S_Events& events, Tolvane_S& form, Tray_Icon& 
   // ends the program through the session manager's quitting the application.
   const auto unload = [&events] { events.Form_QueryUnload(); };
   QObject::connect(&form, &Tolvane_S::closeRequested, unload);
-  QObject::connect(&exit_signals, &Exit_Signals::received, &form, unload);
+  QObject::connect(&exit_signals, &ExitSignals::received, &form, unload);
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, unload);
-  QObject::connect(&icon, &Tray_Icon::hostLost, &form, unload);
+  QObject::connect(&icon, &TrayIcon::hostLost, &form, unload);
 }
 
-void Connect_Tray_Fallback(ui::Tolvane_S_Events& events, Qt_Window& window, Tolvane_S& form,
-                           Tray_Icon& icon) {
+void ConnectTrayFallback(ui::Tolvane_S_Events& events, QtWindow& window, Tolvane_S& form,
+                         TrayIcon& icon) {
   // Whether the window is on the screen only because no tray came.
   auto fallback = std::make_shared<bool>(false);
-  QObject::connect(&icon, &Tray_Icon::noTray, &form, [&events, &window, fallback] {
+  QObject::connect(&icon, &TrayIcon::noTray, &form, [&events, &window, fallback] {
     if (events.Ended()) return;
     *fallback = true;
     window.Show();
   });
-  QObject::connect(&icon, &Tray_Icon::trayArrived, &form, [&events, &window, &form, fallback] {
+  QObject::connect(&icon, &TrayIcon::trayArrived, &form, [&events, &window, &form, fallback] {
     if (events.Ended() || !*fallback) return;
     *fallback = false;
     if (form.isVisible()) window.Hide();

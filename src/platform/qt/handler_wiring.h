@@ -15,12 +15,12 @@ namespace tolvane::qt {
 // messages to their handlers, and every way out (the close box, the exit signals, the
 // application's quitting, which a session's logout brings, and the loss of the session bus that
 // held the icon) to the exit sequence. All must outlive the connections.
-void Connect_Handlers(ui::Tolvane_S_Events& events, Tolvane_S& form, Tray_Icon& icon,
-                      Exit_Signals& exit_signals, QGuiApplication& app);
+void ConnectHandlers(ui::Tolvane_S_Events& events, Tolvane_S& form, TrayIcon& icon,
+                     ExitSignals& exit_signals, QGuiApplication& app);
 
 // Shows the window when the start's wait for a tray is over without one, and hides it again when
 // a tray takes the icon after all, unless the program has ended by then.
-void Connect_Tray_Fallback(ui::Tolvane_S_Events& events, Qt_Window& window, Tolvane_S& form,
-                           Tray_Icon& icon);
+void ConnectTrayFallback(ui::Tolvane_S_Events& events, QtWindow& window, Tolvane_S& form,
+                         TrayIcon& icon);
 
 }  // namespace tolvane::qt

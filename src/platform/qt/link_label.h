@@ -5,7 +5,7 @@
 
 namespace tolvane::qt {
 
-class Link_Label : public QLabel {
+class LinkLabel : public QLabel {
   Q_OBJECT
 
  public:

@@ -3,7 +3,7 @@
 
 namespace tolvane::qt {
 
-Qt::CheckState To_Qt_State(platform::Check_State state) {
+Qt::CheckState ToQtState(platform::Check_State state) {
   switch (state) {
     case platform::kChecked:
       return Qt::Checked;
@@ -14,7 +14,7 @@ Qt::CheckState To_Qt_State(platform::Check_State state) {
   }
 }
 
-platform::Check_State From_Qt_State(Qt::CheckState state) {
+platform::Check_State FromQtState(Qt::CheckState state) {
   switch (state) {
     case Qt::Checked:
       return platform::kChecked;
@@ -25,17 +25,17 @@ platform::Check_State From_Qt_State(Qt::CheckState state) {
   }
 }
 
-Option_Check_Box::Option_Check_Box(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+OptionCheckBox::OptionCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
   setTristate(true);
 }
 
-bool Option_Check_Box::Set_State(int state) {
+bool OptionCheckBox::SetState(int state) {
   if (state < platform::kUnchecked || state > platform::kGrayed) return false;
-  setCheckState(To_Qt_State(state));
+  setCheckState(ToQtState(state));
   return true;
 }
 
-void Option_Check_Box::nextCheckState() {
+void OptionCheckBox::nextCheckState() {
   setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 

@@ -9,16 +9,16 @@ namespace tolvane::qt {
 
 // Qt numbers the states unchecked 0, partially checked 1, checked 2; the options number them
 // unchecked 0, checked 1, grayed 2.
-Qt::CheckState To_Qt_State(platform::Check_State state);
-platform::Check_State From_Qt_State(Qt::CheckState state);
+Qt::CheckState ToQtState(platform::Check_State state);
+platform::Check_State FromQtState(Qt::CheckState state);
 
-class Option_Check_Box : public QCheckBox {
+class OptionCheckBox : public QCheckBox {
  public:
-  Option_Check_Box(const QString& text, QWidget* parent);
+  OptionCheckBox(const QString& text, QWidget* parent);
 
-  platform::Check_State State() const { return From_Qt_State(checkState()); }
+  platform::Check_State State() const { return FromQtState(checkState()); }
   // False, with the box unchanged, for anything but 0, 1 and 2.
-  bool Set_State(int state);
+  bool SetState(int state);
 
  protected:
   // A click turns a checked box unchecked and any other checked: grayed comes only from the

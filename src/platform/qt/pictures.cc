@@ -5,13 +5,13 @@
 
 namespace tolvane::qt {
 
-QIcon Window_Icon() { return QIcon(QStringLiteral(":/tolvane/tolvane.xpm")); }
+QIcon WindowIcon() { return QIcon(QStringLiteral(":/tolvane/tolvane.xpm")); }
 
-QCursor Hand_Cursor() {
+QCursor HandCursor() {
   return QCursor(QPixmap(QStringLiteral(":/tolvane/hand_cursor.xpm")), 12, 1);
 }
 
-uint32_t Icon_Handle(const QIcon& icon) {
+uint32_t IconHandleOf(const QIcon& icon) {
   if (icon.isNull()) return 0;
   const auto key = static_cast<uint64_t>(icon.cacheKey());
   const auto handle = static_cast<uint32_t>(key ^ (key >> 32));

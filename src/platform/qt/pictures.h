@@ -9,13 +9,13 @@
 namespace tolvane::qt {
 
 // The 32 x 32 window icon: a green computer monitor with a blue screen.
-QIcon Window_Icon();
+QIcon WindowIcon();
 
 // The hand cursor: a white hand pointing up with a blue cuff, hot spot at the index finger's tip.
-QCursor Hand_Cursor();
+QCursor HandCursor();
 
 // A 32-bit number that names icon for as long as it lives, as the icon record carries it;
 // 0 for a null icon.
-uint32_t Icon_Handle(const QIcon& icon);
+uint32_t IconHandleOf(const QIcon& icon);
 
 }  // namespace tolvane::qt

@@ -1,4 +1,4 @@
-// Qt_Beeper: libcanberra's bell, QApplication::beep as its fallback, one per turn of the loop.
+// QtBeeper: libcanberra's bell, QApplication::beep as its fallback, one per turn of the loop.
 #include "platform/qt/qt_beeper.h"
 
 #include <QApplication>
@@ -6,9 +6,9 @@
 
 namespace tolvane::qt {
 
-void Window_System_Bell::Beep() { QApplication::beep(); }
+void WindowSystemBell::Beep() { QApplication::beep(); }
 
-Qt_Beeper::Qt_Beeper()
+QtBeeper::QtBeeper()
     : once_(sound_, [this](std::function<void()> task) {
         QTimer::singleShot(0, &turns_, std::move(task));
       }) {}

@@ -10,23 +10,23 @@
 namespace tolvane::qt {
 
 // The X server's bell, what the window system offers without a sound system.
-class Window_System_Bell : public platform::Beeper {
+class WindowSystemBell : public platform::Beeper {
  public:
   void Beep() override;
 };
 
-class Qt_Beeper : public platform::Beeper {
+class QtBeeper : public platform::Beeper {
  public:
-  Qt_Beeper();
+  QtBeeper();
 
   // The theme's bell (the window system's bell without one), unless it sounded in this tick.
   void Beep() override { once_.Beep(); }
 
  private:
   QObject turns_;  // the next turn's task goes with it
-  Window_System_Bell bell_;
-  Canberra_Sound sound_{bell_};
-  One_Beep_Per_Tick once_;
+  WindowSystemBell bell_;
+  CanberraSound sound_{bell_};
+  OneBeepPerTick once_;
 };
 
 }  // namespace tolvane::qt

@@ -1,4 +1,4 @@
-// Qt_Shell: QDesktopServices opens the address; no command line is ever built from it.
+// QtShell: QDesktopServices opens the address; no command line is ever built from it.
 #include "platform/qt/qt_shell.h"
 
 #include <QDesktopServices>
@@ -6,9 +6,9 @@
 
 namespace tolvane::qt {
 
-bool Qt_Shell::ShellExecute(uint32_t /*window*/, std::string_view operation, std::string_view file,
-                            std::string_view /*parameters*/, std::string_view /*directory*/,
-                            int /*show_command*/) {
+bool QtShell::ShellExecute(uint32_t /*window*/, std::string_view operation, std::string_view file,
+                           std::string_view /*parameters*/, std::string_view /*directory*/,
+                           int /*show_command*/) {
   if (operation != "open") return false;
   const QUrl url(QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())),
                  QUrl::StrictMode);

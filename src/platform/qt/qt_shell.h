@@ -5,7 +5,7 @@
 
 namespace tolvane::qt {
 
-class Qt_Shell : public platform::Shell {
+class QtShell : public platform::Shell {
  public:
   // Opens only "open" of an http or https address; anything else is refused (false).
   bool ShellExecute(uint32_t window, std::string_view operation, std::string_view file,

@@ -1,4 +1,4 @@
-// Qt_Window: outer sizes in twips, centring, hiding and showing with or without a tray.
+// QtWindow: outer sizes in twips, centring, hiding and showing with or without a tray.
 #include "platform/qt/qt_window.h"
 
 #include <QCoreApplication>
@@ -26,47 +26,47 @@ int Pixels(platform::Twips twips) {
 
 }  // namespace
 
-platform::Twips Qt_Window::Frame_Width() const {
+platform::Twips QtWindow::FrameWidth() const {
   const int frame = form_.frameGeometry().width() - form_.width();
   return frame > 0 ? frame * kTwipsPerPixel : kUsualFrameWidth;
 }
 
-platform::Twips Qt_Window::Frame_Height() const {
+platform::Twips QtWindow::FrameHeight() const {
   const int frame = form_.frameGeometry().height() - form_.height();
   return frame > 0 ? frame * kTwipsPerPixel : kUsualFrameHeight;
 }
 
-std::optional<platform::Twips> Qt_Window::OuterWidth() const {
-  return form_.width() * kTwipsPerPixel + Frame_Width();
+std::optional<platform::Twips> QtWindow::OuterWidth() const {
+  return form_.width() * kTwipsPerPixel + FrameWidth();
 }
 
-std::optional<platform::Twips> Qt_Window::OuterHeight() const {
-  return form_.height() * kTwipsPerPixel + Frame_Height();
+std::optional<platform::Twips> QtWindow::OuterHeight() const {
+  return form_.height() * kTwipsPerPixel + FrameHeight();
 }
 
-bool Qt_Window::SetOuterWidth(platform::Twips width) {
-  const int client = Pixels(width - Frame_Width());
+bool QtWindow::SetOuterWidth(platform::Twips width) {
+  const int client = Pixels(width - FrameWidth());
   if (client <= 0) return false;
   form_.setFixedWidth(client);
   return true;
 }
 
-bool Qt_Window::SetOuterHeight(platform::Twips height) {
-  const int client = Pixels(height - Frame_Height());
+bool QtWindow::SetOuterHeight(platform::Twips height) {
+  const int client = Pixels(height - FrameHeight());
   if (client <= 0) return false;
   form_.setFixedHeight(client);
   return true;
 }
 
-std::optional<platform::Twips> Qt_Window::PanelWidth() const {
+std::optional<platform::Twips> QtWindow::PanelWidth() const {
   return form_.Pic_B->width() * kTwipsPerPixel;
 }
 
-std::optional<platform::Twips> Qt_Window::PanelHeight() const {
+std::optional<platform::Twips> QtWindow::PanelHeight() const {
   return form_.Pic_B->height() * kTwipsPerPixel;
 }
 
-bool Qt_Window::Move(platform::Twips left, platform::Twips top) {
+bool QtWindow::Move(platform::Twips left, platform::Twips top) {
   const int x = Pixels(left);
   const int y = Pixels(top);
   if (x == -1 || y == -1) return false;
@@ -78,20 +78,20 @@ bool Qt_Window::Move(platform::Twips left, platform::Twips top) {
   return true;
 }
 
-bool Qt_Window::Hide() {
+bool QtWindow::Hide() {
   if (tray_available_()) {
     form_.hide();
   } else if (!form_.isVisible()) {
     Show();  // no icon to bring it back: it stays on the screen
   } else {
-    form_.Set_Taskbar_Entry(true);
+    form_.SetTaskbarEntry(true);
     form_.showMinimized();
   }
   return true;
 }
 
-bool Qt_Window::Show() {
-  form_.Set_Taskbar_Entry(!tray_available_());
+bool QtWindow::Show() {
+  form_.SetTaskbarEntry(!tray_available_());
   if (form_.isMinimized()) form_.showNormal();
   form_.show();
   form_.raise();
@@ -99,38 +99,38 @@ bool Qt_Window::Show() {
   return true;
 }
 
-std::optional<uint32_t> Qt_Window::Handle() const {
+std::optional<uint32_t> QtWindow::Handle() const {
   const auto handle = static_cast<uint32_t>(form_.winId());
   if (handle == 0) return std::nullopt;
   return handle;
 }
 
-std::optional<uint32_t> Qt_Window::IconHandle() const {
-  const uint32_t handle = Icon_Handle(form_.windowIcon());
+std::optional<uint32_t> QtWindow::IconHandle() const {
+  const uint32_t handle = IconHandleOf(form_.windowIcon());
   if (handle == 0) return std::nullopt;
   return handle;
 }
 
-std::string Qt_Window::UrlText() const { return form_.lbl_URL->text().toStdString(); }
+std::string QtWindow::UrlText() const { return form_.lbl_URL->text().toStdString(); }
 
-bool Qt_Window::EnableTimer() {
+bool QtWindow::EnableTimer() {
   form_.Timer1->start();
   return true;
 }
 
-void Qt_Window::EndProgram() {
+void QtWindow::EndProgram() {
   form_.Timer1->stop();
   // exit() leaves every running event loop (an open menu's too) without asking the windows.
   QCoreApplication::exit(0);
 }
 
-std::optional<platform::Twips> Qt_Window::Width() const {
+std::optional<platform::Twips> QtWindow::Width() const {
   const QScreen* screen = form_.screen();
   if (!screen) return std::nullopt;
   return screen->geometry().width() * kTwipsPerPixel;
 }
 
-std::optional<platform::Twips> Qt_Window::Height() const {
+std::optional<platform::Twips> QtWindow::Height() const {
   const QScreen* screen = form_.screen();
   if (!screen) return std::nullopt;
   return screen->geometry().height() * kTwipsPerPixel;

@@ -8,12 +8,12 @@
 
 namespace tolvane::qt {
 
-class Qt_Window : public platform::Window, public platform::Screen {
+class QtWindow : public platform::Window, public platform::Screen {
  public:
   // tray_available tells whether the icon can bring the window back (a tray holds it, or the
   // start's wait for one goes on); without that the window keeps a taskbar entry and hiding only
   // minimises it, so it stays reachable.
-  Qt_Window(Tolvane_S& form, std::function<bool()> tray_available)
+  QtWindow(Tolvane_S& form, std::function<bool()> tray_available)
       : form_(form), tray_available_(std::move(tray_available)) {}
 
   std::optional<platform::Twips> OuterWidth() const override;
@@ -38,8 +38,8 @@ class Qt_Window : public platform::Window, public platform::Screen {
  private:
   // What frame and title bar add to the client area, in twips: the window manager's real frame
   // once the window has been on the screen, the usual one before.
-  platform::Twips Frame_Width() const;
-  platform::Twips Frame_Height() const;
+  platform::Twips FrameWidth() const;
+  platform::Twips FrameHeight() const;
 
   Tolvane_S& form_;
   std::function<bool()> tray_available_;

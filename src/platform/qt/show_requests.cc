@@ -1,17 +1,17 @@
-// Show_Requests: a socket notifier on the listening socket, one signal per accepted request.
+// ShowRequests: a socket notifier on the listening socket, one signal per accepted request.
 #include "platform/qt/show_requests.h"
 
 namespace tolvane::qt {
 
-Show_Requests::Show_Requests(platform::linux_os::Instance_Lock& lock) : lock_(lock) {
-  const int fd = lock_.Listen_For_Show();
+ShowRequests::ShowRequests(platform::linux_os::InstanceLock& lock) : lock_(lock) {
+  const int fd = lock_.ListenForShow();
   if (fd < 0) return;
   notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
     while (true) {
-      // Accept_Show is false both for a stranger and when nobody waits; the loop ends at the
+      // AcceptShow is false both for a stranger and when nobody waits; the loop ends at the
       // first such answer, and a stranger's turn comes again with the next activation.
-      if (!lock_.Accept_Show()) break;
+      if (!lock_.AcceptShow()) break;
       emit requested();
     }
   });

@@ -12,11 +12,11 @@ namespace tolvane::qt {
 
 // Watches the instance lock's show socket and reports each request from this user by
 // requested(), on the window's thread. Does nothing when the lock has no place for the socket.
-class Show_Requests : public QObject {
+class ShowRequests : public QObject {
   Q_OBJECT
 
  public:
-  explicit Show_Requests(platform::linux_os::Instance_Lock& lock);
+  explicit ShowRequests(platform::linux_os::InstanceLock& lock);
 
   // Whether requests can arrive.
   bool Listening() const { return notifier_ != nullptr; }
@@ -25,7 +25,7 @@ class Show_Requests : public QObject {
   void requested();
 
  private:
-  platform::linux_os::Instance_Lock& lock_;
+  platform::linux_os::InstanceLock& lock_;
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 

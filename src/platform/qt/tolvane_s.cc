@@ -23,7 +23,7 @@ const QColor kBackground(192, 192, 192);
 
 }  // namespace
 
-QRect Twips_Rect(int left, int top, int width, int height) {
+QRect TwipsRect(int left, int top, int width, int height) {
   return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
                height / kTwipsPerPixel);
 }
@@ -32,50 +32,50 @@ Tolvane_S::Tolvane_S(const QString& url, const QString& credit)
     : QWidget(nullptr, Qt::Tool | kFrameHints),
       Pic_B(new QWidget(this)),
       List_Process(new QListWidget(Pic_B)),
-      Chk_Start(new Option_Check_Box(QStringLiteral("開始したﾌﾟﾛｸﾞﾗﾑを監視"), Pic_B)),
-      Chk_Stop(new Option_Check_Box(QStringLiteral("終了したﾌﾟﾛｸﾞﾗﾑを監視"), Pic_B)),
-      Chk_Beep(new Option_Check_Box(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ開始時は音で知らせる"), Pic_B)),
-      Chk_Log(new Option_Check_Box(QStringLiteral("ﾛｸﾞﾌｧｲﾙに記録する (CSV)"), Pic_B)),
+      Chk_Start(new OptionCheckBox(QStringLiteral("開始したﾌﾟﾛｸﾞﾗﾑを監視"), Pic_B)),
+      Chk_Stop(new OptionCheckBox(QStringLiteral("終了したﾌﾟﾛｸﾞﾗﾑを監視"), Pic_B)),
+      Chk_Beep(new OptionCheckBox(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ開始時は音で知らせる"), Pic_B)),
+      Chk_Log(new OptionCheckBox(QStringLiteral("ﾛｸﾞﾌｧｲﾙに記録する (CSV)"), Pic_B)),
       Cmd_Hide(new QPushButton(QStringLiteral("非表示"), Pic_B)),
       Cmd_End(new QPushButton(QStringLiteral("終了"), Pic_B)),
       lbl(new QLabel(credit, Pic_B)),
-      lbl_URL(new Link_Label(url, Pic_B)),
+      lbl_URL(new LinkLabel(url, Pic_B)),
       Timer1(new QTimer(this)) {
   setWindowTitle(QStringLiteral("トルヴァン"));
-  setWindowIcon(Window_Icon());
+  setWindowIcon(WindowIcon());
   Timer1->setInterval(500);
-  Set_Looks();
-  Lay_Out();
-  Set_Tab_Order();
+  SetLooks();
+  LayOut();
+  SetTabOrder();
 }
 
-void Tolvane_S::Lay_Out() {
-  Pic_B->setGeometry(Twips_Rect(0, 0, 9735, 4335));
+void Tolvane_S::LayOut() {
+  Pic_B->setGeometry(TwipsRect(0, 0, 9735, 4335));
   setFixedSize(Pic_B->size());  // the client area holds just the panel
-  List_Process->setGeometry(Twips_Rect(180, 180, 9315, 2985));
-  Chk_Start->setGeometry(Twips_Rect(180, 3300, 2295, 195));
-  Chk_Stop->setGeometry(Twips_Rect(180, 3540, 2295, 195));
-  Chk_Beep->setGeometry(Twips_Rect(2940, 3300, 2895, 195));
-  Chk_Log->setGeometry(Twips_Rect(2940, 3540, 2595, 195));
-  Cmd_Hide->setGeometry(Twips_Rect(6840, 3360, 1275, 375));
-  Cmd_End->setGeometry(Twips_Rect(8160, 3360, 1275, 375));
+  List_Process->setGeometry(TwipsRect(180, 180, 9315, 2985));
+  Chk_Start->setGeometry(TwipsRect(180, 3300, 2295, 195));
+  Chk_Stop->setGeometry(TwipsRect(180, 3540, 2295, 195));
+  Chk_Beep->setGeometry(TwipsRect(2940, 3300, 2895, 195));
+  Chk_Log->setGeometry(TwipsRect(2940, 3540, 2595, 195));
+  Cmd_Hide->setGeometry(TwipsRect(6840, 3360, 1275, 375));
+  Cmd_End->setGeometry(TwipsRect(8160, 3360, 1275, 375));
   // The two labels take the size of their text; the credit line stands left of the address.
-  lbl_URL->move(Twips_Rect(2880, 3900, 0, 0).topLeft());
+  lbl_URL->move(TwipsRect(2880, 3900, 0, 0).topLeft());
   lbl_URL->adjustSize();
-  lbl->move(Twips_Rect(180, 3900, 0, 0).topLeft());
+  lbl->move(TwipsRect(180, 3900, 0, 0).topLeft());
   lbl->adjustSize();
 }
 
-void Tolvane_S::Set_Looks() {
+void Tolvane_S::SetLooks() {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kBackground);
   palette.setColor(QPalette::WindowText, Qt::black);
   setPalette(palette);
   setAutoFillBackground(true);
-  setFont(Window_Font());
-  Pic_B->setFont(Panel_Font());
+  setFont(WindowFont());
+  Pic_B->setFont(PanelFont());
   Pic_B->setFocusPolicy(Qt::NoFocus);
-  List_Process->setFont(List_Font());
+  List_Process->setFont(ListFont());
   List_Process->setSelectionMode(QAbstractItemView::SingleSelection);
   // The list scrolls only up and down: a line wider than the list is cut at its right edge,
   // and no horizontal scroll bar ever covers its last row.
@@ -85,16 +85,16 @@ void Tolvane_S::Set_Looks() {
   connect(across, &QScrollBar::rangeChanged, across, [across](int, int maximum) {
     if (maximum != 0) across->setRange(0, 0);
   });
-  const QCursor hand = Hand_Cursor();
+  const QCursor hand = HandCursor();
   for (QWidget* control : std::initializer_list<QWidget*>{Chk_Start, Chk_Stop, Chk_Beep, Chk_Log,
                                                           Cmd_Hide, Cmd_End, lbl, lbl_URL}) {
-    control->setFont(Window_Font());  // the panel's font is not theirs
+    control->setFont(WindowFont());  // the panel's font is not theirs
   }
   for (QWidget* control : std::initializer_list<QWidget*>{Chk_Start, Chk_Stop, Chk_Beep, Chk_Log,
                                                           Cmd_Hide, Cmd_End, lbl_URL}) {
     control->setCursor(hand);
   }
-  QFont underlined = Window_Font();
+  QFont underlined = WindowFont();
   underlined.setUnderline(true);
   lbl_URL->setFont(underlined);
   lbl_URL->setTextFormat(Qt::PlainText);
@@ -106,7 +106,7 @@ void Tolvane_S::Set_Looks() {
   }
 }
 
-void Tolvane_S::Set_Tab_Order() {
+void Tolvane_S::SetTabOrder() {
   // The labels take no focus; the rest follow the window's tab indexes 1 to 9.
   setTabOrder(List_Process, Chk_Log);
   setTabOrder(Chk_Log, Chk_Start);
@@ -116,20 +116,20 @@ void Tolvane_S::Set_Tab_Order() {
   setTabOrder(Cmd_End, Chk_Beep);
 }
 
-void Tolvane_S::Set_Taskbar_Entry(bool entry) {
-  if (entry == Has_Taskbar_Entry()) return;
+void Tolvane_S::SetTaskbarEntry(bool entry) {
+  if (entry == HasTaskbarEntry()) return;
   const bool shown = isVisible();
   setWindowFlags((entry ? Qt::Window : Qt::Tool) | kFrameHints);
   if (shown) show();
 }
 
-bool Tolvane_S::Has_Taskbar_Entry() const { return windowType() == Qt::Window; }
+bool Tolvane_S::HasTaskbarEntry() const { return windowType() == Qt::Window; }
 
 void Tolvane_S::showEvent(QShowEvent* event) {
   // A tool window's type alone leaves it to the window manager whether a taskbar lists it.
   if (!event->spontaneous()) {
-    Set_X11_Taskbar_Skip(*this, !Has_Taskbar_Entry());
-    Set_X11_Fixed_Frame(*this);
+    SetX11TaskbarSkip(*this, !HasTaskbarEntry());
+    SetX11FixedFrame(*this);
   }
   QWidget::showEvent(event);
 }

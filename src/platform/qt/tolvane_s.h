@@ -16,7 +16,7 @@ namespace tolvane::qt {
 inline constexpr int kTwipsPerPixel = 15;
 
 // A rectangle given in twips (left, top, width, height) in pixels.
-QRect Twips_Rect(int left, int top, int width, int height);
+QRect TwipsRect(int left, int top, int width, int height);
 
 class Tolvane_S : public QWidget {
   Q_OBJECT
@@ -27,19 +27,19 @@ class Tolvane_S : public QWidget {
 
   // With a taskbar entry (a normal window) or without one (a tool window). A shown window is
   // shown again after the change.
-  void Set_Taskbar_Entry(bool entry);
-  bool Has_Taskbar_Entry() const;
+  void SetTaskbarEntry(bool entry);
+  bool HasTaskbarEntry() const;
 
   QWidget* const Pic_B;
   QListWidget* const List_Process;
-  Option_Check_Box* const Chk_Start;
-  Option_Check_Box* const Chk_Stop;
-  Option_Check_Box* const Chk_Beep;
-  Option_Check_Box* const Chk_Log;
+  OptionCheckBox* const Chk_Start;
+  OptionCheckBox* const Chk_Stop;
+  OptionCheckBox* const Chk_Beep;
+  OptionCheckBox* const Chk_Log;
   QPushButton* const Cmd_Hide;
   QPushButton* const Cmd_End;
   QLabel* const lbl;
-  Link_Label* const lbl_URL;
+  LinkLabel* const lbl_URL;
   QTimer* const Timer1;
 
  signals:
@@ -53,9 +53,9 @@ class Tolvane_S : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void Lay_Out();
-  void Set_Looks();
-  void Set_Tab_Order();
+  void LayOut();
+  void SetLooks();
+  void SetTabOrder();
 };
 
 }  // namespace tolvane::qt

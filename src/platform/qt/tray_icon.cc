@@ -1,4 +1,4 @@
-// Tray_Icon: the icon record turned into a QSystemTrayIcon on the tray that is up, the tray's
+// TrayIcon: the icon record turned into a QSystemTrayIcon on the tray that is up, the tray's
 // mouse activity into mouse messages.
 #include "platform/qt/tray_icon.h"
 
@@ -31,7 +31,7 @@ QWidget* XEmbed_Icon_Window() {
 
 }  // namespace
 
-int Mouse_Message(QSystemTrayIcon::ActivationReason reason) {
+int MouseMessage(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
     case QSystemTrayIcon::Context:
       return 517;
@@ -46,7 +46,7 @@ int Mouse_Message(QSystemTrayIcon::ActivationReason reason) {
   }
 }
 
-Tray_Icon::Tray_Icon(const QIcon& icon, Tray_Look look)
+TrayIcon::TrayIcon(const QIcon& icon, TrayLook look)
     : mnushow(mnupop.addAction(QStringLiteral("表示"))),
       mnusplit(mnupop.addSeparator()),
       mnuexit(mnupop.addAction(QStringLiteral("終了"))),
@@ -54,7 +54,7 @@ Tray_Icon::Tray_Icon(const QIcon& icon, Tray_Look look)
       look_(std::move(look)) {
   mnupop.setTitle(QStringLiteral("&menu"));
   clock_.start();
-  connect(&look_timer_, &QTimer::timeout, this, &Tray_Icon::Look_Again);
+  connect(&look_timer_, &QTimer::timeout, this, &TrayIcon::LookAgain);
   connect(&bus_timer_, &QTimer::timeout, this, [this] {
     if (QDBusConnection::sessionBus().isConnected()) return;
     bus_timer_.stop();
@@ -62,17 +62,17 @@ Tray_Icon::Tray_Icon(const QIcon& icon, Tray_Look look)
   });
 }
 
-Tray_Icon::~Tray_Icon() = default;
+TrayIcon::~TrayIcon() = default;
 
-bool Tray_Icon::Shell_NotifyIcon(platform::Notify_Command command,
-                                 const platform::Notify_Icon_Bytes& record) {
-  const ui::Notify_Icon_Fields fields = ui::Read_Notify_Icon_Bytes(record);
-  if (command == platform::Notify_Command::NIM_DELETE) {
+bool TrayIcon::Shell_NotifyIcon(platform::NotifyCommand command,
+                                const platform::NotifyIconBytes& record) {
+  const ui::NotifyIconFields fields = ui::ReadNotifyIconBytes(record);
+  if (command == platform::NotifyCommand::NIM_DELETE) {
     if (!added_) return false;
     added_ = false;
     look_timer_.stop();
     bus_timer_.stop();
-    kind_ = Tray_Choice::Wait;
+    kind_ = TrayChoice::Wait;
     xembed_icon_ = nullptr;
     if (icon_) icon_->hide();
     icon_.reset();
@@ -81,32 +81,32 @@ bool Tray_Icon::Shell_NotifyIcon(platform::Notify_Command command,
   if (added_) return false;  // one icon per window and id
   added_ = true;
   waited_out_ = false;
-  use_picture_ = fields.hIcon == Icon_Handle(picture_);
+  use_picture_ = fields.hIcon == IconHandleOf(picture_);
   tip_ = QString::fromUtf8(fields.tip.data(), static_cast<qsizetype>(fields.tip.size()));
-  const Tray_Choice choice = wait_.First_Look(clock_.elapsed(), look_());
-  if (choice == Tray_Choice::Wait) {
+  const TrayChoice choice = wait_.FirstLook(clock_.elapsed(), look_());
+  if (choice == TrayChoice::Wait) {
     look_timer_.start(kWaitLookMs);
   } else {
-    Put_On(choice);
+    PutOn(choice);
   }
   return true;
 }
 
-void Tray_Icon::Look_Again() {
-  const Tray_Choice choice = wait_.Look(clock_.elapsed(), look_());
-  if (choice == Tray_Choice::Wait) return;
-  if (choice == Tray_Choice::Fallback) {
+void TrayIcon::LookAgain() {
+  const TrayChoice choice = wait_.Look(clock_.elapsed(), look_());
+  if (choice == TrayChoice::Wait) return;
+  if (choice == TrayChoice::Fallback) {
     waited_out_ = true;
     look_timer_.setInterval(kLateLookMs);
     emit noTray();
     return;
   }
   look_timer_.stop();
-  Put_On(choice);
+  PutOn(choice);
   emit trayArrived();
 }
 
-void Tray_Icon::Put_On(Tray_Choice kind) {
+void TrayIcon::PutOn(TrayChoice kind) {
   // Qt settles once per process on the kind of tray, when the first tray icon is made: it is
   // made only now that the chosen tray is up.
   icon_ = std::make_unique<QSystemTrayIcon>();
@@ -114,37 +114,37 @@ void Tray_Icon::Put_On(Tray_Choice kind) {
   if (use_picture_) icon_->setIcon(QIcon::fromTheme(QStringLiteral("tolvane"), picture_));
   icon_->setToolTip(tip_);
   // Delivered after the activating event has been handled, so that the menu opens on its own.
-  connect(icon_.get(), &QSystemTrayIcon::activated, this, &Tray_Icon::Activate,
+  connect(icon_.get(), &QSystemTrayIcon::activated, this, &TrayIcon::Activate,
           Qt::QueuedConnection);
   icon_->show();
   if (QWidget* embedded = XEmbed_Icon_Window()) {
     // Qt opens a context menu of its own on the right button's press in an XEmbed tray, so the
     // menu is not handed to it there; the release over the icon opens it.
-    kind_ = Tray_Choice::XEmbed;
-    Watch_XEmbed_Icon(*embedded);
+    kind_ = TrayChoice::XEmbed;
+    WatchXEmbedIcon(*embedded);
   } else {
     // A StatusNotifierItem host shows the menu itself, read over D-Bus.
     kind_ = kind;
-    if (kind == Tray_Choice::Status_Notifier) {
+    if (kind == TrayChoice::StatusNotifier) {
       icon_->setContextMenu(&mnupop);
       bus_timer_.start(kBusLookMs);
     }
   }
 }
 
-void Tray_Icon::Activate(QSystemTrayIcon::ActivationReason reason) {
+void TrayIcon::Activate(QSystemTrayIcon::ActivationReason reason) {
   if (!added_) return;
-  if (reason == QSystemTrayIcon::Context && kind_ == Tray_Choice::XEmbed) return;
-  if (const int number = Mouse_Message(reason)) emit mouseMessage(number);
+  if (reason == QSystemTrayIcon::Context && kind_ == TrayChoice::XEmbed) return;
+  if (const int number = MouseMessage(reason)) emit mouseMessage(number);
 }
 
-void Tray_Icon::Watch_XEmbed_Icon(QWidget& icon_window) {
+void TrayIcon::WatchXEmbedIcon(QWidget& icon_window) {
   if (xembed_icon_) xembed_icon_->removeEventFilter(this);
   xembed_icon_ = &icon_window;
   icon_window.installEventFilter(this);
 }
 
-bool Tray_Icon::eventFilter(QObject* watched, QEvent* event) {
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
   if (watched == xembed_icon_ &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -161,8 +161,8 @@ bool Tray_Icon::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void Tray_Icon::Popup() { mnupop.exec(QCursor::pos()); }
+void TrayIcon::Popup() { mnupop.exec(QCursor::pos()); }
 
-QString Tray_Icon::Tip() const { return added_ ? tip_ : QString(); }
+QString TrayIcon::Tip() const { return added_ ? tip_ : QString(); }
 
 }  // namespace tolvane::qt

@@ -7,9 +7,9 @@
 namespace tolvane::qt {
 
 // The application's xcb connection, or nullptr when Qt does not run on X11 (offscreen, Wayland).
-xcb_connection_t* X11_Connection();
+xcb_connection_t* X11Connection();
 
 // The atom of name on connection, XCB_ATOM_NONE when the server does not answer.
-xcb_atom_t X11_Atom(xcb_connection_t* connection, const char* name);
+xcb_atom_t X11Atom(xcb_connection_t* connection, const char* name);
 
 }  // namespace tolvane::qt

@@ -1,4 +1,4 @@
-// Set_X11_Fixed_Frame: the five 32-bit fields of the Motif window manager hints.
+// SetX11FixedFrame: the five 32-bit fields of the Motif window manager hints.
 #include "platform/qt/x11_frame.h"
 
 #include <xcb/xcb.h>
@@ -23,10 +23,10 @@ constexpr uint32_t kDecorationMenu = 1u << 4;
 
 }  // namespace
 
-void Set_X11_Fixed_Frame(QWidget& window) {
-  xcb_connection_t* connection = X11_Connection();
+void SetX11FixedFrame(QWidget& window) {
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return;
-  const xcb_atom_t hints = X11_Atom(connection, "_MOTIF_WM_HINTS");
+  const xcb_atom_t hints = X11Atom(connection, "_MOTIF_WM_HINTS");
   if (hints == XCB_ATOM_NONE) return;
   // flags, functions, decorations, input mode, status
   const std::array<uint32_t, 5> values = {

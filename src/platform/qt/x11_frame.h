@@ -1,4 +1,4 @@
-// Set_X11_Fixed_Frame: a frame with the close box only, which the window manager cannot resize.
+// SetX11FixedFrame: a frame with the close box only, which the window manager cannot resize.
 #pragma once
 
 #include <QWidget>
@@ -9,6 +9,6 @@ namespace tolvane::qt {
 // only (no resizing, minimising or maximising) and wants a border and a title bar with its menu
 // and no minimise or maximise button. Qt's own hints leave the functions to the window manager.
 // Call before the window is mapped; on other platforms it does nothing.
-void Set_X11_Fixed_Frame(QWidget& window);
+void SetX11FixedFrame(QWidget& window);
 
 }  // namespace tolvane::qt

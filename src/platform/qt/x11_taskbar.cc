@@ -1,4 +1,4 @@
-// Set_X11_Taskbar_Skip: the skip states merged into the window's _NET_WM_STATE property.
+// SetX11TaskbarSkip: the skip states merged into the window's _NET_WM_STATE property.
 #include "platform/qt/x11_taskbar.h"
 
 #include <xcb/xcb.h>
@@ -10,12 +10,12 @@
 
 namespace tolvane::qt {
 
-void Set_X11_Taskbar_Skip(QWidget& window, bool skip) {
-  xcb_connection_t* connection = X11_Connection();
+void SetX11TaskbarSkip(QWidget& window, bool skip) {
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return;
-  const xcb_atom_t state = X11_Atom(connection, "_NET_WM_STATE");
-  const xcb_atom_t skips[] = {X11_Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                              X11_Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+  const xcb_atom_t state = X11Atom(connection, "_NET_WM_STATE");
+  const xcb_atom_t skips[] = {X11Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                              X11Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
   if (state == XCB_ATOM_NONE || skips[0] == XCB_ATOM_NONE || skips[1] == XCB_ATOM_NONE) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
 

@@ -4,17 +4,17 @@
 
 namespace tolvane::platform::win32 {
 
-NextEntry Utf8_Process_Names::Next(ProcessEntry* entry) {
+NextEntry Utf8ProcessNames::Next(ProcessEntry* entry) {
   const NextEntry next = ansi_.Next(entry);
   if (next == NextEntry::kEntry) {
-    names_.To_Utf8(entry->exe_name, name_);
+    names_.ToUtf8(entry->exe_name, name_);
     entry->exe_name = name_;
   }
   return next;
 }
 
-Append_Result Ansi_Text_Files::Append(const std::string& path, std::string_view text) {
-  names_.To_Ansi(text, ansi_);
+AppendResult AnsiTextFiles::Append(const std::string& path, std::string_view text) {
+  names_.ToAnsi(text, ansi_);
   return bytes_.Append(path, ansi_);
 }
 

@@ -11,10 +11,10 @@
 namespace tolvane::platform::win32 {
 
 // A process list whose names come in the ANSI code page, delivered with its names in UTF-8.
-class Utf8_Process_Names final : public ProcessSnapshot {
+class Utf8ProcessNames final : public ProcessSnapshot {
  public:
   // ansi must outlive this object.
-  explicit Utf8_Process_Names(ProcessSnapshot& ansi) : ansi_(ansi) {}
+  explicit Utf8ProcessNames(ProcessSnapshot& ansi) : ansi_(ansi) {}
 
   bool Open() override { return ansi_.Open(); }
   // The entry of the ANSI list, its name converted (valid until the next call).
@@ -23,22 +23,22 @@ class Utf8_Process_Names final : public ProcessSnapshot {
 
  private:
   ProcessSnapshot& ansi_;
-  Ansi_Names names_;
+  AnsiNames names_;
   std::string name_;
 };
 
 // Appends UTF-8 text in the ANSI code page, through an appender of bytes; the path goes as it
 // is. A name that came from the ANSI process list is written with the very bytes it came with.
-class Ansi_Text_Files final : public FileAppender {
+class AnsiTextFiles final : public FileAppender {
  public:
   // bytes must outlive this object.
-  explicit Ansi_Text_Files(FileAppender& bytes) : bytes_(bytes) {}
+  explicit AnsiTextFiles(FileAppender& bytes) : bytes_(bytes) {}
 
-  Append_Result Append(const std::string& path, std::string_view text) override;
+  AppendResult Append(const std::string& path, std::string_view text) override;
 
  private:
   FileAppender& bytes_;
-  Ansi_Names names_;
+  AnsiNames names_;
   std::string ansi_;
 };
 

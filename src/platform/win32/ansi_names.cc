@@ -1,4 +1,4 @@
-// Ansi_Names: MultiByteToWideChar and WideCharToMultiByte with a check of the way back, and the
+// AnsiNames: MultiByteToWideChar and WideCharToMultiByte with a check of the way back, and the
 // escapes of the bytes that do not come back.
 #include "platform/win32/ansi_names.h"
 
@@ -20,7 +20,7 @@ struct Unit {
   size_t length;   // bytes of the text it takes
 };
 
-Unit Next_Unit(std::string_view text, size_t at) {
+Unit NextUnit(std::string_view text, size_t at) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(at);
   if (lead < 0x80) return {false, lead, 1};
@@ -50,14 +50,14 @@ Unit Next_Unit(std::string_view text, size_t at) {
   return {false, value, length};
 }
 
-void Append_Escape(std::string& out, unsigned char byte) {
+void AppendEscape(std::string& out, unsigned char byte) {
   const char32_t value = kEscapeBase + byte;
   out.push_back(static_cast<char>(0xE0 | (value >> 12)));
   out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
   out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
 }
 
-void Append_Utf16(std::wstring& wide, char32_t value) {
+void AppendUtf16(std::wstring& wide, char32_t value) {
   if (value < 0x10000) {
     wide.push_back(static_cast<wchar_t>(value));
   } else {
@@ -66,21 +66,21 @@ void Append_Utf16(std::wstring& wide, char32_t value) {
   }
 }
 
-bool Is_Ascii(std::string_view text) {
+bool IsAscii(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return true;
 }
 
-bool Acp_Is_Utf8() { return GetACP() == CP_UTF8; }
+bool AcpIsUtf8() { return GetACP() == CP_UTF8; }
 
 // No best-fit look-alikes on the way into the code page: a character it lacks must show as lacking.
-DWORD To_Ansi_Flags() { return Acp_Is_Utf8() ? 0 : WC_NO_BEST_FIT_CHARS; }
+DWORD ToAnsiFlags() { return AcpIsUtf8() ? 0 : WC_NO_BEST_FIT_CHARS; }
 
 // Appends wide in code_page to out; false (out unchanged) when it is refused or, where the code
 // page can tell, when a character had to become the default character.
-bool Append_From_Wide(UINT code_page, DWORD flags, std::wstring_view wide, std::string& out) {
+bool AppendFromWide(UINT code_page, DWORD flags, std::wstring_view wide, std::string& out) {
   if (wide.empty()) return true;
   if (wide.size() > INT_MAX) return false;
   const int size = static_cast<int>(wide.size());
@@ -98,7 +98,7 @@ bool Append_From_Wide(UINT code_page, DWORD flags, std::wstring_view wide, std::
 
 }  // namespace
 
-bool Ansi_Names::Round_Trip(std::string_view ansi) {
+bool AnsiNames::RoundTrip(std::string_view ansi) {
   if (ansi.empty() || ansi.size() > INT_MAX) return false;
   const int size = static_cast<int>(ansi.size());
   const int length =
@@ -107,16 +107,16 @@ bool Ansi_Names::Round_Trip(std::string_view ansi) {
   wide_.resize(static_cast<size_t>(length));
   MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), size, wide_.data(), length);
   back_.clear();
-  return Append_From_Wide(CP_ACP, To_Ansi_Flags(), wide_, back_) && back_ == ansi;
+  return AppendFromWide(CP_ACP, ToAnsiFlags(), wide_, back_) && back_ == ansi;
 }
 
-void Ansi_Names::To_Utf8(std::string_view ansi, std::string& out) {
+void AnsiNames::ToUtf8(std::string_view ansi, std::string& out) {
   out.clear();
-  if (Is_Ascii(ansi)) {
+  if (IsAscii(ansi)) {
     out.assign(ansi);
     return;
   }
-  if (Round_Trip(ansi) && Append_From_Wide(CP_UTF8, 0, wide_, out)) return;
+  if (RoundTrip(ansi) && AppendFromWide(CP_UTF8, 0, wide_, out)) return;
   // Character by character: the longest piece that is one character (at most four bytes in any
   // ANSI code page) and comes back the same; otherwise the first byte is escaped.
   out.clear();
@@ -124,26 +124,25 @@ void Ansi_Names::To_Utf8(std::string_view ansi, std::string& out) {
   while (at < ansi.size()) {
     size_t length = 0;
     for (size_t piece = 1; piece <= 4 && at + piece <= ansi.size(); ++piece) {
-      if (Round_Trip(ansi.substr(at, piece)) && Append_From_Wide(CP_UTF8, 0, wide_, out)) {
+      if (RoundTrip(ansi.substr(at, piece)) && AppendFromWide(CP_UTF8, 0, wide_, out)) {
         length = piece;
         break;
       }
     }
     if (length == 0) {
-      Append_Escape(out, static_cast<unsigned char>(ansi[at]));
+      AppendEscape(out, static_cast<unsigned char>(ansi[at]));
       length = 1;
     }
     at += length;
   }
 }
 
-void Ansi_Names::Append_Ansi(std::string& out) {
-  if (Append_From_Wide(CP_ACP, To_Ansi_Flags(), wide_, out)) return;
+void AnsiNames::AppendAnsi(std::string& out) {
+  if (AppendFromWide(CP_ACP, ToAnsiFlags(), wide_, out)) return;
   for (size_t at = 0; at < wide_.size();) {
     const bool pair = wide_[at] >= 0xD800 && wide_[at] <= 0xDBFF && at + 1 < wide_.size();
     const size_t units = pair ? 2 : 1;
-    if (!Append_From_Wide(CP_ACP, To_Ansi_Flags(), std::wstring_view(wide_).substr(at, units),
-                          out)) {
+    if (!AppendFromWide(CP_ACP, ToAnsiFlags(), std::wstring_view(wide_).substr(at, units), out)) {
       const char32_t value =
           pair ? 0x10000 + ((char32_t(wide_[at]) - 0xD800) << 10) + (wide_[at + 1] - 0xDC00)
                : char32_t(wide_[at]);
@@ -156,38 +155,38 @@ void Ansi_Names::Append_Ansi(std::string& out) {
   }
 }
 
-void Ansi_Names::To_Ansi(std::string_view utf8, std::string& out) {
+void AnsiNames::ToAnsi(std::string_view utf8, std::string& out) {
   out.clear();
-  if (Is_Ascii(utf8)) {
+  if (IsAscii(utf8)) {
     out.assign(utf8);
     return;
   }
   wide_.clear();
   for (size_t at = 0; at < utf8.size();) {
-    const Unit unit = Next_Unit(utf8, at);
+    const Unit unit = NextUnit(utf8, at);
     if (unit.is_byte) {
-      Append_Ansi(out);
+      AppendAnsi(out);
       wide_.clear();
       out.push_back(static_cast<char>(unit.value));
     } else {
-      Append_Utf16(wide_, unit.value);
+      AppendUtf16(wide_, unit.value);
     }
     at += unit.length;
   }
-  Append_Ansi(out);
+  AppendAnsi(out);
 }
 
-std::wstring Utf8_To_Wide_Shown(std::string_view utf8) {
+std::wstring Utf8ToWideShown(std::string_view utf8) {
   std::wstring wide;
   wide.reserve(utf8.size());
   for (size_t at = 0; at < utf8.size();) {
-    const Unit unit = Next_Unit(utf8, at);
+    const Unit unit = NextUnit(utf8, at);
     if (unit.is_byte) {
       wchar_t text[8];
       std::swprintf(text, 8, L"\\x%02X", static_cast<unsigned>(unit.value));
       wide += text;
     } else {
-      Append_Utf16(wide, unit.value);
+      AppendUtf16(wide, unit.value);
     }
     at += unit.length;
   }

@@ -9,7 +9,7 @@ namespace tolvane::platform::win32 {
 
 namespace {
 
-std::wstring To_Wide(UINT code_page, std::string_view text) {
+std::wstring ToWide(UINT code_page, std::string_view text) {
   if (text.empty() || text.size() > INT_MAX) return {};
   const int size = static_cast<int>(text.size());
   const int length = MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
@@ -19,7 +19,7 @@ std::wstring To_Wide(UINT code_page, std::string_view text) {
   return wide;
 }
 
-std::string From_Wide(UINT code_page, std::wstring_view wide) {
+std::string FromWide(UINT code_page, std::wstring_view wide) {
   if (wide.empty() || wide.size() > INT_MAX) return {};
   const int size = static_cast<int>(wide.size());
   const int length =
@@ -32,18 +32,18 @@ std::string From_Wide(UINT code_page, std::wstring_view wide) {
 
 }  // namespace
 
-std::wstring Utf8_To_Wide(std::string_view utf8) { return To_Wide(CP_UTF8, utf8); }
+std::wstring Utf8ToWide(std::string_view utf8) { return ToWide(CP_UTF8, utf8); }
 
-std::wstring Ansi_To_Wide(std::string_view ansi) { return To_Wide(CP_ACP, ansi); }
+std::wstring AnsiToWide(std::string_view ansi) { return ToWide(CP_ACP, ansi); }
 
-std::string Wide_To_Ansi(std::wstring_view wide) { return From_Wide(CP_ACP, wide); }
+std::string WideToAnsi(std::wstring_view wide) { return FromWide(CP_ACP, wide); }
 
-std::string Wide_To_Utf8(std::wstring_view wide) { return From_Wide(CP_UTF8, wide); }
+std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 
-std::string Utf8_To_Ansi(std::string_view utf8) { return Wide_To_Ansi(Utf8_To_Wide(utf8)); }
+std::string Utf8ToAnsi(std::string_view utf8) { return WideToAnsi(Utf8ToWide(utf8)); }
 
-std::optional<std::string> Utf8_To_Ansi_Exact(std::string_view utf8) {
-  const std::wstring wide = Utf8_To_Wide(utf8);
+std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8) {
+  const std::wstring wide = Utf8ToWide(utf8);
   if (wide.empty() || wide.size() > INT_MAX) {
     return utf8.empty() ? std::optional<std::string>(std::string()) : std::nullopt;
   }
@@ -59,7 +59,7 @@ std::optional<std::string> Utf8_To_Ansi_Exact(std::string_view utf8) {
   return text;
 }
 
-std::string Ansi_Char(char32_t c) {
+std::string AnsiChar(char32_t c) {
   wchar_t units[2];
   size_t count = 1;
   if (c >= 0x10000 && c <= 0x10FFFF) {
@@ -69,7 +69,7 @@ std::string Ansi_Char(char32_t c) {
   } else {
     units[0] = c < 0x10000 ? static_cast<wchar_t>(c) : L'\xFFFD';
   }
-  return Wide_To_Ansi(std::wstring_view(units, count));
+  return WideToAnsi(std::wstring_view(units, count));
 }
 
 }  // namespace tolvane::platform::win32

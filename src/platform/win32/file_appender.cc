@@ -12,7 +12,7 @@ namespace {
 
 constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-bool Write_All(HANDLE file, std::string_view bytes) {
+bool WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
     DWORD written = 0;
@@ -24,8 +24,8 @@ bool Write_All(HANDLE file, std::string_view bytes) {
 
 // Cuts the file that append has open back to size; an append handle cannot, so a second handle
 // on the same file does it.
-void Cut_Back(const std::wstring& path, HANDLE append, LARGE_INTEGER size) {
-  HANDLE file = Reopen_Same_For_Write(path, append, kShare);
+void CutBack(const std::wstring& path, HANDLE append, LARGE_INTEGER size) {
+  HANDLE file = ReopenSameForWrite(path, append, kShare);
   if (file == INVALID_HANDLE_VALUE) return;
   if (SetFilePointerEx(file, size, nullptr, FILE_BEGIN)) SetEndOfFile(file);
   CloseHandle(file);
@@ -33,14 +33,14 @@ void Cut_Back(const std::wstring& path, HANDLE append, LARGE_INTEGER size) {
 
 }  // namespace
 
-Append_Result Win32FileAppender::Append(const std::string& path, std::string_view bytes) {
-  const std::wstring wide_path = Utf8_To_Wide(path);
-  HANDLE file = Open_Plain_For_Append(wide_path, kShare);
+AppendResult Win32FileAppender::Append(const std::string& path, std::string_view bytes) {
+  const std::wstring wide_path = Utf8ToWide(path);
+  HANDLE file = OpenPlainForAppend(wide_path, kShare);
   if (file == INVALID_HANDLE_VALUE) return {false, "it cannot be opened"};
   LARGE_INTEGER size_before{};
   const bool sized = GetFileSizeEx(file, &size_before) != FALSE;
-  const bool written = Write_All(file, bytes);
-  if (!written && sized) Cut_Back(wide_path, file, size_before);
+  const bool written = WriteAll(file, bytes);
+  if (!written && sized) CutBack(wide_path, file, size_before);
   CloseHandle(file);
   return {written, written ? "" : "a write failed"};
 }

@@ -7,23 +7,23 @@
 
 namespace tolvane::platform::win32 {
 
-Check_State Form_Check_Boxes::State(Option option) const {
-  HWND box = form_.Check_Box(option);
+Check_State FormCheckBoxes::State(Option option) const {
+  HWND box = form_.CheckBox(option);
   if (box == nullptr) return kUnchecked;
   return static_cast<Check_State>(SendMessageW(box, BM_GETCHECK, 0, 0));
 }
 
-bool Form_Check_Boxes::SetState(Option option, int state) {
-  HWND box = form_.Check_Box(option);
+bool FormCheckBoxes::SetState(Option option, int state) {
+  HWND box = form_.CheckBox(option);
   if (box == nullptr || state < kUnchecked || state > kGrayed) return false;
   SendMessageW(box, BM_SETCHECK, static_cast<WPARAM>(state), 0);
   return true;
 }
 
-void Form_Event_List::AppendLine(std::string_view line) {
+void FormEventList::AppendLine(std::string_view line) {
   HWND list = form_.List_Process();
   if (list == nullptr) return;
-  const std::wstring text = Utf8_To_Wide_Shown(line);
+  const std::wstring text = Utf8ToWideShown(line);
   SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 

@@ -10,9 +10,9 @@
 namespace tolvane::platform::win32 {
 
 // The states are those of the three-state buttons: 0 unchecked, 1 checked, 2 grayed.
-class Form_Check_Boxes final : public CheckBoxes {
+class FormCheckBoxes final : public CheckBoxes {
  public:
-  explicit Form_Check_Boxes(Tolvane_S& form) : form_(form) {}
+  explicit FormCheckBoxes(Tolvane_S& form) : form_(form) {}
   Check_State State(Option option) const override;
   bool SetState(Option option, int state) override;
 
@@ -21,9 +21,9 @@ class Form_Check_Boxes final : public CheckBoxes {
 };
 
 // Lines in the ANSI code page, added at the end of List_Process.
-class Form_Event_List final : public EventList {
+class FormEventList final : public EventList {
  public:
-  explicit Form_Event_List(Tolvane_S& form) : form_(form) {}
+  explicit FormEventList(Tolvane_S& form) : form_(form) {}
   void AppendLine(std::string_view line) override;
 
  private:

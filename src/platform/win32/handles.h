@@ -9,12 +9,12 @@ namespace tolvane::platform::win32 {
 
 // Window and icon handles have 32 significant bits also in 64-bit Windows: the number is the
 // handle's low half, and the handle is that number sign-extended.
-inline uint32_t Handle_Number(const void* handle) {
+inline uint32_t HandleNumber(const void* handle) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
 }
 
 template <typename Handle>
-Handle Handle_From(uint32_t number) {
+Handle HandleFrom(uint32_t number) {
   return reinterpret_cast<Handle>(static_cast<intptr_t>(static_cast<int32_t>(number)));
 }
 

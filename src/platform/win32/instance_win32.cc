@@ -1,4 +1,4 @@
-// Win32_Instance: a named mutex per settings file, the holder's process id in a named mapping,
+// Win32Instance: a named mutex per settings file, the holder's process id in a named mapping,
 // and a registered message posted to the holder's window.
 #include "platform/win32/instance_win32.h"
 
@@ -15,8 +15,8 @@ constexpr int kHolderTries = 40;  // 2 s for a holder that has just made its mut
 constexpr DWORD kHolderPause = 50;
 
 // The full path in upper case, as one file has one such text whatever way it was named.
-std::wstring Full_Path_Upper(const std::string& path) {
-  const std::wstring wide = Utf8_To_Wide(path);
+std::wstring FullPathUpper(const std::string& path) {
+  const std::wstring wide = Utf8ToWide(path);
   std::vector<wchar_t> full(32768);
   const DWORD length =
       GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
@@ -36,7 +36,7 @@ std::uint64_t Hash(const std::wstring& text) {
 }
 
 // The holder's process id from the mapping named name; 0 while it is not there yet.
-DWORD Read_Holder(const std::wstring& name) {
+DWORD ReadHolder(const std::wstring& name) {
   HANDLE map = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
   if (map == nullptr) return 0;
   DWORD holder = 0;
@@ -54,7 +54,7 @@ struct Search {
   HWND found;
 };
 
-BOOL CALLBACK Look_At(HWND window, LPARAM data) {
+BOOL CALLBACK LookAt(HWND window, LPARAM data) {
   auto* search = reinterpret_cast<Search*>(data);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
@@ -69,19 +69,19 @@ BOOL CALLBACK Look_At(HWND window, LPARAM data) {
 
 }  // namespace
 
-UINT Show_Request_Message() {
+UINT ShowRequestMessage() {
   static const UINT message = RegisterWindowMessageW(L"Tolvane.ShowWindow");
   return message;
 }
 
-std::wstring Win32_Instance::Mutex_Name(const std::string& settings_path) {
+std::wstring Win32Instance::MutexName(const std::string& settings_path) {
   wchar_t tag[17];
   std::swprintf(tag, 17, L"%016llx",
-                static_cast<unsigned long long>(Hash(Full_Path_Upper(settings_path))));
+                static_cast<unsigned long long>(Hash(FullPathUpper(settings_path))));
   return std::wstring(L"Local\\Tolvane-") + tag;
 }
 
-Win32_Instance::~Win32_Instance() {
+Win32Instance::~Win32Instance() {
   if (holder_map_ != nullptr) CloseHandle(holder_map_);
   if (mutex_ != nullptr) {
     ReleaseMutex(mutex_);
@@ -89,21 +89,21 @@ Win32_Instance::~Win32_Instance() {
   }
 }
 
-Instance_Claim Win32_Instance::Claim(const std::string& settings_path) {
-  const std::wstring name = Mutex_Name(settings_path);
+InstanceClaim Win32Instance::Claim(const std::string& settings_path) {
+  const std::wstring name = MutexName(settings_path);
   const std::wstring map_name = name + L"-holder";
   HANDLE mutex = CreateMutexW(nullptr, TRUE, name.c_str());
   if (mutex == nullptr) {
-    return {Instance_Claim::Outcome::kUnchecked, 0,
+    return {InstanceClaim::Outcome::kUnchecked, 0,
             "the mutex cannot be made (error " + std::to_string(GetLastError()) + ")"};
   }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
     for (int attempt = 0; attempt < kHolderTries && holder_ == 0; ++attempt) {
-      holder_ = Read_Holder(map_name);
+      holder_ = ReadHolder(map_name);
       if (holder_ == 0) Sleep(kHolderPause);
     }
-    return {Instance_Claim::Outcome::kTaken, static_cast<long>(holder_), {}};
+    return {InstanceClaim::Outcome::kTaken, static_cast<long>(holder_), {}};
   }
   mutex_ = mutex;
   holder_map_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD),
@@ -114,17 +114,17 @@ Instance_Claim Win32_Instance::Claim(const std::string& settings_path) {
       UnmapViewOfFile(view);
     }
   }
-  return {Instance_Claim::Outcome::kOurs, 0, {}};
+  return {InstanceClaim::Outcome::kOurs, 0, {}};
 }
 
-bool Win32_Instance::Ask_To_Show() {
+bool Win32Instance::AskToShow() {
   if (holder_ == 0) return false;
   Search search{window_class_, holder_, nullptr};
-  EnumWindows(Look_At, reinterpret_cast<LPARAM>(&search));
+  EnumWindows(LookAt, reinterpret_cast<LPARAM>(&search));
   if (search.found == nullptr) return false;
   // The holder may then bring its window to the front, as the user asked for it just now.
   AllowSetForegroundWindow(holder_);
-  return PostMessageW(search.found, Show_Request_Message(), 0, 0) != FALSE;
+  return PostMessageW(search.found, ShowRequestMessage(), 0, 0) != FALSE;
 }
 
 }  // namespace tolvane::platform::win32

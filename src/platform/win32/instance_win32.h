@@ -10,25 +10,25 @@
 namespace tolvane::platform::win32 {
 
 // The message that asks the main window to show itself, the same number in every process.
-UINT Show_Request_Message();
+UINT ShowRequestMessage();
 
 // The mutex is "Local\Tolvane-" and 16 hex digits of a hash of the settings file's full path,
 // letters in upper case (Windows names files regardless of case), so it is one per set of files
 // and per session; Windows releases it when its holder ends in any way. Beside it a small named
 // file mapping holds the holder's process id. The show request is posted to the holder's window
 // of class window_class.
-class Win32_Instance final : public platform::Instance {
+class Win32Instance final : public platform::Instance {
  public:
-  explicit Win32_Instance(const wchar_t* window_class) : window_class_(window_class) {}
-  ~Win32_Instance() override;
-  Win32_Instance(const Win32_Instance&) = delete;
-  Win32_Instance& operator=(const Win32_Instance&) = delete;
+  explicit Win32Instance(const wchar_t* window_class) : window_class_(window_class) {}
+  ~Win32Instance() override;
+  Win32Instance(const Win32Instance&) = delete;
+  Win32Instance& operator=(const Win32Instance&) = delete;
 
-  Instance_Claim Claim(const std::string& settings_path) override;
-  bool Ask_To_Show() override;
+  InstanceClaim Claim(const std::string& settings_path) override;
+  bool AskToShow() override;
 
   // The mutex's name for a settings file's path (UTF-8).
-  static std::wstring Mutex_Name(const std::string& settings_path);
+  static std::wstring MutexName(const std::string& settings_path);
 
  private:
   const wchar_t* window_class_;

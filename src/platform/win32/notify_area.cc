@@ -15,28 +15,28 @@ constexpr size_t kTipOffset = 24;
 
 }  // namespace
 
-NOTIFYICONDATAA Notify_Icon_Data(const Notify_Icon_Bytes& record) {
-  const ui::Notify_Icon_Fields fields = ui::Read_Notify_Icon_Bytes(record);
+NOTIFYICONDATAA NotifyIconData(const NotifyIconBytes& record) {
+  const ui::NotifyIconFields fields = ui::ReadNotifyIconBytes(record);
   NOTIFYICONDATAA data{};
   data.cbSize = NOTIFYICONDATAA_V1_SIZE;
-  data.hWnd = Handle_From<HWND>(fields.hWnd);
+  data.hWnd = HandleFrom<HWND>(fields.hWnd);
   data.uID = fields.uID;
   data.uFlags = fields.uFlags;
   data.uCallbackMessage = fields.uCallbackMessage;
-  data.hIcon = Handle_From<HICON>(fields.hIcon);
+  data.hIcon = HandleFrom<HICON>(fields.hIcon);
   // The tip's 64 bytes as they are; the field behind them keeps a NUL after a tip without one.
   static_assert(sizeof(data.szTip) > ui::kTipChars);
   std::memcpy(data.szTip, record.data() + kTipOffset, ui::kTipChars);
   return data;
 }
 
-bool Win32_Notify_Area::Shell_NotifyIcon(Notify_Command command, const Notify_Icon_Bytes& record) {
-  NOTIFYICONDATAA data = Notify_Icon_Data(record);
+bool Win32NotifyArea::Shell_NotifyIcon(NotifyCommand command, const NotifyIconBytes& record) {
+  NOTIFYICONDATAA data = NotifyIconData(record);
   // The commands carry the numbers of Shell_NotifyIconA's own messages.
   return Shell_NotifyIconA(static_cast<DWORD>(command), &data) != FALSE;
 }
 
-void Win32_Popup_Menu::Popup() {
+void Win32PopupMenu::Popup() {
   HWND form = form_.Form();
   if (form == nullptr) return;
   POINT at{};
@@ -46,7 +46,7 @@ void Win32_Popup_Menu::Popup() {
   const int chosen = static_cast<int>(
       TrackPopupMenu(form_.mnupop(), TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, form, nullptr));
   PostMessageW(form, WM_NULL, 0, 0);
-  if (chosen != 0) form_.Menu_Command(chosen);
+  if (chosen != 0) form_.MenuCommand(chosen);
 }
 
 }  // namespace tolvane::platform::win32

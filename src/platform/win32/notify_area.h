@@ -9,18 +9,18 @@ namespace tolvane::platform::win32 {
 
 // The 88-byte record as this system's NOTIFYICONDATAA in its first form (NOTIFYICONDATAA_V1_SIZE
 // bytes, handles pointer-sized in 64-bit programs), the tip's 64 bytes as they are.
-NOTIFYICONDATAA Notify_Icon_Data(const Notify_Icon_Bytes& record);
+NOTIFYICONDATAA NotifyIconData(const NotifyIconBytes& record);
 
-// Hands the 88-byte record to Shell_NotifyIconA as Notify_Icon_Data.
-class Win32_Notify_Area final : public Notify_Area {
+// Hands the 88-byte record to Shell_NotifyIconA as NotifyIconData.
+class Win32NotifyArea final : public NotifyArea {
  public:
-  bool Shell_NotifyIcon(Notify_Command command, const Notify_Icon_Bytes& record) override;
+  bool Shell_NotifyIcon(NotifyCommand command, const NotifyIconBytes& record) override;
 };
 
 // mnupop at the mouse pointer; the chosen item's handler runs before Popup returns.
-class Win32_Popup_Menu final : public Popup_Menu {
+class Win32PopupMenu final : public PopupMenu {
  public:
-  explicit Win32_Popup_Menu(Tolvane_S& form) : form_(form) {}
+  explicit Win32PopupMenu(Tolvane_S& form) : form_(form) {}
   void Popup() override;
 
  private:

@@ -23,7 +23,7 @@ std::string Terminated(std::string_view text) {
 
 // default_text as the profile function gives it for a file it cannot read: without its trailing
 // blanks, cut to the buffer.
-std::size_t Copy_Default(std::string_view default_text, std::span<char> buffer) {
+std::size_t CopyDefault(std::string_view default_text, std::span<char> buffer) {
   std::string_view text = default_text.substr(0, default_text.find('\0'));
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   const std::size_t length = text.size() < buffer.size() ? text.size() : buffer.size() - 1;
@@ -36,8 +36,8 @@ std::size_t Copy_Default(std::string_view default_text, std::span<char> buffer) 
 // shorter than MAX_PATH, else the short form of its folder (which must exist) followed by its
 // name. Nothing when the code page cannot hold it exactly (a look-alike, "e" for "é", could name
 // another file) or when no form is short enough.
-std::optional<std::string> Profile_Path(const std::wstring& path) {
-  std::optional<std::string> ansi = Utf8_To_Ansi_Exact(Wide_To_Utf8(path));
+std::optional<std::string> ProfilePath(const std::wstring& path) {
+  std::optional<std::string> ansi = Utf8ToAnsiExact(WideToUtf8(path));
   if (!ansi || ansi->size() < MAX_PATH) return ansi;
   const std::size_t slash = path.find_last_of(L"\\/");
   if (slash == std::wstring::npos) return std::nullopt;
@@ -48,22 +48,22 @@ std::optional<std::string> Profile_Path(const std::wstring& path) {
   const DWORD length = GetShortPathNameW(folder.c_str(), short_folder.data(), needed);
   if (length == 0 || length >= needed) return std::nullopt;
   short_folder.resize(length);
-  ansi = Utf8_To_Ansi_Exact(Wide_To_Utf8(short_folder + path.substr(slash)));
+  ansi = Utf8ToAnsiExact(WideToUtf8(short_folder + path.substr(slash)));
   if (!ansi || ansi->size() >= MAX_PATH) return std::nullopt;
   return ansi;
 }
 
 // The file's size, or nothing when it cannot be looked at.
-std::optional<ULONGLONG> Size_Of(const std::wstring& path) {
+std::optional<ULONGLONG> SizeOf(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 // Whether two files hold the same bytes (false when either cannot be read).
-bool Same_Bytes(const std::wstring& a, const std::wstring& b) {
-  const std::optional<ULONGLONG> size_a = Size_Of(a);
-  if (!size_a || size_a != Size_Of(b)) return false;
+bool SameBytes(const std::wstring& a, const std::wstring& b) {
+  const std::optional<ULONGLONG> size_a = SizeOf(a);
+  if (!size_a || size_a != SizeOf(b)) return false;
   const auto open = [](const std::wstring& path) {
     return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -84,7 +84,7 @@ bool Same_Bytes(const std::wstring& a, const std::wstring& b) {
 }
 
 // Flushes the file's bytes to the disk, so that the move never shows a file still half in memory.
-bool Flush_To_Disk(const std::wstring& path) {
+bool FlushToDisk(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -106,11 +106,11 @@ std::size_t Win32Profile::GetPrivateProfileString(std::string_view section, std:
   if (buffer.empty()) return 0;
   const DWORD size = buffer.size() > kMaxBuffer ? kMaxBuffer : static_cast<DWORD>(buffer.size());
   buffer[0] = '\0';
-  const std::wstring wide_path = Utf8_To_Wide(Terminated(path));
+  const std::wstring wide_path = Utf8ToWide(Terminated(path));
   const std::optional<std::string> profile_path =
-      Utf8_To_Ansi_Exact(Terminated(path)) ? Profile_Path(wide_path) : std::nullopt;
-  if (!profile_path || Look_At(wide_path) == Path_Kind::kRefused) {
-    return Copy_Default(default_text, buffer);
+      Utf8ToAnsiExact(Terminated(path)) ? ProfilePath(wide_path) : std::nullopt;
+  if (!profile_path || LookAt(wide_path) == PathKind::kRefused) {
+    return CopyDefault(default_text, buffer);
   }
   return GetPrivateProfileStringA(Terminated(section).c_str(), Terminated(key).c_str(),
                                   Terminated(default_text).c_str(), buffer.data(), size,
@@ -121,19 +121,18 @@ bool Win32Profile::WritePrivateProfileString(std::string_view section, std::stri
                                              std::string_view value, std::string_view path) {
   // The profile function would write through a link, and make a missing file at the place a
   // link points to; so a link is refused, and the copy is made here, as itself.
-  if (!Utf8_To_Ansi_Exact(Terminated(path))) return false;
-  const std::wstring wide_path = Utf8_To_Wide(Terminated(path));
-  const Path_Kind kind = Look_At(wide_path);
-  if (kind == Path_Kind::kRefused) return false;
-  const bool exists = kind == Path_Kind::kFile;
+  if (!Utf8ToAnsiExact(Terminated(path))) return false;
+  const std::wstring wide_path = Utf8ToWide(Terminated(path));
+  const PathKind kind = LookAt(wide_path);
+  if (kind == PathKind::kRefused) return false;
+  const bool exists = kind == PathKind::kFile;
   const DWORD attributes = exists ? GetFileAttributesW(wide_path.c_str()) : 0;
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return false;
   const std::wstring copy = wide_path + kCopyEnd;
-  const std::optional<std::string> copy_path = Profile_Path(copy);
+  const std::optional<std::string> copy_path = ProfilePath(copy);
   if (!copy_path) return false;
   Remove(copy);  // a killed save's
-  if (!(exists ? CopyFileW(wide_path.c_str(), copy.c_str(), TRUE) != FALSE
-               : Make_Plain_File(copy))) {
+  if (!(exists ? CopyFileW(wide_path.c_str(), copy.c_str(), TRUE) != FALSE : MakePlainFile(copy))) {
     return false;
   }
   const bool written =
@@ -142,16 +141,16 @@ bool Win32Profile::WritePrivateProfileString(std::string_view section, std::stri
   // Lets the profile function's cache go, so that no later call takes the copy's old text.
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, copy_path->c_str());
   // A write answered as done that left the copy empty wrote nothing at all.
-  bool stored = written && Size_Of(copy).value_or(0) > 0;
-  if (stored && exists && Same_Bytes(copy, wide_path)) {
+  bool stored = written && SizeOf(copy).value_or(0) > 0;
+  if (stored && exists && SameBytes(copy, wide_path)) {
     Remove(copy);  // nothing changed: the file stays untouched
     return true;
   }
-  stored = stored && Flush_To_Disk(copy);
+  stored = stored && FlushToDisk(copy);
   // A new file's name is taken only now, as itself: that fails on every name that exists, a link
   // that points nowhere too (which Wine shows as a missing name), and the file is empty only until
   // the copy takes its place a moment later.
-  const bool reserved = stored && !exists && Make_Plain_File(wide_path);
+  const bool reserved = stored && !exists && MakePlainFile(wide_path);
   // ReplaceFileW keeps the old file's attributes and security, and replaces it also while another
   // program has it open for reading; where it fails, the old file is left as it was.
   stored = stored && (exists || reserved) &&

@@ -8,7 +8,7 @@ namespace tolvane::platform::win32 {
 
 namespace {
 
-std::string Module_Path() {
+std::string ModulePath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD size = static_cast<DWORD>(path.size());
@@ -16,7 +16,7 @@ std::string Module_Path() {
     if (length == 0) return {};
     if (length < size) {
       path.resize(length);
-      return Wide_To_Utf8(path);
+      return WideToUtf8(path);
     }
     if (path.size() >= 32768) return {};  // no Windows path is longer
     path.resize(path.size() * 2);
@@ -31,7 +31,7 @@ std::string_view FolderOf(std::string_view exe_path) {
 }
 
 std::string ModuleProgramFolder::FilePath(std::string_view file_name) {
-  const std::string exe = Module_Path();
+  const std::string exe = ModulePath();
   std::string path(exe.empty() ? std::string_view(".") : FolderOf(exe));
   path += '\\';
   path += file_name;

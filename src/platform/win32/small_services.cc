@@ -20,12 +20,12 @@ void DebugDiagnostics::Warn(std::string_view message) {
   std::string line = "tolvane: ";
   line += message;
   line += "\r\n";
-  OutputDebugStringW(Utf8_To_Wide_Shown(line).c_str());
+  OutputDebugStringW(Utf8ToWideShown(line).c_str());
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
   // Standard error gets the ANSI code page, as the log file does.
   std::string ansi;
-  Ansi_Names().To_Ansi(line, ansi);
+  AnsiNames().ToAnsi(line, ansi);
   DWORD written = 0;
   WriteFile(err, ansi.data(), static_cast<DWORD>(ansi.size()), &written, nullptr);
 }

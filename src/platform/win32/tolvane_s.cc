@@ -15,8 +15,8 @@ namespace tolvane::platform::win32 {
 namespace {
 
 constexpr const wchar_t* kFormClass = kFormClassName;
-constexpr wchar_t kPanelClass[] = L"Tolvane_Pic_B";
-constexpr wchar_t kOwnerClass[] = L"Tolvane_Owner";
+constexpr wchar_t kPanelClass[] = L"TolvanePicB";
+constexpr wchar_t kOwnerClass[] = L"TolvaneOwner";
 constexpr UINT_PTR kTimer1 = 1;
 constexpr COLORREF kBackground = RGB(192, 192, 192);
 constexpr wchar_t kProportional[] = L"ＭＳ Ｐゴシック";
@@ -27,7 +27,7 @@ constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCH
 // Design sizes and places in twips.
 constexpr int kDesignClientWidth = 10065, kDesignClientHeight = 4860;
 
-HFONT Make_Font(const wchar_t* face, double points, bool underline) {
+HFONT MakeFont(const wchar_t* face, double points, bool underline) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
@@ -37,12 +37,12 @@ HFONT Make_Font(const wchar_t* face, double points, bool underline) {
                      DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
-void Set_Font(HWND control, HFONT font) {
+void SetFont(HWND control, HFONT font) {
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
-bool Register_Class(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon,
-                    HBRUSH background) {
+bool RegisterClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon,
+                   HBRUSH background) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.lpfnWndProc = proc;
@@ -57,21 +57,19 @@ bool Register_Class(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON
 
 }  // namespace
 
-int Twips_Per_Pixel() {
+int TwipsPerPixel() {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
   ReleaseDC(nullptr, screen);
   return dpi > 0 && dpi <= 1440 ? 1440 / dpi : 15;
 }
 
-int Twips_To_Pixels(double twips) {
-  return static_cast<int>(std::lround(twips / Twips_Per_Pixel()));
-}
+int TwipsToPixels(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel())); }
 
 std::unique_ptr<Tolvane_S> Tolvane_S::Create(HINSTANCE instance, const std::string& url,
                                              const std::string& credit) {
   std::unique_ptr<Tolvane_S> form(new Tolvane_S(instance));
-  if (!form->Make_Windows(url, credit)) return nullptr;
+  if (!form->MakeWindows(url, credit)) return nullptr;
   return form;
 }
 
@@ -84,83 +82,82 @@ Tolvane_S::~Tolvane_S() {
   if (background_ != nullptr) DeleteObject(background_);
 }
 
-bool Tolvane_S::Make_Windows(const std::string& url, const std::string& credit) {
+bool Tolvane_S::MakeWindows(const std::string& url, const std::string& credit) {
   icon_ = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_TOLVANE));
   hand_ = LoadCursorW(instance_, MAKEINTRESOURCEW(IDC_HAND_CURSOR));
   background_ = CreateSolidBrush(kBackground);
-  if (!Register_Class(instance_, kFormClass, Form_Proc, icon_, background_) ||
-      !Register_Class(instance_, kPanelClass, Panel_Proc, nullptr, background_) ||
-      !Register_Class(instance_, kOwnerClass, DefWindowProcW, icon_, nullptr)) {
+  if (!RegisterClass(instance_, kFormClass, FormProc, icon_, background_) ||
+      !RegisterClass(instance_, kPanelClass, PanelProc, nullptr, background_) ||
+      !RegisterClass(instance_, kOwnerClass, DefWindowProcW, icon_, nullptr)) {
     return false;
   }
   owner_ = CreateWindowExW(0, kOwnerClass, L"トルヴァン", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                            instance_, nullptr);
-  RECT outer{0, 0, Twips_To_Pixels(kDesignClientWidth), Twips_To_Pixels(kDesignClientHeight)};
+  RECT outer{0, 0, TwipsToPixels(kDesignClientWidth), TwipsToPixels(kDesignClientHeight)};
   AdjustWindowRectEx(&outer, kFormStyle, FALSE, WS_EX_CONTROLPARENT);
   form_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, L"トルヴァン", kFormStyle, CW_USEDEFAULT,
                           CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, owner_,
                           nullptr, instance_, this);
   if (form_ == nullptr) return false;
   panel_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"",
-                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, Twips_To_Pixels(9735),
-                           Twips_To_Pixels(4335), form_, nullptr, instance_, this);
+                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, TwipsToPixels(9735),
+                           TwipsToPixels(4335), form_, nullptr, instance_, this);
   if (panel_ == nullptr) return false;
 
   // Made in the order of the window's tab indexes, which Windows takes as the tab order.
   // The sunken client edge of a standard list box.
-  list_ = Make_Control(L"LISTBOX", L"",
-                       WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                       ID_LIST_PROCESS, 180, 180, 9315, 2985, WS_EX_CLIENTEDGE);
+  list_ = MakeControl(L"LISTBOX", L"",
+                      WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                      ID_LIST_PROCESS, 180, 180, 9315, 2985, WS_EX_CLIENTEDGE);
   constexpr DWORD kCheck = WS_TABSTOP | BS_3STATE;
-  chk_log_ = Make_Control(L"BUTTON", L"ﾛｸﾞﾌｧｲﾙに記録する (CSV)", kCheck, ID_CHK_LOG, 2940, 3540,
-                          2595, 195);
+  chk_log_ =
+      MakeControl(L"BUTTON", L"ﾛｸﾞﾌｧｲﾙに記録する (CSV)", kCheck, ID_CHK_LOG, 2940, 3540, 2595, 195);
   chk_start_ =
-      Make_Control(L"BUTTON", L"開始したﾌﾟﾛｸﾞﾗﾑを監視", kCheck, ID_CHK_START, 180, 3300, 2295, 195);
+      MakeControl(L"BUTTON", L"開始したﾌﾟﾛｸﾞﾗﾑを監視", kCheck, ID_CHK_START, 180, 3300, 2295, 195);
   chk_stop_ =
-      Make_Control(L"BUTTON", L"終了したﾌﾟﾛｸﾞﾗﾑを監視", kCheck, ID_CHK_STOP, 180, 3540, 2295, 195);
+      MakeControl(L"BUTTON", L"終了したﾌﾟﾛｸﾞﾗﾑを監視", kCheck, ID_CHK_STOP, 180, 3540, 2295, 195);
   constexpr DWORD kButton = WS_TABSTOP | BS_PUSHBUTTON;
-  cmd_hide_ = Make_Control(L"BUTTON", L"非表示", kButton, ID_CMD_HIDE, 6840, 3360, 1275, 375);
-  cmd_end_ = Make_Control(L"BUTTON", L"終了", kButton, ID_CMD_END, 8160, 3360, 1275, 375);
-  lbl_ =
-      Make_Control(L"STATIC", Utf8_To_Wide(credit), SS_LEFT | SS_NOPREFIX, ID_LBL, 180, 3900, 0, 0);
-  url_ = Make_Control(L"STATIC", Utf8_To_Wide(url), SS_LEFT | SS_NOPREFIX | SS_NOTIFY, ID_LBL_URL,
-                      2880, 3900, 0, 0);
-  chk_beep_ = Make_Control(L"BUTTON", L"ﾌﾟﾛｸﾞﾗﾑ開始時は音で知らせる", kCheck, ID_CHK_BEEP, 2940,
-                           3300, 2895, 195);
+  cmd_hide_ = MakeControl(L"BUTTON", L"非表示", kButton, ID_CMD_HIDE, 6840, 3360, 1275, 375);
+  cmd_end_ = MakeControl(L"BUTTON", L"終了", kButton, ID_CMD_END, 8160, 3360, 1275, 375);
+  lbl_ = MakeControl(L"STATIC", Utf8ToWide(credit), SS_LEFT | SS_NOPREFIX, ID_LBL, 180, 3900, 0, 0);
+  url_ = MakeControl(L"STATIC", Utf8ToWide(url), SS_LEFT | SS_NOPREFIX | SS_NOTIFY, ID_LBL_URL,
+                     2880, 3900, 0, 0);
+  chk_beep_ = MakeControl(L"BUTTON", L"ﾌﾟﾛｸﾞﾗﾑ開始時は音で知らせる", kCheck, ID_CHK_BEEP, 2940,
+                          3300, 2895, 195);
 
   menu_ = CreatePopupMenu();
   AppendMenuW(menu_, MF_STRING, ID_MNUSHOW, L"表示");
   AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu_, MF_STRING, ID_MNUEXIT, L"終了");
-  Make_Looks();
+  MakeLooks();
   return true;
 }
 
-HWND Tolvane_S::Make_Control(const wchar_t* window_class, const std::wstring& text, DWORD style,
-                             int id, int left, int top, int width, int height, DWORD ex_style) {
+HWND Tolvane_S::MakeControl(const wchar_t* window_class, const std::wstring& text, DWORD style,
+                            int id, int left, int top, int width, int height, DWORD ex_style) {
   return CreateWindowExW(ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style,
-                         Twips_To_Pixels(left), Twips_To_Pixels(top), Twips_To_Pixels(width),
-                         Twips_To_Pixels(height), panel_,
+                         TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                         TwipsToPixels(height), panel_,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
 }
 
-void Tolvane_S::Make_Looks() {
-  form_font_ = Make_Font(kProportional, 9.75, false);
-  panel_font_ = Make_Font(kProportional, 9, false);
-  list_font_ = Make_Font(kFixed, 9.75, false);
-  url_font_ = Make_Font(kProportional, 9.75, true);
-  Set_Font(form_, form_font_);
-  Set_Font(panel_, panel_font_);
-  Set_Font(list_, list_font_);
+void Tolvane_S::MakeLooks() {
+  form_font_ = MakeFont(kProportional, 9.75, false);
+  panel_font_ = MakeFont(kProportional, 9, false);
+  list_font_ = MakeFont(kFixed, 9.75, false);
+  url_font_ = MakeFont(kProportional, 9.75, true);
+  SetFont(form_, form_font_);
+  SetFont(panel_, panel_font_);
+  SetFont(list_, list_font_);
   for (HWND control : {chk_start_, chk_stop_, chk_beep_, chk_log_, cmd_hide_, cmd_end_, lbl_}) {
-    Set_Font(control, form_font_);
+    SetFont(control, form_font_);
   }
-  Set_Font(url_, url_font_);
-  Size_Label(lbl_);
-  Size_Label(url_);
+  SetFont(url_, url_font_);
+  SizeLabel(lbl_);
+  SizeLabel(url_);
 }
 
-void Tolvane_S::Size_Label(HWND label) {
+void Tolvane_S::SizeLabel(HWND label) {
   const int length = GetWindowTextLengthW(label);
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   GetWindowTextW(label, text.data(), length + 1);
@@ -174,7 +171,7 @@ void Tolvane_S::Size_Label(HWND label) {
   SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HWND Tolvane_S::Check_Box(Option option) const {
+HWND Tolvane_S::CheckBox(Option option) const {
   switch (option) {
     case Option::kStart:
       return chk_start_;
@@ -188,7 +185,7 @@ HWND Tolvane_S::Check_Box(Option option) const {
   return nullptr;
 }
 
-void Tolvane_S::Menu_Command(int id) {
+void Tolvane_S::MenuCommand(int id) {
   if (events_ == nullptr || ended_) return;
   if (id == ID_MNUSHOW) events_->mnushow_Click();
   if (id == ID_MNUEXIT) events_->mnuexit_Click();
@@ -216,7 +213,7 @@ int Tolvane_S::Run() {
   return 0;
 }
 
-LRESULT CALLBACK Tolvane_S::Form_Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+LRESULT CALLBACK Tolvane_S::FormProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -225,10 +222,10 @@ LRESULT CALLBACK Tolvane_S::Form_Proc(HWND window, UINT message, WPARAM w, LPARA
   if (self == nullptr || self->ended_ || self->form_ != window) {
     return DefWindowProcW(window, message, w, l);
   }
-  return self->On_Form(message, w, l);
+  return self->OnForm(message, w, l);
 }
 
-LRESULT CALLBACK Tolvane_S::Panel_Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+LRESULT CALLBACK Tolvane_S::PanelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -237,12 +234,12 @@ LRESULT CALLBACK Tolvane_S::Panel_Proc(HWND window, UINT message, WPARAM w, LPAR
   if (self == nullptr || self->ended_ || self->panel_ != window) {
     return DefWindowProcW(window, message, w, l);
   }
-  return self->On_Panel(message, w, l);
+  return self->OnPanel(message, w, l);
 }
 
-LRESULT Tolvane_S::On_Form(UINT message, WPARAM w, LPARAM l) {
+LRESULT Tolvane_S::OnForm(UINT message, WPARAM w, LPARAM l) {
   // Another copy started on the same files asks this one to show its window, as "表示" does.
-  if (message == Show_Request_Message() && message != 0) {
+  if (message == ShowRequestMessage() && message != 0) {
     if (events_ != nullptr) events_->mnushow_Click();
     return 0;
   }
@@ -253,15 +250,15 @@ LRESULT Tolvane_S::On_Form(UINT message, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN:
       // Also the message of the notification-area icon, with the mouse message in lParam.
       if (events_ != nullptr) {
-        const float x = static_cast<float>(static_cast<short>(LOWORD(l))) *
-                        static_cast<float>(Twips_Per_Pixel());
-        const float y = static_cast<float>(static_cast<short>(HIWORD(l))) *
-                        static_cast<float>(Twips_Per_Pixel());
+        const float x =
+            static_cast<float>(static_cast<short>(LOWORD(l))) * static_cast<float>(TwipsPerPixel());
+        const float y =
+            static_cast<float>(static_cast<short>(HIWORD(l))) * static_cast<float>(TwipsPerPixel());
         events_->Form_MouseDown(1, static_cast<int>(w & (MK_SHIFT | MK_CONTROL)), x, y);
       }
       return 0;
     case WM_COMMAND:
-      Menu_Command(LOWORD(w));
+      MenuCommand(LOWORD(w));
       return 0;
     case WM_SETFOCUS:
       SetFocus(list_);
@@ -281,10 +278,10 @@ LRESULT Tolvane_S::On_Form(UINT message, WPARAM w, LPARAM l) {
   }
 }
 
-LRESULT Tolvane_S::On_Panel(UINT message, WPARAM w, LPARAM l) {
+LRESULT Tolvane_S::OnPanel(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_COMMAND:
-      On_Command(LOWORD(w), HIWORD(w));
+      OnCommand(LOWORD(w), HIWORD(w));
       return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
@@ -295,7 +292,7 @@ LRESULT Tolvane_S::On_Panel(UINT message, WPARAM w, LPARAM l) {
       return reinterpret_cast<LRESULT>(background_);
     }
     case WM_SETCURSOR:
-      if (hand_ != nullptr && Has_Hand_Cursor(reinterpret_cast<HWND>(w))) {
+      if (hand_ != nullptr && HasHandCursor(reinterpret_cast<HWND>(w))) {
         SetCursor(hand_);
         return TRUE;
       }
@@ -309,7 +306,7 @@ LRESULT Tolvane_S::On_Panel(UINT message, WPARAM w, LPARAM l) {
   }
 }
 
-bool Tolvane_S::Has_Hand_Cursor(HWND control) const {
+bool Tolvane_S::HasHandCursor(HWND control) const {
   for (HWND hand : {chk_start_, chk_stop_, chk_beep_, chk_log_, cmd_hide_, cmd_end_, url_}) {
     if (control == hand) return true;
   }
@@ -322,7 +319,7 @@ void Tolvane_S::Toggle(HWND check_box) {
   SendMessageW(check_box, BM_SETCHECK, state == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
 }
 
-void Tolvane_S::On_Command(int id, int code) {
+void Tolvane_S::OnCommand(int id, int code) {
   switch (id) {
     case ID_CHK_START:
     case ID_CHK_STOP:

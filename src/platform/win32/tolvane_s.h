@@ -17,8 +17,8 @@ namespace tolvane::platform::win32 {
 inline constexpr wchar_t kFormClassName[] = L"Tolvane_S";
 
 // The window's lengths: twips per pixel as the screen's whole number (15 at 96 dots per inch).
-int Twips_Per_Pixel();
-int Twips_To_Pixels(double twips);
+int TwipsPerPixel();
+int TwipsToPixels(double twips);
 
 class Tolvane_S {
  public:
@@ -37,12 +37,12 @@ class Tolvane_S {
   HWND Pic_B() const { return panel_; }
   HWND List_Process() const { return list_; }
   HWND lbl_URL() const { return url_; }
-  HWND Check_Box(Option option) const;
+  HWND CheckBox(Option option) const;
   HICON Icon() const { return icon_; }
   HMENU mnupop() const { return menu_; }
 
   // Runs the handler of the menu item with command id (ID_MNUSHOW or ID_MNUEXIT).
-  void Menu_Command(int id);
+  void MenuCommand(int id);
 
   // Ends the program: the timer stops, the windows go, the message loop ends. Idempotent.
   void End();
@@ -54,19 +54,19 @@ class Tolvane_S {
 
  private:
   explicit Tolvane_S(HINSTANCE instance) : instance_(instance) {}
-  bool Make_Windows(const std::string& url, const std::string& credit);
-  void Make_Looks();
-  HWND Make_Control(const wchar_t* window_class, const std::wstring& text, DWORD style, int id,
-                    int left, int top, int width, int height, DWORD ex_style = 0);
-  void Size_Label(HWND label);
+  bool MakeWindows(const std::string& url, const std::string& credit);
+  void MakeLooks();
+  HWND MakeControl(const wchar_t* window_class, const std::wstring& text, DWORD style, int id,
+                   int left, int top, int width, int height, DWORD ex_style = 0);
+  void SizeLabel(HWND label);
 
-  static LRESULT CALLBACK Form_Proc(HWND window, UINT message, WPARAM w, LPARAM l);
-  static LRESULT CALLBACK Panel_Proc(HWND window, UINT message, WPARAM w, LPARAM l);
-  LRESULT On_Form(UINT message, WPARAM w, LPARAM l);
-  LRESULT On_Panel(UINT message, WPARAM w, LPARAM l);
-  void On_Command(int id, int code);
+  static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM w, LPARAM l);
+  static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT OnForm(UINT message, WPARAM w, LPARAM l);
+  LRESULT OnPanel(UINT message, WPARAM w, LPARAM l);
+  void OnCommand(int id, int code);
   void Toggle(HWND check_box);
-  bool Has_Hand_Cursor(HWND control) const;
+  bool HasHandCursor(HWND control) const;
 
   HINSTANCE instance_;
   ui::Tolvane_S_Events* events_ = nullptr;

@@ -91,7 +91,7 @@ User32HungTest::User32HungTest() {
 
 namespace {
 
-BOOL CALLBACK Find_Hung_Window(HWND window, LPARAM found) {
+BOOL CALLBACK FindHungWindow(HWND window, LPARAM found) {
   if (!IsHungAppWindow(window)) return TRUE;
   *reinterpret_cast<bool*>(found) = true;
   return FALSE;
@@ -102,7 +102,7 @@ BOOL CALLBACK Find_Hung_Window(HWND window, LPARAM found) {
 bool User32HungTest::IsHungThread(uint32_t tid) {
   if (is_hung_thread_ != nullptr) return is_hung_thread_(tid) != FALSE;
   bool found = false;
-  EnumThreadWindows(tid, Find_Hung_Window, reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(tid, FindHungWindow, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 

@@ -8,14 +8,14 @@
 
 namespace tolvane::platform::win32 {
 
-bool Win32_Shell::ShellExecute(uint32_t window, std::string_view operation, std::string_view file,
-                               std::string_view parameters, std::string_view directory,
-                               int show_command) {
-  const std::string op = Utf8_To_Ansi(operation);
-  const std::string target = Utf8_To_Ansi(file);
-  const std::string arguments = Utf8_To_Ansi(parameters);
-  const std::string folder = Utf8_To_Ansi(directory);
-  const HINSTANCE result = ShellExecuteA(Handle_From<HWND>(window), op.c_str(), target.c_str(),
+bool Win32Shell::ShellExecute(uint32_t window, std::string_view operation, std::string_view file,
+                              std::string_view parameters, std::string_view directory,
+                              int show_command) {
+  const std::string op = Utf8ToAnsi(operation);
+  const std::string target = Utf8ToAnsi(file);
+  const std::string arguments = Utf8ToAnsi(parameters);
+  const std::string folder = Utf8ToAnsi(directory);
+  const HINSTANCE result = ShellExecuteA(HandleFrom<HWND>(window), op.c_str(), target.c_str(),
                                          arguments.c_str(), folder.c_str(), show_command);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }

@@ -6,7 +6,7 @@
 namespace tolvane::platform::win32 {
 
 // The texts go to ShellExecuteA in the ANSI code page; empty ones as real empty strings.
-class Win32_Shell final : public Shell {
+class Win32Shell final : public Shell {
  public:
   bool ShellExecute(uint32_t window, std::string_view operation, std::string_view file,
                     std::string_view parameters, std::string_view directory,

@@ -7,9 +7,9 @@
 namespace tolvane::platform::win32 {
 
 // Lengths are twips: pixels times the screen's whole twips per pixel.
-class Win32_Window final : public Window, public Screen {
+class Win32Window final : public Window, public Screen {
  public:
-  explicit Win32_Window(Tolvane_S& form) : form_(form) {}
+  explicit Win32Window(Tolvane_S& form) : form_(form) {}
 
   std::optional<Twips> Width() const override;
   std::optional<Twips> Height() const override;

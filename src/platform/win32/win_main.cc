@@ -26,19 +26,19 @@ namespace w = tolvane::platform::win32;
 namespace {
 
 // The window, its icon and the monitoring until the exit sequence has run.
-int Show_Window(HINSTANCE instance, w::ModuleProgramFolder& folder,
-                w::DebugDiagnostics& diagnostics) {
+int ShowAndRun(HINSTANCE instance, w::ModuleProgramFolder& folder,
+               w::DebugDiagnostics& diagnostics) {
   uint64_t scans = 0;
   // Names are UTF-8 inside the program: converted as the process list is read, and back into the
   // ANSI code page as the log is written.
   w::ToolhelpProcesses ansi_processes(scans);
-  w::Utf8_Process_Names processes(ansi_processes);
+  w::Utf8ProcessNames processes(ansi_processes);
   w::ToolhelpThreads threads(scans);
   w::User32HungTest hung;
   w::LocalClock clock;
   w::DefaultBeeper beeper;
   w::Win32FileAppender file_bytes;
-  w::Ansi_Text_Files files(file_bytes);
+  w::AnsiTextFiles files(file_bytes);
   w::Win32Profile profile;
 
   auto form = w::Tolvane_S::Create(instance, TOLVANE_URL, "トルヴァン " TOLVANE_VERSION);
@@ -46,17 +46,17 @@ int Show_Window(HINSTANCE instance, w::ModuleProgramFolder& folder,
     diagnostics.Warn("the window cannot be made");
     return 1;
   }
-  w::Form_Check_Boxes boxes(*form);
-  w::Form_Event_List list(*form);
+  w::FormCheckBoxes boxes(*form);
+  w::FormEventList list(*form);
   tolvane::monitor::Monitor monitor(
       {processes, threads, hung, clock, beeper, files, folder, diagnostics}, boxes, list);
-  tolvane::ui::Core_Steps core(profile, folder, boxes, monitor, &diagnostics);
+  tolvane::ui::CoreSteps core(profile, folder, boxes, monitor, &diagnostics);
 
-  w::Win32_Window window(*form);
-  w::Win32_Notify_Area area;
-  w::Win32_Popup_Menu menu(*form);
-  w::Win32_Shell shell;
-  tolvane::ui::Tolvane_Try tray(area, &w::Ansi_Char);
+  w::Win32Window window(*form);
+  w::Win32NotifyArea area;
+  w::Win32PopupMenu menu(*form);
+  w::Win32Shell shell;
+  tolvane::ui::Tolvane_Try tray(area, &w::AnsiChar);
   tolvane::ui::Tolvane_S_Events events({window, window, menu, shell, tray, core});
   form->Connect(&events);
 
@@ -70,8 +70,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   w::ModuleProgramFolder folder;
   w::DebugDiagnostics diagnostics;
   // One copy per set of files: a second start shows the first one's window and ends.
-  w::Win32_Instance lock(w::kFormClassName);
-  return tolvane::startup::Run_Alone(lock, diagnostics, tolvane::settings::Settings_Path(folder),
-                                     true,
-                                     [&] { return Show_Window(instance, folder, diagnostics); });
+  w::Win32Instance lock(w::kFormClassName);
+  return tolvane::startup::RunAlone(lock, diagnostics, tolvane::settings::SettingsPath(folder),
+                                    true,
+                                    [&] { return ShowAndRun(instance, folder, diagnostics); });
 }

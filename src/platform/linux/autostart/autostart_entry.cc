@@ -33,12 +33,12 @@ std::optional<std::string> Content(const std::string& path) {
 
 }  // namespace
 
-std::string Autostart_Entry_Path(const Place_Facts& facts) {
-  const std::string home = Config_Home(facts);
+std::string AutostartEntryPath(const PlaceFacts& facts) {
+  const std::string home = ConfigHome(facts);
   return home.empty() ? std::string() : home + "/autostart/tolvane.desktop";
 }
 
-std::string Exec_Value(std::string_view program_path) {
+std::string ExecValue(std::string_view program_path) {
   std::string command;
   if (program_path.find_first_of(kCommandReserved) == std::string_view::npos) {
     command = program_path;
@@ -60,7 +60,7 @@ std::string Exec_Value(std::string_view program_path) {
   return value;
 }
 
-std::optional<std::string> Autostart_Entry_Text(std::string_view program_path) {
+std::optional<std::string> AutostartEntryText(std::string_view program_path) {
   if (program_path.empty() || program_path.front() != '/') return std::nullopt;
   for (const unsigned char c : program_path) {
     if (c < 0x20 || c == 0x7f) return std::nullopt;
@@ -71,18 +71,18 @@ std::optional<std::string> Autostart_Entry_Text(std::string_view program_path) {
          "Name[en]=Tolvane\n"
          "Comment=Tells which programs start and end on this computer\n"
          "Exec=" +
-         Exec_Value(program_path) +
+         ExecValue(program_path) +
          "\n"
          "Icon=tolvane\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }
 
-Autostart_Outcome Write_Autostart_Entry(const std::string& path, const std::string& text) {
+AutostartOutcome WriteAutostartEntry(const std::string& path, const std::string& text) {
   if (path.empty()) return {"has no home folder to go in"};
   if (Content(path) == text) return {};
   const std::string folder = path.substr(0, path.rfind('/'));
-  if (!Make_Private_Folders(folder)) return {"cannot be written: its folder cannot be made"};
+  if (!MakePrivateFolders(folder)) return {"cannot be written: its folder cannot be made"};
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return {"cannot be written: " + Reason(errno)};
@@ -98,7 +98,7 @@ Autostart_Outcome Write_Autostart_Entry(const std::string& path, const std::stri
   return {"cannot be written: " + Reason(error)};
 }
 
-Autostart_Outcome Remove_Autostart_Entry(const std::string& path) {
+AutostartOutcome RemoveAutostartEntry(const std::string& path) {
   if (path.empty()) return {};
   if (unlink(path.c_str()) == 0) return {"", true};
   if (errno == ENOENT) return {};

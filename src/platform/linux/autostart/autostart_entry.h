@@ -11,29 +11,29 @@ namespace tolvane::platform::linux_os {
 
 // The entry's path: autostart/tolvane.desktop in the user's configuration folder; empty when no
 // such folder is known.
-std::string Autostart_Entry_Path(const Place_Facts& facts);
+std::string AutostartEntryPath(const PlaceFacts& facts);
 
 // The text of a desktop entry that starts the program at program_path (an absolute path) with no
 // arguments. Nothing when the path cannot stand in an entry's command: not absolute, or holding
 // a control character.
-std::optional<std::string> Autostart_Entry_Text(std::string_view program_path);
+std::optional<std::string> AutostartEntryText(std::string_view program_path);
 
 // The command value of a desktop entry's Exec key that runs program_path as it is: quoted when it
 // holds a character the command line reserves, then escaped as an entry's text value.
-std::string Exec_Value(std::string_view program_path);
+std::string ExecValue(std::string_view program_path);
 
 // What a change of the autostart entry came to: problem is empty when it succeeded, else why not,
 // as the end of a sentence that begins with the entry ("cannot be written: ...").
-struct Autostart_Outcome {
+struct AutostartOutcome {
   std::string problem;
   bool changed = false;  // false when the entry already was as asked
 };
 
 // Writes the entry with text at path, creating its folders (mode 0700) when missing; the entry
 // takes the place of an earlier one at once, through a temporary file renamed over it.
-Autostart_Outcome Write_Autostart_Entry(const std::string& path, const std::string& text);
+AutostartOutcome WriteAutostartEntry(const std::string& path, const std::string& text);
 
 // Removes the entry at path; one that is missing already counts as removed.
-Autostart_Outcome Remove_Autostart_Entry(const std::string& path);
+AutostartOutcome RemoveAutostartEntry(const std::string& path);
 
 }  // namespace tolvane::platform::linux_os

@@ -1,4 +1,4 @@
-// Native_Journal: an unconnected AF_UNIX datagram socket, one sendto per entry.
+// NativeJournal: an unconnected AF_UNIX datagram socket, one sendto per entry.
 #include "platform/linux/journal/native_journal.h"
 
 #include <sys/socket.h>
@@ -14,7 +14,7 @@
 
 namespace tolvane::platform::linux_os {
 
-bool Stdout_Is_Journal() {
+bool StdoutIsJournal() {
   const char* stream = std::getenv("JOURNAL_STREAM");
   if (!stream) return false;
   unsigned long long device = 0, inode = 0;
@@ -24,19 +24,19 @@ bool Stdout_Is_Journal() {
   return st.st_dev == device && st.st_ino == inode;
 }
 
-Native_Journal::Native_Journal(std::string socket_path)
+NativeJournal::NativeJournal(std::string socket_path)
     : path_(std::move(socket_path)), fd_(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
   datagram_.reserve(1024);
 }
 
-Native_Journal::~Native_Journal() {
+NativeJournal::~NativeJournal() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool Native_Journal::Send(std::span<const Journal_Field> fields) {
+bool NativeJournal::Send(std::span<const JournalField> fields) {
   if (fd_ < 0) return false;
   datagram_.clear();
-  for (const Journal_Field& field : fields) {
+  for (const JournalField& field : fields) {
     datagram_.append(field.key);
     if (field.value.find('\n') == std::string_view::npos) {
       datagram_.push_back('=');

@@ -11,18 +11,18 @@ inline constexpr const char* kJournalSocket = "/run/systemd/journal/socket";
 
 // Whether standard output is connected to the journal: systemd names the stream it gives a
 // service in $JOURNAL_STREAM ("device:inode").
-bool Stdout_Is_Journal();
+bool StdoutIsJournal();
 
-class Native_Journal final : public Journal {
+class NativeJournal final : public Journal {
  public:
-  explicit Native_Journal(std::string socket_path = kJournalSocket);
-  ~Native_Journal() override;
-  Native_Journal(const Native_Journal&) = delete;
-  Native_Journal& operator=(const Native_Journal&) = delete;
+  explicit NativeJournal(std::string socket_path = kJournalSocket);
+  ~NativeJournal() override;
+  NativeJournal(const NativeJournal&) = delete;
+  NativeJournal& operator=(const NativeJournal&) = delete;
 
   // A value without a line feed goes as KEY=value, one with line feeds as KEY, a line feed, its
   // length as 64-bit little-endian and its bytes, so every value passes byte-exact.
-  bool Send(std::span<const Journal_Field> fields) override;
+  bool Send(std::span<const JournalField> fields) override;
 
  private:
   std::string path_;

@@ -1,4 +1,4 @@
-// Between_Pump: poll on the wake descriptor and a stop eventfd, the work under the tick's lock.
+// BetweenPump: poll on the wake descriptor and a stop eventfd, the work under the tick's lock.
 #include "platform/linux/proc_events/between_pump.h"
 
 #include <poll.h>
@@ -12,10 +12,10 @@
 
 namespace tolvane::platform::linux_os {
 
-Between_Pump::Between_Pump(std::mutex& mutex)
+BetweenPump::BetweenPump(std::mutex& mutex)
     : mutex_(mutex), stop_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-Between_Pump::~Between_Pump() {
+BetweenPump::~BetweenPump() {
   if (thread_.joinable()) {
     const uint64_t one = 1;
     (void)!write(stop_fd_, &one, sizeof one);
@@ -24,17 +24,17 @@ Between_Pump::~Between_Pump() {
   if (stop_fd_ >= 0) close(stop_fd_);
 }
 
-void Between_Pump::Start_Draining(int fd, std::function<void()> drain) {
+void BetweenPump::StartDraining(int fd, std::function<void()> drain) {
   thread_ = std::thread([this, fd, drain = std::move(drain)] { Run(fd, nullptr, drain); });
 }
 
-void Between_Pump::Start_Looking(Inotify_Waker& waker, std::function<void()> look) {
+void BetweenPump::StartLooking(InotifyWaker& waker, std::function<void()> look) {
   thread_ = std::thread([this, &waker, look = std::move(look)] { Run(waker.Fd(), &waker, look); });
 }
 
-void Between_Pump::Run(int fd, Inotify_Waker* waker, const std::function<void()>& work) {
-  using Clock = Look_Pacer::Clock;
-  Look_Pacer pacer;
+void BetweenPump::Run(int fd, InotifyWaker* waker, const std::function<void()>& work) {
+  using Clock = LookPacer::Clock;
+  LookPacer pacer;
   pollfd fds[2] = {{fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
   for (;;) {
     int timeout = -1;

@@ -9,12 +9,12 @@
 
 namespace tolvane::platform::linux_os {
 
-class Inotify_Waker;
+class InotifyWaker;
 
 // When the extra look after a wake-up is due: a little after the first wake-up, so that the
 // exec has finished and the process shows its new executable, and never sooner than kSpacing
 // after the previous look, so that a flood of opens costs at most one look in kSpacing.
-class Look_Pacer {
+class LookPacer {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kSettle{2};
@@ -39,20 +39,20 @@ class Look_Pacer {
 
 // Both work functions are called with mutex held, the lock that the ticks take too. The thread
 // keeps every signal blocked that the creating thread blocks.
-class Between_Pump {
+class BetweenPump {
  public:
-  explicit Between_Pump(std::mutex& mutex);
-  ~Between_Pump();
-  Between_Pump(const Between_Pump&) = delete;
-  Between_Pump& operator=(const Between_Pump&) = delete;
+  explicit BetweenPump(std::mutex& mutex);
+  ~BetweenPump();
+  BetweenPump(const BetweenPump&) = delete;
+  BetweenPump& operator=(const BetweenPump&) = delete;
 
   // Calls drain() whenever fd turns readable.
-  void Start_Draining(int fd, std::function<void()> drain);
-  // Calls look() soon after waker tells of an opened executable (paced by Look_Pacer).
-  void Start_Looking(Inotify_Waker& waker, std::function<void()> look);
+  void StartDraining(int fd, std::function<void()> drain);
+  // Calls look() soon after waker tells of an opened executable (paced by LookPacer).
+  void StartLooking(InotifyWaker& waker, std::function<void()> look);
 
  private:
-  void Run(int fd, Inotify_Waker* waker, const std::function<void()>& work);
+  void Run(int fd, InotifyWaker* waker, const std::function<void()>& work);
 
   std::mutex& mutex_;
   int stop_fd_ = -1;

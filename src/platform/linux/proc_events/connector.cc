@@ -1,4 +1,4 @@
-// Proc_Connector: NETLINK_CONNECTOR bound to CN_IDX_PROC, PROC_CN_MCAST_LISTEN, a reading thread.
+// ProcConnector: NETLINK_CONNECTOR bound to CN_IDX_PROC, PROC_CN_MCAST_LISTEN, a reading thread.
 #include "platform/linux/proc_events/connector.h"
 
 #include <fcntl.h>
@@ -38,7 +38,7 @@ constexpr ino_t kHostPidNamespace = 0xEFFFFFFCU;
 constexpr ino_t kHostUserNamespace = 0xEFFFFFFDU;
 
 // The wall-clock second at which an event stamped with the kernel's monotonic time happened.
-time_t Wall_Second(uint64_t monotonic_ns) {
+time_t WallSecond(uint64_t monotonic_ns) {
   timespec mono{}, wall{};
   clock_gettime(CLOCK_MONOTONIC, &mono);
   clock_gettime(CLOCK_REALTIME, &wall);
@@ -51,7 +51,7 @@ time_t Wall_Second(uint64_t monotonic_ns) {
 
 // The event that message carries, copied out: in the datagram it stands at an offset that is
 // not aligned for its 64-bit fields.
-proc_event Event_Of(const cn_msg* message, size_t bytes_left) {
+proc_event EventOf(const cn_msg* message, size_t bytes_left) {
   proc_event event{};
   std::memcpy(&event, message->data,
               std::min({sizeof event, static_cast<size_t>(message->len), bytes_left}));
@@ -61,7 +61,7 @@ proc_event Event_Of(const cn_msg* message, size_t bytes_left) {
 // The connector's messages in a datagram of n bytes, each with its event copied out; f returns
 // false to stop.
 template <typename F>
-void For_Each_Event(const char* buf, size_t n, F f) {
+void ForEachEvent(const char* buf, size_t n, F f) {
   auto* header = reinterpret_cast<const nlmsghdr*>(buf);
   for (uint32_t left = static_cast<uint32_t>(n); NLMSG_OK(header, left);
        header = NLMSG_NEXT(header, left)) {
@@ -70,8 +70,8 @@ void For_Each_Event(const char* buf, size_t n, F f) {
     const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
     if (message->id.idx != CN_IDX_PROC || message->id.val != CN_VAL_PROC) continue;
     const char* end = reinterpret_cast<const char*>(header) + header->nlmsg_len;
-    if (!f(Event_Of(message,
-                    static_cast<size_t>(end - reinterpret_cast<const char*>(message->data))))) {
+    if (!f(EventOf(message,
+                   static_cast<size_t>(end - reinterpret_cast<const char*>(message->data))))) {
       return;
     }
   }
@@ -79,7 +79,7 @@ void For_Each_Event(const char* buf, size_t n, F f) {
 
 }  // namespace
 
-std::string Why_Not_In_These_Namespaces(const std::string& proc_root) {
+std::string WhyNotInTheseNamespaces(const std::string& proc_root) {
   // A namespace that cannot be read here is left to the check of the events themselves.
   struct stat st {};
   if (stat((proc_root + "/self/ns/pid").c_str(), &st) == 0 && st.st_ino != kHostPidNamespace) {
@@ -93,28 +93,28 @@ std::string Why_Not_In_These_Namespaces(const std::string& proc_root) {
   return {};
 }
 
-bool Has_Net_Admin() {
+bool HasNetAdmin() {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
   if (syscall(SYS_capget, &header, data) != 0) return false;
   return (data[CAP_NET_ADMIN / 32].effective & (1u << (CAP_NET_ADMIN % 32))) != 0;
 }
 
-Proc_Connector::~Proc_Connector() {
+ProcConnector::~ProcConnector() {
   if (reader_.joinable()) {
     const uint64_t one = 1;
     (void)!write(stop_fd_, &one, sizeof one);
     reader_.join();
   }
   if (socket_ >= 0) {
-    Send_Op(PROC_CN_MCAST_IGNORE);
+    SendOp(PROC_CN_MCAST_IGNORE);
     close(socket_);
   }
   if (stop_fd_ >= 0) close(stop_fd_);
   if (proc_fd_ >= 0) close(proc_fd_);
 }
 
-bool Proc_Connector::Send_Op(int op) {
+bool ProcConnector::SendOp(int op) {
   alignas(nlmsghdr) char bytes[kOpBytes] = {};
   auto* header = reinterpret_cast<nlmsghdr*>(bytes);
   header->nlmsg_len = kOpBytes;
@@ -128,14 +128,14 @@ bool Proc_Connector::Send_Op(int op) {
   return send(socket_, bytes, kOpBytes, 0) == static_cast<ssize_t>(kOpBytes);
 }
 
-std::string Proc_Connector::Start() {
+std::string ProcConnector::Start() {
   auto fail = [this](const std::string& what) {
     const std::string text = what + ": " + std::strerror(errno);
     if (socket_ >= 0) close(socket_);
     socket_ = -1;
     return text;
   };
-  if (std::string why_not = Why_Not_In_These_Namespaces(proc_root_); !why_not.empty()) {
+  if (std::string why_not = WhyNotInTheseNamespaces(proc_root_); !why_not.empty()) {
     return why_not;
   }
   proc_fd_ = open(proc_root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -154,7 +154,7 @@ std::string Proc_Connector::Start() {
   if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     return fail("netlink connector bind");
   }
-  if (!Send_Op(PROC_CN_MCAST_LISTEN)) return fail("process events subscription");
+  if (!SendOp(PROC_CN_MCAST_LISTEN)) return fail("process events subscription");
   // The kernel answers the subscription with an event of kind none that carries its error.
   alignas(nlmsghdr) char buf[1024];
   const auto limit = time(nullptr) + 2;
@@ -171,7 +171,7 @@ std::string Proc_Connector::Start() {
     const auto* message = static_cast<const cn_msg*>(NLMSG_DATA(header));
     const size_t left = static_cast<size_t>(n) -
                         static_cast<size_t>(reinterpret_cast<const char*>(message->data) - buf);
-    const proc_event event = Event_Of(message, left);
+    const proc_event event = EventOf(message, left);
     if (event.what != proc_event::PROC_EVENT_NONE) break;  // events already flow
     if (event.event_data.ack.err != 0) {
       errno = static_cast<int>(event.event_data.ack.err);
@@ -179,17 +179,17 @@ std::string Proc_Connector::Start() {
     }
     break;
   }
-  if (std::string why_not = Check_Own_Pids(); !why_not.empty()) {
-    Send_Op(PROC_CN_MCAST_IGNORE);
+  if (std::string why_not = CheckOwnPids(); !why_not.empty()) {
+    SendOp(PROC_CN_MCAST_IGNORE);
     close(socket_);
     socket_ = -1;
     return why_not;
   }
-  reader_ = std::thread([this] { Read_Loop(); });
+  reader_ = std::thread([this] { ReadLoop(); });
   return {};
 }
 
-std::string Proc_Connector::Check_Own_Pids() {
+std::string ProcConnector::CheckOwnPids() {
   alignas(nlmsghdr) char buf[16384];
   const pid_t self = getpid();
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -209,7 +209,7 @@ std::string Proc_Connector::Check_Own_Pids() {
         continue;
       }
       bool found = false;
-      For_Each_Event(buf, static_cast<size_t>(n), [&](const proc_event& event) {
+      ForEachEvent(buf, static_cast<size_t>(n), [&](const proc_event& event) {
         const auto& fork = event.event_data.fork;
         found = event.what == proc_event::PROC_EVENT_FORK && fork.child_tgid == child &&
                 fork.parent_tgid == self;
@@ -225,10 +225,10 @@ std::string Proc_Connector::Check_Own_Pids() {
   return "too many process events to find this process's own among them";
 }
 
-void Proc_Connector::Read_Loop() {
+void ProcConnector::ReadLoop() {
   alignas(nlmsghdr) char buf[16384];
   std::string name;
-  name.reserve(Event_Queue::kNameBytes);
+  name.reserve(EventQueue::kNameBytes);
   pollfd fds[2] = {{socket_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
   for (;;) {
     if (poll(fds, 2, -1) < 0) {
@@ -257,27 +257,27 @@ void Proc_Connector::Read_Loop() {
   }
 }
 
-void Proc_Connector::Handle(const char* buf, size_t n, std::string& name) {
-  For_Each_Event(buf, n, [&](const proc_event& event) {
+void ProcConnector::Handle(const char* buf, size_t n, std::string& name) {
+  ForEachEvent(buf, n, [&](const proc_event& event) {
     switch (event.what) {
       case proc_event::PROC_EVENT_EXEC: {
         const uint32_t pid = static_cast<uint32_t>(event.event_data.exec.process_tgid);
-        Read_Exec_Name(proc_fd_, pid, namer_, name);
-        queue_.Push(ProcessEventKind::kExec, pid, 0, name, Wall_Second(event.timestamp_ns));
+        ReadExecName(proc_fd_, pid, namer_, name);
+        queue_.Push(ProcessEventKind::kExec, pid, 0, name, WallSecond(event.timestamp_ns));
         break;
       }
       case proc_event::PROC_EVENT_FORK: {
         const auto& fork = event.event_data.fork;
         if (fork.child_pid != fork.child_tgid) break;  // a new thread, not a process
         queue_.Push(ProcessEventKind::kFork, static_cast<uint32_t>(fork.child_tgid),
-                    static_cast<uint32_t>(fork.parent_tgid), {}, Wall_Second(event.timestamp_ns));
+                    static_cast<uint32_t>(fork.parent_tgid), {}, WallSecond(event.timestamp_ns));
         break;
       }
       case proc_event::PROC_EVENT_EXIT: {
         const auto& exit = event.event_data.exit;
         if (exit.process_pid != exit.process_tgid) break;  // a thread ended
         queue_.Push(ProcessEventKind::kExit, static_cast<uint32_t>(exit.process_tgid), 0, {},
-                    Wall_Second(event.timestamp_ns));
+                    WallSecond(event.timestamp_ns));
         break;
       }
       default:

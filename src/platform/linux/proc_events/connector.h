@@ -11,41 +11,41 @@
 namespace tolvane::platform::linux_os {
 
 // Whether this process holds CAP_NET_ADMIN, which listening to the connector takes.
-bool Has_Net_Admin();
+bool HasNetAdmin();
 
 // Why the connector cannot serve a process whose /proc is proc_root, or an empty text when it
 // can. The kernel takes a subscription only from the host's own PID and user namespaces, and its
 // events name processes by their pids in the host's PID namespace: in a container's, they would
 // name other processes, or none.
-std::string Why_Not_In_These_Namespaces(const std::string& proc_root = "/proc");
+std::string WhyNotInTheseNamespaces(const std::string& proc_root = "/proc");
 
 // Listens on the connector from a thread of its own, which names each exec at once (its /proc
 // exe link, else its command name) and queues the events for the reporting thread.
-class Proc_Connector {
+class ProcConnector {
  public:
-  explicit Proc_Connector(std::string proc_root = "/proc") : proc_root_(std::move(proc_root)) {}
-  ~Proc_Connector();
-  Proc_Connector(const Proc_Connector&) = delete;
-  Proc_Connector& operator=(const Proc_Connector&) = delete;
+  explicit ProcConnector(std::string proc_root = "/proc") : proc_root_(std::move(proc_root)) {}
+  ~ProcConnector();
+  ProcConnector(const ProcConnector&) = delete;
+  ProcConnector& operator=(const ProcConnector&) = delete;
 
   // Subscribes, checks that the events name this process's own child by the pid fork gave it,
   // and starts the reading thread; waits up to two seconds for the kernel's answer. Returns an
   // empty text on success, else what went wrong (nothing is left running then).
   std::string Start();
 
-  Event_Queue& Events() { return queue_; }
+  EventQueue& Events() { return queue_; }
 
  private:
-  void Read_Loop();
+  void ReadLoop();
   // Queues the events of one datagram of n bytes; name is the buffer for the exec's name.
   void Handle(const char* buf, size_t n, std::string& name);
-  bool Send_Op(int op);
+  bool SendOp(int op);
   // Forks a child that ends at once and reads what waits on the socket for its fork event.
   // Returns an empty text when the event came with the pids this process knows it by.
-  std::string Check_Own_Pids();
+  std::string CheckOwnPids();
 
   std::string proc_root_;
-  Event_Queue queue_;
+  EventQueue queue_;
   // Names each exec as the look would; used by the reading thread alone.
   ProcessNamer namer_;
   int socket_ = -1;

@@ -1,4 +1,4 @@
-// Event_Queue: a ring of fixed slots under one mutex, with an eventfd to wake the consumer.
+// EventQueue: a ring of fixed slots under one mutex, with an eventfd to wake the consumer.
 #include "platform/linux/proc_events/event_queue.h"
 
 #include <sys/eventfd.h>
@@ -8,15 +8,15 @@
 
 namespace tolvane::platform::linux_os {
 
-Event_Queue::Event_Queue()
+EventQueue::EventQueue()
     : slots_(new Slot[kCapacity]), wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-Event_Queue::~Event_Queue() {
+EventQueue::~EventQueue() {
   if (wake_fd_ >= 0) close(wake_fd_);
 }
 
-bool Event_Queue::Push(ProcessEventKind kind, uint32_t pid, uint32_t parent, std::string_view name,
-                       time_t when) {
+bool EventQueue::Push(ProcessEventKind kind, uint32_t pid, uint32_t parent, std::string_view name,
+                      time_t when) {
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
@@ -42,7 +42,7 @@ bool Event_Queue::Push(ProcessEventKind kind, uint32_t pid, uint32_t parent, std
   return true;
 }
 
-void Event_Queue::Overrun() {
+void EventQueue::Overrun() {
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
@@ -56,7 +56,7 @@ void Event_Queue::Overrun() {
   }
 }
 
-bool Event_Queue::Next(ProcessEvent* event) {
+bool EventQueue::Next(ProcessEvent* event) {
   {
     std::lock_guard lock(mutex_);
     if (size_ == 0) {
@@ -87,7 +87,7 @@ bool Event_Queue::Next(ProcessEvent* event) {
   return true;
 }
 
-ProcessEvents::Losses Event_Queue::TakeLosses() {
+ProcessEvents::Losses EventQueue::TakeLosses() {
   std::lock_guard lock(mutex_);
   Losses taken = losses_;
   losses_ = {};

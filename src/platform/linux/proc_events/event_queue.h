@@ -16,15 +16,15 @@ namespace tolvane::platform::linux_os {
 // Single producer, single consumer. A full queue drops what comes and counts it, so memory stays
 // fixed whatever the rate. The consumer side is ProcessEvents; wake_fd (an eventfd) turns
 // readable when events wait.
-class Event_Queue final : public platform::ProcessEvents {
+class EventQueue final : public platform::ProcessEvents {
  public:
   static constexpr size_t kCapacity = 1024;
   static constexpr size_t kNameBytes = 256;
 
-  Event_Queue();
-  ~Event_Queue() override;
-  Event_Queue(const Event_Queue&) = delete;
-  Event_Queue& operator=(const Event_Queue&) = delete;
+  EventQueue();
+  ~EventQueue() override;
+  EventQueue(const EventQueue&) = delete;
+  EventQueue& operator=(const EventQueue&) = delete;
 
   // Producer: queues one event that happened at the wall-clock time `when`; a name longer than
   // kNameBytes is cut. Returns false when the queue was full and the event was dropped.
@@ -34,7 +34,7 @@ class Event_Queue final : public platform::ProcessEvents {
   void Overrun();
 
   // Readable while events wait; the consumer need not read it, Next clears it.
-  int Wake_Fd() const { return wake_fd_; }
+  int WakeFd() const { return wake_fd_; }
 
   bool Next(ProcessEvent* event) override;
   Losses TakeLosses() override;

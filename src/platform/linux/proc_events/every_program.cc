@@ -1,18 +1,18 @@
-// Every_Program::Start: the capability decides, a failure falls back, one line tells the user.
+// EveryProgram::Start: the capability decides, a failure falls back, one line tells the user.
 #include "platform/linux/proc_events/every_program.h"
 
 #include <cstdlib>
 
 namespace tolvane::platform::linux_os {
 
-Every_Program::Way Every_Program::Start(Diagnostics& diagnostics) {
+EveryProgram::Way EveryProgram::Start(Diagnostics& diagnostics) {
   const auto tell = [&](std::string line) {
     told_ = std::move(line);
     diagnostics.Warn(told_);
   };
   std::string why_not;
-  if (Has_Net_Admin()) {
-    connector_ = std::make_unique<Proc_Connector>();
+  if (HasNetAdmin()) {
+    connector_ = std::make_unique<ProcConnector>();
     why_not = connector_->Start();
     if (why_not.empty()) {
       tell("every program: from the kernel's process events");
@@ -22,9 +22,9 @@ Every_Program::Way Every_Program::Start(Diagnostics& diagnostics) {
   } else {
     why_not = "no CAP_NET_ADMIN for the kernel's process events";
   }
-  waker_ = std::make_unique<Inotify_Waker>();
+  waker_ = std::make_unique<InotifyWaker>();
   const std::string failed =
-      waker_->Start(Executable_Folders(std::getenv("PATH"), std::getenv("HOME")));
+      waker_->Start(ExecutableFolders(std::getenv("PATH"), std::getenv("HOME")));
   if (failed.empty()) {
     tell("every program: an extra look when an executable is opened (" +
          std::to_string(waker_->Watched()) + " folders watched; " + why_not + ")");

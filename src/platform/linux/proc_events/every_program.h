@@ -10,7 +10,7 @@
 
 namespace tolvane::platform::linux_os {
 
-class Every_Program {
+class EveryProgram {
  public:
   enum class Way {
     kNone,       // neither could be started: only the looks
@@ -25,13 +25,13 @@ class Every_Program {
   const std::string& Told() const { return told_; }
 
   // The connector's events (kConnector only).
-  Event_Queue& Events() { return connector_->Events(); }
+  EventQueue& Events() { return connector_->Events(); }
   // The waker (kInotify only).
-  Inotify_Waker& Waker() { return *waker_; }
+  InotifyWaker& Waker() { return *waker_; }
 
  private:
-  std::unique_ptr<Proc_Connector> connector_;
-  std::unique_ptr<Inotify_Waker> waker_;
+  std::unique_ptr<ProcConnector> connector_;
+  std::unique_ptr<InotifyWaker> waker_;
   std::string told_;
 };
 

@@ -1,4 +1,4 @@
-// Read_Exec_Name: the command name from <pid>/stat, then the look's own naming of <pid>.
+// ReadExecName: the command name from <pid>/stat, then the look's own naming of <pid>.
 #include "platform/linux/proc_events/exec_name.h"
 
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 
 namespace tolvane::platform::linux_os {
 
-bool Read_Exec_Name(int proc_fd, uint32_t pid, ProcessNamer& namer, std::string& name) {
+bool ReadExecName(int proc_fd, uint32_t pid, ProcessNamer& namer, std::string& name) {
   name.clear();
   char folder[16];
   const std::string_view pid_text(

@@ -13,6 +13,6 @@ namespace tolvane::platform::linux_os {
 // else the command name), read under proc_fd, normally /proc, with namer's buffers. A process
 // that has already lost its executable is named by its command name from the stat line.
 // Returns false, with name empty, when the process is gone or yields no name.
-bool Read_Exec_Name(int proc_fd, uint32_t pid, ProcessNamer& namer, std::string& name);
+bool ReadExecName(int proc_fd, uint32_t pid, ProcessNamer& namer, std::string& name);
 
 }  // namespace tolvane::platform::linux_os

@@ -1,4 +1,4 @@
-// Inotify_Waker: IN_OPEN on each folder, opened files filtered by their execute bits.
+// InotifyWaker: IN_OPEN on each folder, opened files filtered by their execute bits.
 #include "platform/linux/proc_events/inotify_waker.h"
 
 #include <dirent.h>
@@ -15,10 +15,10 @@ namespace tolvane::platform::linux_os {
 
 namespace {
 
-void Add(std::vector<Watched_Folder>& out, std::string path, bool only_executables) {
+void Add(std::vector<WatchedFolder>& out, std::string path, bool only_executables) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   if (path.empty() || path[0] != '/') return;  // a relative PATH entry names no fixed folder
-  for (const Watched_Folder& f : out) {
+  for (const WatchedFolder& f : out) {
     if (f.path == path) return;
   }
   out.push_back({std::move(path), only_executables});
@@ -26,8 +26,8 @@ void Add(std::vector<Watched_Folder>& out, std::string path, bool only_executabl
 
 // The folders right inside parent whose names pass keep(name).
 template <typename Keep>
-void Add_Children(std::vector<Watched_Folder>& out, const std::string& parent,
-                  bool only_executables, Keep keep) {
+void AddChildren(std::vector<WatchedFolder>& out, const std::string& parent, bool only_executables,
+                 Keep keep) {
   DIR* dir = opendir(parent.c_str());
   if (!dir) return;
   while (const dirent* entry = readdir(dir)) {
@@ -42,8 +42,8 @@ void Add_Children(std::vector<Watched_Folder>& out, const std::string& parent,
 
 }  // namespace
 
-std::vector<Watched_Folder> Executable_Folders(const char* path_env, const char* home) {
-  std::vector<Watched_Folder> out;
+std::vector<WatchedFolder> ExecutableFolders(const char* path_env, const char* home) {
+  std::vector<WatchedFolder> out;
   std::string_view path = path_env ? path_env : "";
   while (!path.empty()) {
     const size_t colon = path.find(':');
@@ -52,27 +52,27 @@ std::vector<Watched_Folder> Executable_Folders(const char* path_env, const char*
   }
   // The dynamic loader opens the libraries of a program just after its exec: by then the process
   // runs the new executable, which the look then finds.
-  Add_Children(out, "/usr", false, [](std::string_view n) { return n.starts_with("lib"); });
+  AddChildren(out, "/usr", false, [](std::string_view n) { return n.starts_with("lib"); });
   for (const char* lib : {"/usr/lib", "/usr/lib64", "/usr/lib32"}) {
-    Add_Children(out, lib, false,
-                 [](std::string_view n) { return n.find("-linux-") != std::string_view::npos; });
+    AddChildren(out, lib, false,
+                [](std::string_view n) { return n.find("-linux-") != std::string_view::npos; });
   }
   Add(out, "/opt", true);
-  Add_Children(out, "/opt", true, [](std::string_view) { return true; });
+  AddChildren(out, "/opt", true, [](std::string_view) { return true; });
   Add(out, "/tmp", true);
   if (home && *home) Add(out, home, true);
   return out;
 }
 
-Inotify_Waker::~Inotify_Waker() {
+InotifyWaker::~InotifyWaker() {
   if (fd_ >= 0) close(fd_);
 }
 
-std::string Inotify_Waker::Start(const std::vector<Watched_Folder>& folders) {
+std::string InotifyWaker::Start(const std::vector<WatchedFolder>& folders) {
   fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) return std::string("inotify: ") + std::strerror(errno);
   int last_error = ENOENT;
-  for (const Watched_Folder& folder : folders) {
+  for (const WatchedFolder& folder : folders) {
     const int wd = inotify_add_watch(fd_, folder.path.c_str(), IN_OPEN | IN_ONLYDIR);
     if (wd < 0) {
       last_error = errno;
@@ -91,7 +91,7 @@ std::string Inotify_Waker::Start(const std::vector<Watched_Folder>& folders) {
   return {};
 }
 
-bool Inotify_Waker::Take() {
+bool InotifyWaker::Take() {
   alignas(inotify_event) char buf[8192];
   bool wake = false;
   for (;;) {

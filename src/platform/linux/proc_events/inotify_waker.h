@@ -10,7 +10,7 @@ namespace tolvane::platform::linux_os {
 
 // A folder to watch, and whether an opened file there counts only when it is an executable
 // (folders such as /tmp or the home folder hold much else).
-struct Watched_Folder {
+struct WatchedFolder {
   std::string path;
   bool only_executables = false;
 };
@@ -18,19 +18,19 @@ struct Watched_Folder {
 // The folders that hold executables: those of path_env (a PATH value), /usr/lib*, their
 // multiarch folders (such as /usr/lib/x86_64-linux-gnu), /usr/libexec, /opt and the folders
 // of its packages, /tmp and home. Each folder is watched by itself, never the tree below it.
-std::vector<Watched_Folder> Executable_Folders(const char* path_env, const char* home);
+std::vector<WatchedFolder> ExecutableFolders(const char* path_env, const char* home);
 
 // Not thread-safe: one thread reads it.
-class Inotify_Waker {
+class InotifyWaker {
  public:
-  Inotify_Waker() = default;
-  ~Inotify_Waker();
-  Inotify_Waker(const Inotify_Waker&) = delete;
-  Inotify_Waker& operator=(const Inotify_Waker&) = delete;
+  InotifyWaker() = default;
+  ~InotifyWaker();
+  InotifyWaker(const InotifyWaker&) = delete;
+  InotifyWaker& operator=(const InotifyWaker&) = delete;
 
   // Watches each folder that exists and can be watched (a folder reached twice, through a link,
   // once). Returns an empty text on success, else why no folder could be watched.
-  std::string Start(const std::vector<Watched_Folder>& folders);
+  std::string Start(const std::vector<WatchedFolder>& folders);
 
   // Readable when something was opened.
   int Fd() const { return fd_; }
@@ -42,7 +42,7 @@ class Inotify_Waker {
 
  private:
   int fd_ = -1;
-  std::unordered_map<int, Watched_Folder> folders_;  // by watch descriptor
+  std::unordered_map<int, WatchedFolder> folders_;  // by watch descriptor
   std::string path_;
 };
 

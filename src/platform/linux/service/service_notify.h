@@ -8,9 +8,9 @@ namespace tolvane::platform::linux_os {
 
 // The monitoring runs, its event source listening: a unit of Type=notify counts as started from
 // here on. status is the line that systemctl status shows.
-void Tell_Ready(std::string_view status);
+void TellReady(std::string_view status);
 
 // An ending signal came: the last look and the saving of the options follow.
-void Tell_Stopping();
+void TellStopping();
 
 }  // namespace tolvane::platform::linux_os

@@ -1,4 +1,4 @@
-// Lost_Display_Exit: one exit handler for the process, armed while an object lives.
+// LostDisplayExit: one exit handler for the process, armed while an object lives.
 #include "platform/qt/session_end/lost_display_exit.h"
 
 #include <unistd.h>
@@ -13,7 +13,7 @@ namespace {
 // The living object's save; a plain pointer, which no destructor at exit takes away.
 const std::function<void()>* armed = nullptr;
 
-extern "C" void On_Exit() {
+extern "C" void OnExit() {
   const std::function<void()>* save = armed;
   armed = nullptr;
   if (!save) return;
@@ -24,11 +24,11 @@ extern "C" void On_Exit() {
 
 }  // namespace
 
-Lost_Display_Exit::Lost_Display_Exit(std::function<void()> save) : save_(std::move(save)) {
-  static const bool registered = std::atexit(On_Exit) == 0;
+LostDisplayExit::LostDisplayExit(std::function<void()> save) : save_(std::move(save)) {
+  static const bool registered = std::atexit(OnExit) == 0;
   if (registered) armed = &save_;
 }
 
-Lost_Display_Exit::~Lost_Display_Exit() { armed = nullptr; }
+LostDisplayExit::~LostDisplayExit() { armed = nullptr; }
 
 }  // namespace tolvane::qt

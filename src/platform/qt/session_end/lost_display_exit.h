@@ -1,4 +1,4 @@
-// Lost_Display_Exit: the options saved and status 0 when the toolkit ends the process because
+// LostDisplayExit: the options saved and status 0 when the toolkit ends the process because
 // its display went away.
 #pragma once
 
@@ -11,12 +11,12 @@ namespace tolvane::qt {
 // the thread that called exit, while the program's objects still stand) and then ends the
 // process with status 0 at once, without the destructors. Destroy it before the program's
 // objects go. One at a time per process.
-class Lost_Display_Exit {
+class LostDisplayExit {
  public:
-  explicit Lost_Display_Exit(std::function<void()> save);
-  ~Lost_Display_Exit();
-  Lost_Display_Exit(const Lost_Display_Exit&) = delete;
-  Lost_Display_Exit& operator=(const Lost_Display_Exit&) = delete;
+  explicit LostDisplayExit(std::function<void()> save);
+  ~LostDisplayExit();
+  LostDisplayExit(const LostDisplayExit&) = delete;
+  LostDisplayExit& operator=(const LostDisplayExit&) = delete;
 
  private:
   std::function<void()> save_;

@@ -1,15 +1,15 @@
-// Canberra_Sound: one libcanberra context for the run, opened at the first beep.
+// CanberraSound: one libcanberra context for the run, opened at the first beep.
 #include "platform/qt/sound/canberra_sound.h"
 
 #include <canberra.h>
 
 namespace tolvane::qt {
 
-Canberra_Sound::~Canberra_Sound() {
+CanberraSound::~CanberraSound() {
   if (context_) ca_context_destroy(context_);
 }
 
-void Canberra_Sound::Beep() {
+void CanberraSound::Beep() {
   if (!context_ && !broken_) {
     if (ca_context_create(&context_) != CA_SUCCESS) {
       context_ = nullptr;

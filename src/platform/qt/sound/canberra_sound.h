@@ -1,4 +1,4 @@
-// Canberra_Sound: the desktop sound theme's bell through libcanberra, or a fallback beep.
+// CanberraSound: the desktop sound theme's bell through libcanberra, or a fallback beep.
 #pragma once
 
 #include "platform/runtime.h"
@@ -7,13 +7,13 @@ struct ca_context;
 
 namespace tolvane::qt {
 
-class Canberra_Sound : public platform::Beeper {
+class CanberraSound : public platform::Beeper {
  public:
   // fallback sounds whenever the theme's sound cannot be played.
-  explicit Canberra_Sound(platform::Beeper& fallback) : fallback_(fallback) {}
-  ~Canberra_Sound() override;
-  Canberra_Sound(const Canberra_Sound&) = delete;
-  Canberra_Sound& operator=(const Canberra_Sound&) = delete;
+  explicit CanberraSound(platform::Beeper& fallback) : fallback_(fallback) {}
+  ~CanberraSound() override;
+  CanberraSound(const CanberraSound&) = delete;
+  CanberraSound& operator=(const CanberraSound&) = delete;
 
   // Asks the sound theme for its event "bell-window-system" (the sound system is opened on the
   // first beep); when there is no sound system, no such sound or another refusal, the fallback

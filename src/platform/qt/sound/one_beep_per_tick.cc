@@ -1,9 +1,9 @@
-// One_Beep_Per_Tick: a flag set by the first beep and cleared at the next turn.
+// OneBeepPerTick: a flag set by the first beep and cleared at the next turn.
 #include "platform/qt/sound/one_beep_per_tick.h"
 
 namespace tolvane::qt {
 
-void One_Beep_Per_Tick::Beep() {
+void OneBeepPerTick::Beep() {
   if (sounded_) return;
   sounded_ = true;
   later_([this] { sounded_ = false; });

@@ -1,4 +1,4 @@
-// One_Beep_Per_Tick: the beeps that one tick asks for, sounded as one.
+// OneBeepPerTick: the beeps that one tick asks for, sounded as one.
 #pragma once
 
 #include <functional>
@@ -11,13 +11,12 @@ namespace tolvane::qt {
 // hundreds in a tick, and hundreds of overlapping sounds tell nothing. This beeper sounds the
 // first request and lets the others go until the event loop's next turn: a tick never returns
 // to the event loop before it ends, so every request of one tick falls before that turn.
-class One_Beep_Per_Tick : public platform::Beeper {
+class OneBeepPerTick : public platform::Beeper {
  public:
   // Runs a task at the event loop's next turn (never at once, never after this object is gone).
   using Later = std::function<void(std::function<void()>)>;
 
-  One_Beep_Per_Tick(platform::Beeper& sound, Later later)
-      : sound_(sound), later_(std::move(later)) {}
+  OneBeepPerTick(platform::Beeper& sound, Later later) : sound_(sound), later_(std::move(later)) {}
 
   // Sounds sound once unless it has sounded since the event loop's last turn.
   void Beep() override;

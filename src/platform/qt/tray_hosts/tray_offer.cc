@@ -1,4 +1,4 @@
-// Look_For_Trays: the watcher's IsStatusNotifierHostRegistered, the tray selection's owner.
+// LookForTrays: the watcher's IsStatusNotifierHostRegistered, the tray selection's owner.
 #include "platform/qt/tray_hosts/tray_offer.h"
 
 #include <xcb/xcb.h>
@@ -23,7 +23,7 @@ const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 // A watcher that does not answer within this time counts as no host.
 constexpr int kAnswerMs = 1000;
 
-bool Status_Notifier_Host_Up() {
+bool StatusNotifierHostUp() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected() || !bus.interface()) return false;
   const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(kWatcher);
@@ -37,14 +37,14 @@ bool Status_Notifier_Host_Up() {
 }
 
 bool XEmbed_Tray_Up() {
-  xcb_connection_t* connection = X11_Connection();
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return false;
   // The screen's number is the one after the dot of the display name; 0 without one.
   int screen = 0;
   const char* display = std::getenv("DISPLAY");
   if (const char* dot = display ? std::strrchr(display, '.') : nullptr) screen = std::atoi(dot + 1);
   const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
-  const xcb_atom_t selection = X11_Atom(connection, name.c_str());
+  const xcb_atom_t selection = X11Atom(connection, name.c_str());
   if (selection == XCB_ATOM_NONE) return false;
   xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
       connection, xcb_get_selection_owner(connection, selection), nullptr);
@@ -56,6 +56,6 @@ bool XEmbed_Tray_Up() {
 
 }  // namespace
 
-Tray_Offer Look_For_Trays() { return {Status_Notifier_Host_Up(), XEmbed_Tray_Up()}; }
+TrayOffer LookForTrays() { return {StatusNotifierHostUp(), XEmbed_Tray_Up()}; }
 
 }  // namespace tolvane::qt

@@ -1,4 +1,4 @@
-// Tray_Wait: which notification area the icon goes to, and how long to wait for one at start.
+// TrayWait: which notification area the icon goes to, and how long to wait for one at start.
 #pragma once
 
 #include <cstdint>
@@ -6,21 +6,21 @@
 namespace tolvane::qt {
 
 // The notification areas that are up at one look.
-struct Tray_Offer {
+struct TrayOffer {
   bool status_notifier = false;  // a StatusNotifierItem host, reached over D-Bus
   bool xembed = false;           // an XEmbed tray manager on the X screen
 };
 
-enum class Tray_Choice {
-  Wait,             // nothing to do yet; look again
-  Status_Notifier,  // put the icon on the StatusNotifierItem host
-  XEmbed,           // put the icon into the XEmbed tray
-  Fallback,         // no tray came in time: the window must be shown instead (said once)
+enum class TrayChoice {
+  Wait,            // nothing to do yet; look again
+  StatusNotifier,  // put the icon on the StatusNotifierItem host
+  XEmbed,          // put the icon into the XEmbed tray
+  Fallback,        // no tray came in time: the window must be shown instead (said once)
 };
 
 // At login the program often starts before the panel: the icon waits for a tray a while, and a
 // panel that offers both kinds gets its StatusNotifierItem side, whose menu works on every host.
-class Tray_Wait {
+class TrayWait {
  public:
   // How long the start waits for any tray before the window is shown.
   static constexpr int64_t kWaitMs = 10000;
@@ -30,10 +30,10 @@ class Tray_Wait {
 
   // The first look, at the time now_ms (any monotonic milliseconds) when the icon is added. A
   // tray already up is taken at once: the StatusNotifierItem host if there is one.
-  Tray_Choice First_Look(int64_t now_ms, Tray_Offer offer);
+  TrayChoice FirstLook(int64_t now_ms, TrayOffer offer);
   // Every later look until a tray is chosen. After Fallback it goes on answering a tray that
   // comes, or Wait.
-  Tray_Choice Look(int64_t now_ms, Tray_Offer offer);
+  TrayChoice Look(int64_t now_ms, TrayOffer offer);
 
  private:
   int64_t start_ms_ = 0;
