@@ -17,7 +17,7 @@ fi
 package_packages=(dpkg-dev file binutils)
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy
   xvfb xauth trayer xdotool x11-utils xclip imagemagick
   lintian desktop-file-utils appstream librsvg2-bin
   dbus-daemon libglib2.0-bin lxqt-panel openbox libsm-dev libice-dev

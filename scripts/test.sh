@@ -10,7 +10,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
-stages=("native suite" "fuzz" "packages: build" "packages: lintian" "packages: install"
+stages=("native suite" "names" "fuzz" "packages: build" "packages: lintian" "packages: install"
   "service under systemd" "Windows under Wine")
 declare -A outcome=()
 failed=0
@@ -79,6 +79,14 @@ if [[ "$sanitize" == ON ]]; then
     note "$stage" "skipped (SANITIZE=1 runs the native suite only)"
   done
   exit "$failed"
+fi
+
+# The naming rule, with clang-tidy on the native suite's compile commands.
+running="names"
+if bash scripts/check-names.sh "$build_dir"; then
+  note "names" "passed"
+else
+  note "names" "failed (the names above break the rule in CONTRIBUTING.md)"
 fi
 
 running="fuzz"

@@ -19,7 +19,7 @@ const char* Value(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-bool X_Display_Answers(const char* name) {
+bool XDisplayAnswers(const char* name) {
   xcb_connection_t* connection = xcb_connect(name, nullptr);
   const bool answers = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);  // also frees a connection in error
@@ -45,7 +45,7 @@ std::string DisplayProblem(const DisplayOptions& options) {
   if (options.platform_named || Value("QT_QPA_PLATFORM")) return {};
   const char* x_display = options.display ? options.display : Value("DISPLAY");
   if (x_display) {
-    if (X_Display_Answers(x_display)) return {};
+    if (XDisplayAnswers(x_display)) return {};
     return std::string("the X display '") + x_display + "' cannot be reached";
   }
   const char* wayland = Value("WAYLAND_DISPLAY");

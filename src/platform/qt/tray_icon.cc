@@ -22,7 +22,7 @@ constexpr int kLateLookMs = 1000;
 constexpr int kBusLookMs = 1000;
 
 // The window that Qt embeds into an XEmbed tray for the icon, if there is one.
-QWidget* XEmbed_Icon_Window() {
+QWidget* XEmbedIconWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget->inherits("QSystemTrayIconSys")) return widget;
   }
@@ -117,7 +117,7 @@ void TrayIcon::PutOn(TrayChoice kind) {
   connect(icon_.get(), &QSystemTrayIcon::activated, this, &TrayIcon::Activate,
           Qt::QueuedConnection);
   icon_->show();
-  if (QWidget* embedded = XEmbed_Icon_Window()) {
+  if (QWidget* embedded = XEmbedIconWindow()) {
     // Qt opens a context menu of its own on the right button's press in an XEmbed tray, so the
     // menu is not handed to it there; the release over the icon opens it.
     kind_ = TrayChoice::XEmbed;

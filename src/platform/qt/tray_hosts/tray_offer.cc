@@ -36,7 +36,7 @@ bool StatusNotifierHostUp() {
   return host.isValid() && host.value().variant().toBool();
 }
 
-bool XEmbed_Tray_Up() {
+bool XEmbedTrayUp() {
   xcb_connection_t* connection = X11Connection();
   if (!connection) return false;
   // The screen's number is the one after the dot of the display name; 0 without one.
@@ -56,6 +56,6 @@ bool XEmbed_Tray_Up() {
 
 }  // namespace
 
-TrayOffer LookForTrays() { return {StatusNotifierHostUp(), XEmbed_Tray_Up()}; }
+TrayOffer LookForTrays() { return {StatusNotifierHostUp(), XEmbedTrayUp()}; }
 
 }  // namespace tolvane::qt
