@@ -2,6 +2,7 @@
 #include "ui/tolvane_s_events.h"
 
 #include "ui/centring.h"
+#include "ui/form_layout.h"
 #include "ui/skip_on_error.h"
 
 namespace tolvane::ui {

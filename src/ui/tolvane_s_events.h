@@ -9,8 +9,6 @@
 
 namespace tolvane::ui {
 
-// The window's title, and the tip of its notification-area icon.
-inline constexpr char kTitle[] = "トルヴァン";
 // The mouse message over the icon that opens the popup menu: the right button's release.
 inline constexpr int WM_RBUTTONUP = 517;
 

@@ -19,50 +19,53 @@ namespace {
 constexpr Qt::WindowFlags kFrameHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-const QColor kBackground(192, 192, 192);
+const QColor kBackground(ui::kBackColor.red, ui::kBackColor.green, ui::kBackColor.blue);
+
+QString Caption(const ui::CaptionedControl& control) { return QString::fromUtf8(control.caption); }
 
 }  // namespace
 
-QRect TwipsRect(int left, int top, int width, int height) {
-  return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-               height / kTwipsPerPixel);
+QRect PixelRect(const ui::TwipsRect& twips) {
+  return QRect(twips.left / kTwipsPerPixel, twips.top / kTwipsPerPixel,
+               twips.width / kTwipsPerPixel, twips.height / kTwipsPerPixel);
 }
 
 Tolvane_S::Tolvane_S(const QString& url, const QString& credit)
     : QWidget(nullptr, Qt::Tool | kFrameHints),
       Pic_B(new QWidget(this)),
       List_Process(new QListWidget(Pic_B)),
-      Chk_Start(new OptionCheckBox(QStringLiteral("開始したﾌﾟﾛｸﾞﾗﾑを監視"), Pic_B)),
-      Chk_Stop(new OptionCheckBox(QStringLiteral("終了したﾌﾟﾛｸﾞﾗﾑを監視"), Pic_B)),
-      Chk_Beep(new OptionCheckBox(QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ開始時は音で知らせる"), Pic_B)),
-      Chk_Log(new OptionCheckBox(QStringLiteral("ﾛｸﾞﾌｧｲﾙに記録する (CSV)"), Pic_B)),
-      Cmd_Hide(new QPushButton(QStringLiteral("非表示"), Pic_B)),
-      Cmd_End(new QPushButton(QStringLiteral("終了"), Pic_B)),
+      Chk_Start(new OptionCheckBox(Caption(ui::kForm.Chk_Start), Pic_B)),
+      Chk_Stop(new OptionCheckBox(Caption(ui::kForm.Chk_Stop), Pic_B)),
+      Chk_Beep(new OptionCheckBox(Caption(ui::kForm.Chk_Beep), Pic_B)),
+      Chk_Log(new OptionCheckBox(Caption(ui::kForm.Chk_Log), Pic_B)),
+      Cmd_Hide(new QPushButton(Caption(ui::kForm.Cmd_Hide), Pic_B)),
+      Cmd_End(new QPushButton(Caption(ui::kForm.Cmd_End), Pic_B)),
       lbl(new QLabel(credit, Pic_B)),
       lbl_URL(new LinkLabel(url, Pic_B)),
       Timer1(new QTimer(this)) {
-  setWindowTitle(QStringLiteral("トルヴァン"));
+  setWindowTitle(QString::fromUtf8(ui::kTitle));
   setWindowIcon(WindowIcon());
-  Timer1->setInterval(500);
+  Timer1->setInterval(ui::kTimer1Interval);
   SetLooks();
   LayOut();
   SetTabOrder();
 }
 
 void Tolvane_S::LayOut() {
-  Pic_B->setGeometry(TwipsRect(0, 0, 9735, 4335));
+  const ui::FormLayout& form = ui::kForm;
+  Pic_B->setGeometry(PixelRect(form.Pic_B));
   setFixedSize(Pic_B->size());  // the client area holds just the panel
-  List_Process->setGeometry(TwipsRect(180, 180, 9315, 2985));
-  Chk_Start->setGeometry(TwipsRect(180, 3300, 2295, 195));
-  Chk_Stop->setGeometry(TwipsRect(180, 3540, 2295, 195));
-  Chk_Beep->setGeometry(TwipsRect(2940, 3300, 2895, 195));
-  Chk_Log->setGeometry(TwipsRect(2940, 3540, 2595, 195));
-  Cmd_Hide->setGeometry(TwipsRect(6840, 3360, 1275, 375));
-  Cmd_End->setGeometry(TwipsRect(8160, 3360, 1275, 375));
-  // The two labels take the size of their text; the credit line stands left of the address.
-  lbl_URL->move(TwipsRect(2880, 3900, 0, 0).topLeft());
+  List_Process->setGeometry(PixelRect(form.List_Process));
+  Chk_Start->setGeometry(PixelRect(form.Chk_Start.place));
+  Chk_Stop->setGeometry(PixelRect(form.Chk_Stop.place));
+  Chk_Beep->setGeometry(PixelRect(form.Chk_Beep.place));
+  Chk_Log->setGeometry(PixelRect(form.Chk_Log.place));
+  Cmd_Hide->setGeometry(PixelRect(form.Cmd_Hide.place));
+  Cmd_End->setGeometry(PixelRect(form.Cmd_End.place));
+  // The two labels take the size of their text.
+  lbl_URL->move(PixelRect(form.lbl_URL).topLeft());
   lbl_URL->adjustSize();
-  lbl->move(TwipsRect(180, 3900, 0, 0).topLeft());
+  lbl->move(PixelRect(form.lbl).topLeft());
   lbl->adjustSize();
 }
 

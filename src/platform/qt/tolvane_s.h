@@ -9,14 +9,15 @@
 
 #include "platform/qt/link_label.h"
 #include "platform/qt/option_check_box.h"
+#include "ui/form_layout.h"
 
 namespace tolvane::qt {
 
 // Twips per pixel of the window's lengths: Qt's device-independent pixels are 1/96 inch.
 inline constexpr int kTwipsPerPixel = 15;
 
-// A rectangle given in twips (left, top, width, height) in pixels.
-QRect TwipsRect(int left, int top, int width, int height);
+// A rectangle of the form's layout in pixels.
+QRect PixelRect(const ui::TwipsRect& twips);
 
 class Tolvane_S : public QWidget {
   Q_OBJECT

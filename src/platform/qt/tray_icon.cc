@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/qt/pictures.h"
+#include "ui/form_layout.h"
 #include "ui/notify_icon_data.h"
 
 namespace tolvane::qt {
@@ -47,9 +48,9 @@ int MouseMessage(QSystemTrayIcon::ActivationReason reason) {
 }
 
 TrayIcon::TrayIcon(const QIcon& icon, TrayLook look)
-    : mnushow(mnupop.addAction(QStringLiteral("表示"))),
+    : mnushow(mnupop.addAction(QString::fromUtf8(ui::kMnuShowCaption))),
       mnusplit(mnupop.addSeparator()),
-      mnuexit(mnupop.addAction(QStringLiteral("終了"))),
+      mnuexit(mnupop.addAction(QString::fromUtf8(ui::kMnuExitCaption))),
       picture_(icon),
       look_(std::move(look)) {
   mnupop.setTitle(QStringLiteral("&menu"));

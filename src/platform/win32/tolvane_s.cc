@@ -8,6 +8,7 @@
 #include "platform/win32/code_page.h"
 #include "platform/win32/instance_win32.h"
 #include "platform/win32/resource_ids.h"
+#include "ui/form_layout.h"
 #include "ui/tolvane_s_events.h"
 
 namespace tolvane::platform::win32 {
@@ -17,14 +18,13 @@ namespace {
 constexpr const wchar_t* kFormClass = kFormClassName;
 constexpr wchar_t kPanelClass[] = L"TolvanePicB";
 constexpr wchar_t kOwnerClass[] = L"TolvaneOwner";
-constexpr UINT_PTR kTimer1 = 1;
-constexpr COLORREF kBackground = RGB(192, 192, 192);
+constexpr COLORREF kBackground = RGB(ui::kBackColor.red, ui::kBackColor.green, ui::kBackColor.blue);
 constexpr wchar_t kProportional[] = L"ＭＳ Ｐゴシック";
 constexpr wchar_t kFixed[] = L"ＭＳ ゴシック";
 // Fixed single border, title bar with icon, title and close box; no minimize or maximize box.
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
-// Design sizes and places in twips.
+// The client area's design size in twips, which the start-up sequence fits to the panel.
 constexpr int kDesignClientWidth = 10065, kDesignClientHeight = 4860;
 
 HFONT MakeFont(const wchar_t* face, double points, bool underline) {
@@ -91,54 +91,59 @@ bool Tolvane_S::MakeWindows(const std::string& url, const std::string& credit) {
       !RegisterClass(instance_, kOwnerClass, DefWindowProcW, icon_, nullptr)) {
     return false;
   }
-  owner_ = CreateWindowExW(0, kOwnerClass, L"トルヴァン", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+  const std::wstring title = Utf8ToWide(ui::kTitle);
+  owner_ = CreateWindowExW(0, kOwnerClass, title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                            instance_, nullptr);
   RECT outer{0, 0, TwipsToPixels(kDesignClientWidth), TwipsToPixels(kDesignClientHeight)};
   AdjustWindowRectEx(&outer, kFormStyle, FALSE, WS_EX_CONTROLPARENT);
-  form_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, L"トルヴァン", kFormStyle, CW_USEDEFAULT,
+  form_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, title.c_str(), kFormStyle, CW_USEDEFAULT,
                           CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, owner_,
                           nullptr, instance_, this);
   if (form_ == nullptr) return false;
-  panel_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"",
-                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, TwipsToPixels(9735),
-                           TwipsToPixels(4335), form_, nullptr, instance_, this);
+  const ui::FormLayout& layout = ui::kForm;
+  panel_ =
+      CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"",
+                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, TwipsToPixels(layout.Pic_B.left),
+                      TwipsToPixels(layout.Pic_B.top), TwipsToPixels(layout.Pic_B.width),
+                      TwipsToPixels(layout.Pic_B.height), form_, nullptr, instance_, this);
   if (panel_ == nullptr) return false;
 
   // Made in the order of the window's tab indexes, which Windows takes as the tab order.
   // The sunken client edge of a standard list box.
   list_ = MakeControl(L"LISTBOX", L"",
                       WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                      ID_LIST_PROCESS, 180, 180, 9315, 2985, WS_EX_CLIENTEDGE);
+                      ID_LIST_PROCESS, layout.List_Process, WS_EX_CLIENTEDGE);
   constexpr DWORD kCheck = WS_TABSTOP | BS_3STATE;
-  chk_log_ =
-      MakeControl(L"BUTTON", L"ﾛｸﾞﾌｧｲﾙに記録する (CSV)", kCheck, ID_CHK_LOG, 2940, 3540, 2595, 195);
-  chk_start_ =
-      MakeControl(L"BUTTON", L"開始したﾌﾟﾛｸﾞﾗﾑを監視", kCheck, ID_CHK_START, 180, 3300, 2295, 195);
-  chk_stop_ =
-      MakeControl(L"BUTTON", L"終了したﾌﾟﾛｸﾞﾗﾑを監視", kCheck, ID_CHK_STOP, 180, 3540, 2295, 195);
+  chk_log_ = MakeControl(L"BUTTON", kCheck, ID_CHK_LOG, layout.Chk_Log);
+  chk_start_ = MakeControl(L"BUTTON", kCheck, ID_CHK_START, layout.Chk_Start);
+  chk_stop_ = MakeControl(L"BUTTON", kCheck, ID_CHK_STOP, layout.Chk_Stop);
   constexpr DWORD kButton = WS_TABSTOP | BS_PUSHBUTTON;
-  cmd_hide_ = MakeControl(L"BUTTON", L"非表示", kButton, ID_CMD_HIDE, 6840, 3360, 1275, 375);
-  cmd_end_ = MakeControl(L"BUTTON", L"終了", kButton, ID_CMD_END, 8160, 3360, 1275, 375);
-  lbl_ = MakeControl(L"STATIC", Utf8ToWide(credit), SS_LEFT | SS_NOPREFIX, ID_LBL, 180, 3900, 0, 0);
+  cmd_hide_ = MakeControl(L"BUTTON", kButton, ID_CMD_HIDE, layout.Cmd_Hide);
+  cmd_end_ = MakeControl(L"BUTTON", kButton, ID_CMD_END, layout.Cmd_End);
+  lbl_ = MakeControl(L"STATIC", Utf8ToWide(credit), SS_LEFT | SS_NOPREFIX, ID_LBL, layout.lbl);
   url_ = MakeControl(L"STATIC", Utf8ToWide(url), SS_LEFT | SS_NOPREFIX | SS_NOTIFY, ID_LBL_URL,
-                     2880, 3900, 0, 0);
-  chk_beep_ = MakeControl(L"BUTTON", L"ﾌﾟﾛｸﾞﾗﾑ開始時は音で知らせる", kCheck, ID_CHK_BEEP, 2940,
-                          3300, 2895, 195);
+                     layout.lbl_URL);
+  chk_beep_ = MakeControl(L"BUTTON", kCheck, ID_CHK_BEEP, layout.Chk_Beep);
 
   menu_ = CreatePopupMenu();
-  AppendMenuW(menu_, MF_STRING, ID_MNUSHOW, L"表示");
+  AppendMenuW(menu_, MF_STRING, ID_MNUSHOW, Utf8ToWide(ui::kMnuShowCaption).c_str());
   AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu_, MF_STRING, ID_MNUEXIT, L"終了");
+  AppendMenuW(menu_, MF_STRING, ID_MNUEXIT, Utf8ToWide(ui::kMnuExitCaption).c_str());
   MakeLooks();
   return true;
 }
 
 HWND Tolvane_S::MakeControl(const wchar_t* window_class, const std::wstring& text, DWORD style,
-                            int id, int left, int top, int width, int height, DWORD ex_style) {
+                            int id, const ui::TwipsRect& place, DWORD ex_style) {
   return CreateWindowExW(ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style,
-                         TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                         TwipsToPixels(height), panel_,
+                         TwipsToPixels(place.left), TwipsToPixels(place.top),
+                         TwipsToPixels(place.width), TwipsToPixels(place.height), panel_,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+}
+
+HWND Tolvane_S::MakeControl(const wchar_t* window_class, DWORD style, int id,
+                            const ui::CaptionedControl& control) {
+  return MakeControl(window_class, Utf8ToWide(control.caption), style, id, control.place);
 }
 
 void Tolvane_S::MakeLooks() {

@@ -6,6 +6,7 @@
 
 #include "platform/check_boxes.h"
 #include "platform/win32/win_api.h"
+#include "ui/form_layout.h"
 
 namespace tolvane::ui {
 class Tolvane_S_Events;
@@ -15,6 +16,8 @@ namespace tolvane::platform::win32 {
 
 // The window class of the main window, by which another copy finds it.
 inline constexpr wchar_t kFormClassName[] = L"Tolvane_S";
+// The id of the window's timer Timer1.
+inline constexpr UINT_PTR kTimer1 = 1;
 
 // The window's lengths: twips per pixel as the screen's whole number (15 at 96 dots per inch).
 int TwipsPerPixel();
@@ -57,7 +60,10 @@ class Tolvane_S {
   bool MakeWindows(const std::string& url, const std::string& credit);
   void MakeLooks();
   HWND MakeControl(const wchar_t* window_class, const std::wstring& text, DWORD style, int id,
-                   int left, int top, int width, int height, DWORD ex_style = 0);
+                   const ui::TwipsRect& place, DWORD ex_style = 0);
+  // A control with its caption from the layout.
+  HWND MakeControl(const wchar_t* window_class, DWORD style, int id,
+                   const ui::CaptionedControl& control);
   void SizeLabel(HWND label);
 
   static LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM w, LPARAM l);

@@ -6,6 +6,7 @@
 
 #include "platform/win32/code_page.h"
 #include "platform/win32/handles.h"
+#include "ui/form_layout.h"
 
 namespace tolvane::platform::win32 {
 
@@ -117,7 +118,8 @@ std::string Win32Window::UrlText() const {
 }
 
 bool Win32Window::EnableTimer() {
-  return form_.Form() != nullptr && SetTimer(form_.Form(), 1, 500, nullptr) != 0;
+  const auto interval = static_cast<UINT>(ui::kTimer1Interval.count());
+  return form_.Form() != nullptr && SetTimer(form_.Form(), kTimer1, interval, nullptr) != 0;
 }
 
 }  // namespace tolvane::platform::win32
