@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "platform/program_files.h"
+
 namespace tolvane::monitor {
 
 EventLog::~EventLog() { Flush(); }
 
 void EventLog::Append(std::string_view record) {
-  const std::string path = folder_.FilePath("Tolvane.csv");
+  const std::string path = folder_.FilePath(platform::kLogFileName);
   if (const platform::AppendResult result = Write(path, record); !result) {
     Keep(record);
     if (!failing_) {
@@ -21,7 +23,7 @@ void EventLog::Append(std::string_view record) {
 
 void EventLog::Flush() {
   if (backlog_.empty()) return;
-  const std::string path = folder_.FilePath("Tolvane.csv");
+  const std::string path = folder_.FilePath(platform::kLogFileName);
   const platform::AppendResult result = Write(path, {});
   if (result) return;
   diagnostics_.Warn(std::to_string(backlog_.size() + dropped_) +

@@ -5,12 +5,12 @@
 #include <exception>
 
 #include "settings/ini.h"
+#include "settings/settings.h"
 #include "settings/state_text.h"
 
 namespace tolvane::settings {
 namespace {
 
-constexpr const char* kSection = "Section";
 constexpr const char* kKey = "Every";
 
 // Whether the file holds the key: a missing key gives back each of two different defaults, and

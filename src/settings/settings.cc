@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 
+#include "platform/program_files.h"
 #include "settings/ini.h"
 #include "settings/state_text.h"
 
@@ -12,9 +13,6 @@ namespace {
 
 using platform::Check_State;
 using platform::Option;
-
-constexpr const char* kFileName = "Tolvane.ini";
-constexpr const char* kSection = "Section";
 
 // One key of the settings file, in the order the file is read and written.
 struct SettingKey {
@@ -52,7 +50,9 @@ void LoadKey(platform::Profile& profile, platform::CheckBoxes& boxes, const std:
 
 }  // namespace
 
-std::string SettingsPath(platform::ProgramFolder& folder) { return folder.FilePath(kFileName); }
+std::string SettingsPath(platform::ProgramFolder& folder) {
+  return folder.FilePath(platform::kSettingsFileName);
+}
 
 void Load_Setting(platform::Profile& profile, platform::CheckBoxes& boxes,
                   const std::string& path) {

@@ -9,6 +9,9 @@
 
 namespace tolvane::settings {
 
+// The settings file's one section, which holds every key of the program.
+inline constexpr char kSection[] = "Section";
+
 // The settings file's full path: "Tolvane.ini" in the program folder.
 std::string SettingsPath(platform::ProgramFolder& folder);
 

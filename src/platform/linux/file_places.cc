@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/linux/program_folder.h"
+#include "platform/program_files.h"
 
 #ifndef TOLVANE_INSTALL_BINDIR
 #define TOLVANE_INSTALL_BINDIR "/usr/local/bin"
@@ -19,7 +20,6 @@
 namespace tolvane::platform::linux_os {
 namespace {
 
-constexpr std::string_view kSettingsName = "Tolvane.ini";
 constexpr std::string_view kOwnFolder = "/tolvane";
 
 std::string Environment(const char* name) {
@@ -108,7 +108,7 @@ FilePlaces::FilePlaces(const PlaceFacts& facts, ProgramFolder& beside)
 }
 
 const std::string& FilePlaces::FolderFor(std::string_view file_name) const {
-  return file_name == kSettingsName ? config_folder_ : state_folder_;
+  return file_name == kSettingsFileName ? config_folder_ : state_folder_;
 }
 
 std::string FilePlaces::PathOf(std::string_view file_name) {
