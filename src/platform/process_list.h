@@ -53,9 +53,8 @@ class ThreadSnapshot {
   // those that it found not answering at their last probe (it may add a few more). A thread that
   // stops answering is then delivered from the next full listing on, at every snapshot for as
   // long as it does not answer, so its hang is found and told once per episode as with full
-  // snapshots, only later by up to the time between two full listings (on Linux 2 s, so a hang
-  // is told between 5 and 7 s after it began: linux/proc_fs.h weighs that against the cost of
-  // reading threads). The snapshot may hold
+  // snapshots, only later by up to the time between two full listings, which such an
+  // implementation names and weighs against the cost of reading threads. The snapshot may hold
   // threads of other processes too; the caller passes over those whose owner is not pid.
   // Returns false when the OS refuses; then nothing is open and Close must not be called.
   virtual bool Open(uint32_t pid) = 0;

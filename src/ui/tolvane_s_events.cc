@@ -78,10 +78,7 @@ void Tolvane_S_Events::Cmd_Hide_Click() {
 
 void Tolvane_S_Events::lbl_URL_Click() {
   if (ended_) return;
-  RunStep([&] {
-    return os_.shell.ShellExecute(os_.window.Handle().value_or(0), "open", os_.window.UrlText(), "",
-                                  "", platform::SW_SHOWNORMAL);
-  });
+  RunStep([&] { return os_.shell.OpenAddress(os_.window.UrlText()); });
 }
 
 void Tolvane_S_Events::mnushow_Click() {

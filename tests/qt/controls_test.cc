@@ -269,10 +269,9 @@ TEST(Pictures, AreOurOwn32By32Pictures) {
 
 TEST(Shell, RefusesAnythingButOpeningAWebAddress) {
   QtShell shell;
-  EXPECT_FALSE(shell.ShellExecute(1, "print", "https://example.net/", "", "", 1));
-  EXPECT_FALSE(shell.ShellExecute(1, "open", "file:///etc/passwd", "", "", 1));
-  EXPECT_FALSE(shell.ShellExecute(1, "open", "rm -rf ~; echo", "", "", 1));
-  EXPECT_FALSE(shell.ShellExecute(1, "open", "", "", "", 1));
+  EXPECT_FALSE(shell.OpenAddress("file:///etc/passwd"));
+  EXPECT_FALSE(shell.OpenAddress("rm -rf ~; echo"));
+  EXPECT_FALSE(shell.OpenAddress(""));
 }
 
 }  // namespace

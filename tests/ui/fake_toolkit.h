@@ -104,12 +104,8 @@ class FakeShell : public platform::Shell {
  public:
   explicit FakeShell(ToolkitCalls& log) : log_(log) {}
   bool answer = true;
-  bool ShellExecute(uint32_t window, std::string_view operation, std::string_view file,
-                    std::string_view parameters, std::string_view directory,
-                    int show_command) override {
-    log_.Add("shell " + std::to_string(window) + " " + std::string(operation) + " " +
-             std::string(file) + " [" + std::string(parameters) + "][" + std::string(directory) +
-             "] " + std::to_string(show_command));
+  bool OpenAddress(std::string_view address) override {
+    log_.Add("open " + std::string(address));
     return answer;
   }
 

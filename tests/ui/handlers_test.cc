@@ -25,7 +25,7 @@ TEST(Handlers, WebAddressLabelOpensItsOwnTextThroughTheShell) {
   rig.window.url = "https://example.net/a?b=c";
   rig.shell.answer = false;  // no program for web addresses: nothing shows, the program runs on
   rig.events.lbl_URL_Click();
-  EXPECT_EQ(rig.log.calls, (Calls{"shell 4660 open https://example.net/a?b=c [][] 1"}));
+  EXPECT_EQ(rig.log.calls, (Calls{"open https://example.net/a?b=c"}));
   EXPECT_FALSE(rig.events.Ended());
 }
 

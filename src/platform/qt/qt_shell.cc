@@ -6,11 +6,8 @@
 
 namespace tolvane::qt {
 
-bool QtShell::ShellExecute(uint32_t /*window*/, std::string_view operation, std::string_view file,
-                           std::string_view /*parameters*/, std::string_view /*directory*/,
-                           int /*show_command*/) {
-  if (operation != "open") return false;
-  const QUrl url(QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())),
+bool QtShell::OpenAddress(std::string_view address) {
+  const QUrl url(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())),
                  QUrl::StrictMode);
   if (!url.isValid() ||
       (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {

@@ -1,16 +1,21 @@
-// The shell's "open" of the web address, with ShellExecuteA.
+// The shell's opening of the web address, with ShellExecuteA on behalf of the main window.
 #pragma once
 
 #include "platform/shell.h"
+#include "platform/win32/tolvane_s.h"
 
 namespace tolvane::platform::win32 {
 
-// The texts go to ShellExecuteA in the ANSI code page; empty ones as real empty strings.
+// The address goes to ShellExecuteA in the ANSI code page as the file of the "open" operation,
+// with the window form as the asking window, no parameters and no folder (real empty strings),
+// and the started program's window shown normally. form must outlive the shell.
 class Win32Shell final : public Shell {
  public:
-  bool ShellExecute(uint32_t window, std::string_view operation, std::string_view file,
-                    std::string_view parameters, std::string_view directory,
-                    int show_command) override;
+  explicit Win32Shell(const Tolvane_S& form) : form_(form) {}
+  bool OpenAddress(std::string_view address) override;
+
+ private:
+  const Tolvane_S& form_;
 };
 
 }  // namespace tolvane::platform::win32

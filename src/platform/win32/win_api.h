@@ -1,10 +1,10 @@
 // The Win32 headers as this layer includes them: without the A/W macros that would rename the
-// platform interfaces' own GetPrivateProfileString, WritePrivateProfileString, ShellExecute
-// and Shell_NotifyIcon. Every call in this layer names its ANSI or wide form itself.
+// platform interfaces' own GetPrivateProfileString, WritePrivateProfileString and
+// Shell_NotifyIcon. Every call in this layer names its ANSI or wide form itself.
 #pragma once
 
-// The project's headers that use names which Windows defines as macros (WM_LBUTTONDOWN, NIM_ADD,
-// SW_SHOWNORMAL and others) come first, so that their own declarations stand. Code that
+// The project's headers that use names which Windows defines as macros (WM_LBUTTONDOWN, NIM_ADD
+// and others) come first, so that their own declarations stand. Code that
 // includes this header uses those names only in Windows' sense.
 #include "platform/shell.h"
 #include "platform/tray.h"
@@ -18,5 +18,4 @@
 
 #undef GetPrivateProfileString
 #undef WritePrivateProfileString
-#undef ShellExecute
 #undef Shell_NotifyIcon

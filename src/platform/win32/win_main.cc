@@ -55,7 +55,7 @@ int ShowAndRun(HINSTANCE instance, w::ModuleProgramFolder& folder,
   w::Win32Window window(*form);
   w::Win32NotifyArea area;
   w::Win32PopupMenu menu(*form);
-  w::Win32Shell shell;
+  w::Win32Shell shell(*form);
   tolvane::ui::Tolvane_Try tray(area, &w::AnsiChar);
   tolvane::ui::Tolvane_S_Events events({window, window, menu, shell, tray, core});
   form->Connect(&events);
