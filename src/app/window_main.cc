@@ -30,7 +30,7 @@
 #include "platform/qt/tray_icon.h"
 #include "settings/every_key.h"
 #include "settings/settings.h"
-#include "ui/core_steps.h"
+#include "ui/settings_and_monitor_core.h"
 #include "ui/text.h"
 #include "ui/tolvane_s_events.h"
 #include "ui/tolvane_try.h"
@@ -66,7 +66,7 @@ int ShowAndRun(int argc, char** argv, bool every_program, platform::linux_os::Fi
   monitor::Monitor monitor(
       {proc.Processes(), proc.Threads(), proc.Hung(), clock, beeper, files, folder, diagnostics},
       boxes, list);
-  ui::CoreSteps core(profile, folder, boxes, monitor, &diagnostics);
+  ui::SettingsAndMonitorCore core(profile, folder, boxes, monitor, &diagnostics);
   QApplication::setWindowIcon(form.windowIcon());
 
   // Deleted before the application object, whatever way the run ends.

@@ -17,7 +17,7 @@
 #include "platform/win32/win32_window.h"
 #include "settings/settings.h"
 #include "startup/one_instance.h"
-#include "ui/core_steps.h"
+#include "ui/settings_and_monitor_core.h"
 #include "ui/tolvane_s_events.h"
 #include "ui/tolvane_try.h"
 
@@ -50,7 +50,7 @@ int ShowAndRun(HINSTANCE instance, w::ModuleProgramFolder& folder,
   w::FormEventList list(*form);
   tolvane::monitor::Monitor monitor(
       {processes, threads, hung, clock, beeper, files, folder, diagnostics}, boxes, list);
-  tolvane::ui::CoreSteps core(profile, folder, boxes, monitor, &diagnostics);
+  tolvane::ui::SettingsAndMonitorCore core(profile, folder, boxes, monitor, &diagnostics);
 
   w::Win32Window window(*form);
   w::Win32NotifyArea area;

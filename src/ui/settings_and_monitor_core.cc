@@ -1,15 +1,15 @@
-// The settings steps of the window's sequences, addressed to "Tolvane.ini" in the program folder.
-#include "ui/core_steps.h"
+// The window's sequences on the settings file in the program folder and on the monitoring.
+#include "ui/settings_and_monitor_core.h"
 
 #include "settings/settings.h"
 
 namespace tolvane::ui {
 
-void CoreSteps::Load_Setting() {
+void SettingsAndMonitorCore::Load_Setting() {
   settings::Load_Setting(profile_, boxes_, settings::SettingsPath(folder_));
 }
 
-void CoreSteps::Save_Setting() {
+void SettingsAndMonitorCore::Save_Setting() {
   settings::Save_Setting(profile_, boxes_, settings::SettingsPath(folder_), diagnostics_);
 }
 

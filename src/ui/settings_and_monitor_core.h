@@ -9,12 +9,12 @@
 
 namespace tolvane::ui {
 
-class CoreSteps : public ProgramCore {
+class SettingsAndMonitorCore : public ProgramCore {
  public:
   // A settings file that cannot be written is told to diagnostics, when given.
-  CoreSteps(platform::Profile& profile, platform::ProgramFolder& folder,
-            platform::CheckBoxes& boxes, monitor::Monitor& monitor,
-            platform::Diagnostics* diagnostics = nullptr)
+  SettingsAndMonitorCore(platform::Profile& profile, platform::ProgramFolder& folder,
+                         platform::CheckBoxes& boxes, monitor::Monitor& monitor,
+                         platform::Diagnostics* diagnostics = nullptr)
       : profile_(profile),
         folder_(folder),
         boxes_(boxes),
