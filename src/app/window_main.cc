@@ -8,13 +8,11 @@
 #include <optional>
 
 #include "app/console/console_main.h"
+#include "app/linux_start.h"
 #include "app/window_between.h"
 #include "monitor/monitor.h"
-#include "platform/linux/file_appender.h"
 #include "platform/linux/file_places.h"
 #include "platform/linux/instance_lock.h"
-#include "platform/linux/local_clock.h"
-#include "platform/linux/proc_fs.h"
 #include "platform/linux/profile_linux.h"
 #include "platform/linux/stderr_diagnostics.h"
 #include "platform/qt/exit_signals.h"
@@ -28,8 +26,6 @@
 #include "platform/qt/show_requests.h"
 #include "platform/qt/tolvane_s.h"
 #include "platform/qt/tray_icon.h"
-#include "settings/every_key.h"
-#include "settings/settings.h"
 #include "ui/settings_and_monitor_core.h"
 #include "ui/text.h"
 #include "ui/tolvane_s_events.h"
@@ -51,11 +47,9 @@ int ShowAndRun(int argc, char** argv, bool every_program, platform::linux_os::Fi
   qt::ExitSignals exit_signals;
   qt::InstallFontSubstitutes();
 
-  platform::linux_os::ProcFs proc;
-  platform::linux_os::LocalClock clock;
   qt::QtBeeper beeper;
-  platform::linux_os::PosixFileAppender files;
-  platform::LinuxProfile profile(&diagnostics);
+  LinuxParts parts(folder, diagnostics, beeper);
+  platform::LinuxProfile& profile = parts.Profile();
   // The file is written only in the exit sequence: its four options (at QueryUnload) and the
   // Every key reach it in one replacement, committed right after.
   profile.HoldWrites();
@@ -63,9 +57,7 @@ int ShowAndRun(int argc, char** argv, bool every_program, platform::linux_os::Fi
   qt::Tolvane_S form(QStringLiteral(TOLVANE_URL), QStringLiteral("トルヴァン " TOLVANE_VERSION));
   qt::FormCheckBoxes boxes(form);
   qt::FormEventList list(form);
-  monitor::Monitor monitor(
-      {proc.Processes(), proc.Threads(), proc.Hung(), clock, beeper, files, folder, diagnostics},
-      boxes, list);
+  monitor::Monitor monitor(parts.Monitoring(), boxes, list);
   ui::SettingsAndMonitorCore core(profile, folder, boxes, monitor, &diagnostics);
   QApplication::setWindowIcon(form.windowIcon());
 
@@ -83,15 +75,15 @@ int ShowAndRun(int argc, char** argv, bool every_program, platform::linux_os::Fi
     if (!events.Ended()) events.mnushow_Click();
   });
 
-  const settings::EverySetting every = settings::LoadEvery(profile, settings::SettingsPath(folder));
+  parts.LoadEvery();
   std::unique_ptr<WindowBetween> between;
-  if (every_program || every.On()) {
+  if (parts.EveryProgram(every_program)) {
     between = std::make_unique<WindowBetween>(monitor, events, diagnostics);
   }
   // Qt ends the process itself when the display goes: the options are saved all the same.
   std::optional<qt::LostDisplayExit> display_loss(std::in_place, [&] {
     events.DisplayLost();
-    settings::SaveEvery(profile, every, settings::SettingsPath(folder));
+    parts.SaveEvery();
     profile.CommitWrites();
     monitor.FlushLog();
   });
@@ -99,7 +91,7 @@ int ShowAndRun(int argc, char** argv, bool every_program, platform::linux_os::Fi
   events.Form_Load();
   const int status = events.Ended() ? 0 : QApplication::exec();
   events.Form_QueryUnload();  // for a loop that ended some other way
-  settings::SaveEvery(profile, every, settings::SettingsPath(folder));
+  parts.SaveEvery();
   profile.CommitWrites();
   display_loss.reset();
   monitor.Finish();  // before the events' source goes

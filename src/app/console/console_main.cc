@@ -5,41 +5,38 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
 #include <system_error>
 
+#include "app/linux_start.h"
 #include "monitor/journal_sink.h"
 #include "monitor/monitor.h"
+#include "monitor/tick_interval.h"
 #include "platform/console/option_holder.h"
 #include "platform/console/own_output.h"
 #include "platform/console/stdout_event_list.h"
 #include "platform/console/tick_waiter.h"
-#include "platform/linux/file_appender.h"
 #include "platform/linux/file_places.h"
 #include "platform/linux/instance_lock.h"
 #include "platform/linux/journal/native_journal.h"
-#include "platform/linux/local_clock.h"
 #include "platform/linux/proc_events/between_pump.h"
 #include "platform/linux/proc_events/every_program.h"
-#include "platform/linux/proc_fs.h"
-#include "platform/linux/profile_file.h"
 #include "platform/linux/profile_linux.h"
 #include "platform/linux/service/service_notify.h"
 #include "platform/linux/stderr_diagnostics.h"
 #include "platform/linux/terminal_beeper.h"
-#include "settings/every_key.h"
+#include "platform/program_files.h"
 #include "settings/settings.h"
-#include "startup/one_instance.h"
 
 namespace tolvane::app {
 
 namespace {
-// The list of a service whose lines go to the journal as entries of their own.
-class NoList final : public platform::EventList {
+// An event list that drops its lines: a service's events go to the journal as entries of their
+// own instead.
+class DiscardingEventList final : public platform::EventList {
  public:
   void AppendLine(std::string_view) override {}
 };
@@ -121,40 +118,35 @@ int Watch(const RunOptions& run, platform::linux_os::FilePlaces& folder,
           platform::linux_os::StderrDiagnostics& diagnostics,
           platform::console::OutputWay stdout_way) {
   using namespace platform;
-  console::TickWaiter timer(std::chrono::milliseconds(500));
+  console::TickWaiter timer(monitor::kTickInterval);
   // A reader that goes away (a closed pipe) must not end the monitoring: the write just fails.
   // Blocked from the start, SIGPIPE is ignored only once the ending signals are taken by the
   // timer, so that an ignored SIGPIPE tells an onlooker that the program is ready for them.
   signal(SIGPIPE, SIG_IGN);
 
-  linux_os::ProcFs proc;
-  linux_os::LocalClock clock;
   linux_os::TerminalBeeper beeper;
-  linux_os::PosixFileAppender files;
   console::OptionHolder options;
   console::StdoutEventList stdout_list(STDOUT_FILENO, stdout_way, diagnostics);
   // Run as a service with its output in the journal, each event is an entry with its fields.
   const bool to_journal = linux_os::StdoutIsJournal();
-  NoList no_list;
+  DiscardingEventList no_list;
   EventList& list = to_journal ? static_cast<EventList&>(no_list) : stdout_list;
   std::optional<linux_os::NativeJournal> journal;
   std::optional<monitor::JournalSink> journal_sink;
   if (to_journal) journal_sink.emplace(journal.emplace(), stdout_list, diagnostics);
-  LinuxProfile profile(&diagnostics);
-  const std::string settings_path = settings::SettingsPath(folder);
+  app::LinuxParts parts(folder, diagnostics, beeper);
+  LinuxProfile& profile = parts.Profile();
+  const std::string& settings_path = parts.SettingsPath();
   try {
     settings::Load_Setting(profile, options, settings_path);
   } catch (const std::bad_alloc& failure) {  // read only in part, they are not written back
     TellOutOfMemory(diagnostics, failure.what(), false);
     return 1;
   }
-  settings::EverySetting every;
   std::optional<monitor::Monitor> monitor;
   bool running = Survived(diagnostics, [&] {
-    every = settings::LoadEvery(profile, settings_path);
-    monitor.emplace(monitor::MonitorPlatform{proc.Processes(), proc.Threads(), proc.Hung(), clock,
-                                             beeper, files, folder, diagnostics},
-                    options, list);
+    parts.LoadEvery();
+    monitor.emplace(parts.Monitoring(), options, list);
     monitor->Reset();
     if (journal_sink) monitor->SetSink(&*journal_sink);
   });
@@ -164,7 +156,7 @@ int Watch(const RunOptions& run, platform::linux_os::FilePlaces& folder,
   std::mutex one_at_a_time;
   std::atomic<bool> out_of_memory = false;
   Between between(one_at_a_time, out_of_memory);
-  if (running && (run.every_program || every.On())) {
+  if (running && parts.EveryProgram(run.every_program)) {
     running = Survived(diagnostics, [&] { between.Start(*monitor, diagnostics); });
   }
   // Run as a service of Type=notify, it counts as started only now that its source listens.
@@ -185,7 +177,7 @@ int Watch(const RunOptions& run, platform::linux_os::FilePlaces& folder,
   try {
     profile.HoldWrites();
     settings::Save_Setting(profile, options, settings_path, &diagnostics);
-    settings::SaveEvery(profile, every, settings_path);
+    parts.SaveEvery();
     profile.CommitWrites();
   } catch (const std::bad_alloc& failure) {
     profile.DropWrites();
@@ -209,21 +201,6 @@ void TellOutOfMemory(platform::Diagnostics& diagnostics, const char* what,
     if (!saving_options) (void)!write(STDERR_FILENO, kUnsaved, sizeof kUnsaved - 1);
     (void)!write(STDERR_FILENO, "\n", 1);
   }
-}
-
-int RunOnOwnFiles(bool show_window,
-                  const std::function<int(platform::linux_os::FilePlaces& places,
-                                          platform::linux_os::StderrDiagnostics& diagnostics,
-                                          platform::linux_os::InstanceLock& lock)>& run) {
-  signal(SIGXFSZ, SIG_IGN);
-  platform::linux_os::FilePlaces places(platform::linux_os::OsPlaceFacts());
-  platform::linux_os::StderrDiagnostics diagnostics;
-  platform::linux_os::InstanceLock lock;
-  const std::string settings_path = settings::SettingsPath(places);
-  return startup::RunAlone(lock, diagnostics, settings_path, show_window, [&] {
-    platform::profile_file::RemoveStaleTemporaries(settings_path);
-    return run(places, diagnostics, lock);
-  });
 }
 
 void KeepLostReadersFromEnding() {
@@ -254,12 +231,12 @@ int RunConsole(const RunOptions& run) {
 
 std::string FilesHelp() {
   platform::linux_os::FilePlaces places(platform::linux_os::OsPlaceFacts());
-  const auto shown = [&](const char* name) {
+  const auto shown = [&](std::string_view name) {
     const std::string path = places.PathOf(name);
     return path.empty() ? std::string("(no home folder to keep it in)") : path;
   };
-  return std::string("\nThe options are kept in ") + shown("Tolvane.ini") +
-         "\nand the events appended to " + shown("Tolvane.csv") + "\n";
+  return std::string("\nThe options are kept in ") + shown(platform::kSettingsFileName) +
+         "\nand the events appended to " + shown(platform::kLogFileName) + "\n";
 }
 
 std::string ExitStatusHelp() {

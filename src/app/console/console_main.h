@@ -1,12 +1,9 @@
-// The terminal mode: the monitoring every 500 ms with its lines on standard output.
+// The terminal mode: the monitoring at every tick with its lines on standard output.
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "platform/linux/file_places.h"
-#include "platform/linux/instance_lock.h"
-#include "platform/linux/stderr_diagnostics.h"
+#include "platform/runtime.h"
 
 namespace tolvane::app {
 
@@ -25,17 +22,6 @@ void KeepLostReadersFromEnding();
 // the program's exit status, startup::kAlreadyRunning at once when another copy uses the same
 // files.
 int RunConsole(const RunOptions& run = {});
-
-// The start that both modes share, before anything reads the settings or writes the log: a
-// write past the file size limit made to fail (EFBIG, as on a full disk) instead of ending the
-// program with half a record in the log and the options unsaved; the places of the files; the
-// claim on them; the stale temporary files of a killed save removed. Then returns run's status,
-// or startup::kAlreadyRunning at once when another copy uses the same files (asked first to show
-// its window when show_window).
-int RunOnOwnFiles(bool show_window,
-                  const std::function<int(platform::linux_os::FilePlaces& places,
-                                          platform::linux_os::StderrDiagnostics& diagnostics,
-                                          platform::linux_os::InstanceLock& lock)>& run);
 
 // Tells on diagnostics that memory ran out and the program ends (what: the failure's own word),
 // without saving the options unless saving_options, in a fixed line when telling it takes

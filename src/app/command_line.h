@@ -1,0 +1,54 @@
+// A program's command line as a table of its options: each option's spelling, whether it takes
+// a value, what it does, and its lines in the help.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane::app {
+
+struct CommandOption {
+  // As typed: "--every-program"; Qt's own options have a single dash ("-session").
+  std::string_view name{};
+  // Another spelling of the same option ("-h"), or empty.
+  std::string_view other_name{};
+  // Whether the option takes a value: the next argument, for a "--" option also the text after
+  // '=' ("--autostart=on").
+  bool takes_value = false;
+  // The value's name in the help ("on|off").
+  std::string_view value_name{};
+  // The option's lines in the help, '\n' between them; empty: the help does not show it.
+  std::string_view help{};
+  // Said when the value is missing or refused; empty: "option 'NAME' needs a value", and the
+  // value is never refused.
+  std::string_view refusal{};
+  // Takes the option with its value (empty for an option without one); false refuses the value.
+  std::function<bool(std::string_view value)> take{};
+  // True: the arguments after this option are not looked at (--help, --version).
+  bool last = false;
+};
+
+struct CommandLine {
+  std::string_view program{};  // "tolvane", as the messages name it
+  std::string_view usage{};    // the help's lines before the options
+  std::vector<CommandOption> options;
+  std::string_view after{};  // the help's lines after the options
+};
+
+// The options that both programs take alike: --every-program sets every_program, --help (or -h)
+// and --version set asked and end the reading.
+CommandOption EveryProgramOption(bool& every_program);
+CommandOption HelpOption(bool& asked);
+CommandOption VersionOption(bool& asked);
+
+// Hands each argument of argv (after argv[0]) to its option, up to an option that is the last.
+// Returns false at the first mistake (an unknown argument, a value missing or refused), which is
+// told on standard error with a pointer to the help.
+bool ParseCommandLine(const CommandLine& line, int argc, char** argv);
+
+// The help: the usage, the options that it shows with their lines, and what comes after.
+std::string HelpText(const CommandLine& line);
+
+}  // namespace tolvane::app
