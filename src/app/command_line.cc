@@ -43,6 +43,8 @@ CommandOption EveryProgramOption(bool& every_program) {
           .take = [&every_program](std::string_view) { return every_program = true; }};
 }
 
+namespace {
+
 CommandOption HelpOption(bool& asked) {
   return {.name = "--help",
           .other_name = "-h",
@@ -57,6 +59,8 @@ CommandOption VersionOption(bool& asked) {
           .take = [&asked](std::string_view) { return asked = true; },
           .last = true};
 }
+
+}  // namespace
 
 bool ParseCommandLine(const CommandLine& line, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -96,6 +100,23 @@ std::string HelpText(const CommandLine& line) {
   }
   text += line.after;
   return text;
+}
+
+std::optional<int> ReadArguments(CommandLine line, int argc, char** argv, std::string_view version,
+                                 const std::function<std::string()>& help_end) {
+  bool help = false, asked_version = false;
+  line.options.push_back(HelpOption(help));
+  line.options.push_back(VersionOption(asked_version));
+  if (!ParseCommandLine(line, argc, argv)) return 2;
+  if (help) {
+    std::fputs((HelpText(line) + help_end()).c_str(), stdout);
+    return 0;
+  }
+  if (asked_version) {
+    std::printf("%s %s\n", std::string(line.program).c_str(), std::string(version).c_str());
+    return 0;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tolvane::app

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,11 +38,8 @@ struct CommandLine {
   std::string_view after{};  // the help's lines after the options
 };
 
-// The options that both programs take alike: --every-program sets every_program, --help (or -h)
-// and --version set asked and end the reading.
+// The option that both programs take alike: --every-program sets every_program.
 CommandOption EveryProgramOption(bool& every_program);
-CommandOption HelpOption(bool& asked);
-CommandOption VersionOption(bool& asked);
 
 // Hands each argument of argv (after argv[0]) to its option, up to an option that is the last.
 // Returns false at the first mistake (an unknown argument, a value missing or refused), which is
@@ -50,5 +48,12 @@ bool ParseCommandLine(const CommandLine& line, int argc, char** argv);
 
 // The help: the usage, the options that it shows with their lines, and what comes after.
 std::string HelpText(const CommandLine& line);
+
+// Reads argv as ParseCommandLine does, with --help (or -h) and --version added to line's
+// options: nullopt when the program is to run. Otherwise the program's exit status: 2 after a
+// mistake, 0 once --help (the help, then help_end's lines) or --version (the program's name and
+// version) has been answered on standard output.
+std::optional<int> ReadArguments(CommandLine line, int argc, char** argv, std::string_view version,
+                                 const std::function<std::string()>& help_end);
 
 }  // namespace tolvane::app

@@ -60,7 +60,6 @@ int main(int argc, char** argv) {
   DisplayOptions display;
   RunOptions run;
   Mode mode = Mode::kWindow;
-  bool help = false, version = false;
   CommandLine line{
       .program = "tolvane",
       .usage = kUsage,
@@ -86,20 +85,12 @@ int main(int argc, char** argv) {
                      return true;
                    }},
               EveryProgramOption(run.every_program),
-              HelpOption(help),
-              VersionOption(version),
           },
       .after = kAfter,
   };
   AddQtOptions(line, display);
-  if (!ParseCommandLine(line, argc, argv)) return 2;
-  if (help) {
-    std::fputs((HelpText(line) + FilesHelp() + ExitStatusHelp()).c_str(), stdout);
-    return 0;
-  }
-  if (version) {
-    std::printf("tolvane %s\n", TOLVANE_VERSION);
-    return 0;
+  if (const auto answered = ReadArguments(line, argc, argv, TOLVANE_VERSION, HelpAfterOptions)) {
+    return *answered;
   }
   switch (mode) {
     case Mode::kAutostartOn:

@@ -229,18 +229,15 @@ int RunConsole(const RunOptions& run) {
   }
 }
 
-std::string FilesHelp() {
+std::string HelpAfterOptions() {
   platform::linux_os::FilePlaces places(platform::linux_os::OsPlaceFacts());
   const auto shown = [&](std::string_view name) {
     const std::string path = places.PathOf(name);
     return path.empty() ? std::string("(no home folder to keep it in)") : path;
   };
   return std::string("\nThe options are kept in ") + shown(platform::kSettingsFileName) +
-         "\nand the events appended to " + shown(platform::kLogFileName) + "\n";
-}
-
-std::string ExitStatusHelp() {
-  return "\nExit status:\n"
+         "\nand the events appended to " + shown(platform::kLogFileName) + "\n" +
+         "\nExit status:\n"
          "  0  ended by the user, a signal or the end of the session\n"
          "  1  a failure\n"
          "  2  a mistake on the command line\n"

@@ -29,10 +29,8 @@ int RunConsole(const RunOptions& run = {});
 void TellOutOfMemory(platform::Diagnostics& diagnostics, const char* what,
                      bool saving_options = true) noexcept;
 
-// The lines of --help that name the settings file and the log file where this copy keeps them.
-std::string FilesHelp();
-
-// The lines of --help that list the exit statuses.
-std::string ExitStatusHelp();
+// The lines of --help after the options: where this copy keeps the settings file and the log
+// file, and the exit statuses.
+std::string HelpAfterOptions();
 
 }  // namespace tolvane::app

@@ -1,5 +1,4 @@
 // tolvane-console's entry point: the terminal mode alone, for machines without a desktop.
-#include <cstdio>
 #include <string_view>
 
 #include "app/command_line.h"
@@ -21,24 +20,15 @@ int main(int argc, char** argv) {
   tolvane::platform::console::OpenClosedStandardDescriptors();
   using namespace tolvane::app;
   RunOptions run;
-  bool help = false, version = false;
   const CommandLine line{
       .program = "tolvane-console",
       .usage = kUsage,
       .options = {EveryProgramOption(run.every_program),
-                  HelpOption(help),
-                  VersionOption(version),
                   // Accepted so that a command line written for "tolvane --console" works here.
                   {.name = "--console", .take = [](std::string_view) { return true; }}},
   };
-  if (!ParseCommandLine(line, argc, argv)) return 2;
-  if (help) {
-    std::fputs((HelpText(line) + FilesHelp() + ExitStatusHelp()).c_str(), stdout);
-    return 0;
-  }
-  if (version) {
-    std::printf("tolvane-console %s\n", TOLVANE_VERSION);
-    return 0;
+  if (const auto answered = ReadArguments(line, argc, argv, TOLVANE_VERSION, HelpAfterOptions)) {
+    return *answered;
   }
   return RunConsole(run);
 }
