@@ -1,4 +1,4 @@
-// ParseCommandLine and HelpText: one reading of the table for the arguments, one for the help.
+// ParseCommandLine, HelpText and ReadArguments: the table read for the arguments and for the help.
 #include "app/command_line.h"
 
 #include <algorithm>
@@ -33,18 +33,6 @@ const CommandOption* Find(const CommandLine& line, std::string_view arg, bool& j
   return nullptr;
 }
 
-}  // namespace
-
-CommandOption EveryProgramOption(bool& every_program) {
-  return {.name = "--every-program",
-          .help =
-              "also the programs that start and end between two looks\n"
-              "(Every= 1 in Tolvane.ini does the same)",
-          .take = [&every_program](std::string_view) { return every_program = true; }};
-}
-
-namespace {
-
 CommandOption HelpOption(bool& asked) {
   return {.name = "--help",
           .other_name = "-h",
@@ -61,6 +49,14 @@ CommandOption VersionOption(bool& asked) {
 }
 
 }  // namespace
+
+CommandOption EveryProgramOption(bool& every_program) {
+  return {.name = "--every-program",
+          .help =
+              "also the programs that start and end between two looks\n"
+              "(Every= 1 in Tolvane.ini does the same)",
+          .take = [&every_program](std::string_view) { return every_program = true; }};
+}
 
 bool ParseCommandLine(const CommandLine& line, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
