@@ -1,5 +1,5 @@
 // getdents64 of /proc, openat and read of each comm, a sort: nothing kept from one scan to the
-// next.
+// next. And the listing alone.
 #include "comm_only_scan.h"
 
 #include <fcntl.h>
@@ -28,6 +28,15 @@ long CommOnlyScan(platform::linux_os::NumericDir& dir, int root_fd,
   dir.Close();
   std::sort(names.begin(), names.end());
   return static_cast<long>(names.size());
+}
+
+long ListOnlyScan(platform::linux_os::NumericDir& dir, int root_fd) {
+  if (dir.Open(root_fd, ".") != 0) return 0;
+  uint32_t pid = 0;
+  long count = 0;
+  while (dir.Next(&pid) == platform::linux_os::NumericDir::Step::kEntry) ++count;
+  dir.Close();
+  return count;
 }
 
 }  // namespace tolvane::bench

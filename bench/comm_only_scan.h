@@ -1,4 +1,5 @@
-// The reference for the cost of a look: a scan that keeps nothing and reads only command names.
+// The references for the cost of a look: a scan that keeps nothing and reads only command names,
+// and the floor under every look, the listing of /proc alone.
 #pragma once
 
 #include <string>
@@ -12,5 +13,9 @@ namespace tolvane::bench {
 // the names into names. Returns the number of names.
 long CommOnlyScan(platform::linux_os::NumericDir& dir, int root_fd,
                   std::vector<std::string>& names);
+
+// The floor: lists /proc (root_fd) with getdents64 and reads nothing else. Returns the number of
+// process folders.
+long ListOnlyScan(platform::linux_os::NumericDir& dir, int root_fd);
 
 }  // namespace tolvane::bench

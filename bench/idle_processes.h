@@ -10,8 +10,9 @@ namespace tolvane::bench {
 class IdleProcesses {
  public:
   // Forks count children, each with threads_each threads (itself included) that sleep until it
-  // is killed. The children die with their parent.
-  IdleProcesses(int count, int threads_each);
+  // is killed; with wake_ms above 0 each child's first thread wakes every wake_ms milliseconds
+  // (a busy machine's many small timers) instead. The children die with their parent.
+  IdleProcesses(int count, int threads_each, int wake_ms = 0);
   // Kills and reaps the children.
   ~IdleProcesses();
   IdleProcesses(const IdleProcesses&) = delete;

@@ -1,4 +1,5 @@
-// Keeps idle processes for a side-by-side run: idle_processes COUNT THREADS_EACH; they end with it.
+// Keeps idle processes for a side-by-side run: idle_processes COUNT THREADS_EACH [WAKE_MS]; they
+// end with it. With WAKE_MS each one wakes that often.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -6,7 +7,8 @@
 #include "idle_processes.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
-  tolvane::bench::IdleProcesses idle(std::atoi(argv[1]), std::atoi(argv[2]));
+  if (argc != 3 && argc != 4) return 2;
+  tolvane::bench::IdleProcesses idle(std::atoi(argv[1]), std::atoi(argv[2]),
+                                     argc == 4 ? std::atoi(argv[3]) : 0);
   for (;;) pause();
 }

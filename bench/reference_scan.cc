@@ -1,11 +1,12 @@
 // The reference scan as a program of its own, for running beside tolvane: every 500 ms one
-// comm-only scan of /proc until SIGTERM; the number of scans made so far goes to standard output
-// on SIGUSR1 and at the end, one line each.
+// comm-only scan of /proc (or, given "floor", the listing of /proc alone) until SIGTERM; the
+// number of scans made so far goes to standard output on SIGUSR1 and at the end, one line each.
 #include <fcntl.h>
 #include <signal.h>
 #include <time.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ volatile sig_atomic_t ended = 0;
 volatile sig_atomic_t asked = 0;
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool floor_only = argc > 1 && std::strcmp(argv[1], "floor") == 0;
   signal(SIGTERM, [](int) { ended = 1; });
   signal(SIGUSR1, [](int) { asked = 1; });
   int root_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -27,7 +29,11 @@ int main() {
   clock_gettime(CLOCK_MONOTONIC, &next);
   long scans = 0;
   while (!ended) {
-    tolvane::bench::CommOnlyScan(dir, root_fd, names);
+    if (floor_only) {
+      tolvane::bench::ListOnlyScan(dir, root_fd);
+    } else {
+      tolvane::bench::CommOnlyScan(dir, root_fd, names);
+    }
     ++scans;
     next.tv_nsec += 500'000'000;
     if (next.tv_nsec >= 1'000'000'000) {

@@ -69,10 +69,12 @@ long ScanAndProbe(ProcFs& fs) {
 }
 
 // Arguments: idle processes added, threads in each, the limit of open files (0: as it is),
-// whether the kernel's CPU clocks spare the reads of processes that did not run.
+// whether the kernel's CPU clocks spare the reads of processes that did not run, and how often
+// each added process wakes (ms, 0: never).
 void BM_ScanAndProbe(benchmark::State& state) {
   tolvane::bench::IdleProcesses extra(static_cast<int>(state.range(0)),
-                                      static_cast<int>(state.range(1)));
+                                      static_cast<int>(state.range(1)),
+                                      static_cast<int>(state.range(4)));
   OpenFileLimit limit(static_cast<rlim_t>(state.range(2)));
   NoCpuClock no_clock;
   tolvane::platform::linux_os::ProcFsSeams seams;
@@ -95,21 +97,23 @@ void BM_ScanAndProbe(benchmark::State& state) {
   state.counters["kernel_KiB"] = static_cast<double>(fs.KeptFiles()) * 4.6;
 }
 BENCHMARK(BM_ScanAndProbe)
-    ->ArgNames({"extra", "threads", "nofile", "cpuclock"})
-    ->Args({0, 1, 0, 1})
-    ->Args({2000, 1, 0, 1})
-    ->Args({2000, 1, 0, 0})
-    ->Args({8000, 1, 0, 1})
-    ->Args({8000, 1, 1024, 1})
-    ->Args({200, 20, 0, 1})
-    ->Args({200, 20, 0, 0})
-    ->Args({200, 40, 0, 1})
+    ->ArgNames({"extra", "threads", "nofile", "cpuclock", "wake"})
+    ->Args({0, 1, 0, 1, 0})
+    ->Args({2000, 1, 0, 1, 0})
+    ->Args({2000, 1, 0, 0, 0})
+    ->Args({2000, 1, 0, 1, 100})
+    ->Args({8000, 1, 0, 1, 0})
+    ->Args({8000, 1, 1024, 1, 0})
+    ->Args({200, 20, 0, 1, 0})
+    ->Args({200, 20, 0, 0, 0})
+    ->Args({200, 40, 0, 1, 0})
     ->Unit(benchmark::kMicrosecond);
 
-// Arguments: idle processes added, threads in each.
+// Arguments: idle processes added, threads in each, how often each wakes (ms, 0: never).
 void BM_CommOnlyReference(benchmark::State& state) {
   tolvane::bench::IdleProcesses extra(static_cast<int>(state.range(0)),
-                                      static_cast<int>(state.range(1)));
+                                      static_cast<int>(state.range(1)),
+                                      static_cast<int>(state.range(2)));
   int root_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   NumericDir dir;
   std::vector<std::string> names;
@@ -122,12 +126,32 @@ void BM_CommOnlyReference(benchmark::State& state) {
       static_cast<double>(processes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CommOnlyReference)
-    ->ArgNames({"extra", "threads"})
-    ->Args({0, 1})
-    ->Args({2000, 1})
-    ->Args({8000, 1})
-    ->Args({200, 20})
-    ->Args({200, 40})
+    ->ArgNames({"extra", "threads", "wake"})
+    ->Args({0, 1, 0})
+    ->Args({2000, 1, 0})
+    ->Args({2000, 1, 100})
+    ->Args({8000, 1, 0})
+    ->Args({200, 20, 0})
+    ->Args({200, 40, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// The floor under every look: the listing of /proc alone. Arguments as for the comm scan.
+void BM_ListingFloor(benchmark::State& state) {
+  tolvane::bench::IdleProcesses extra(static_cast<int>(state.range(0)),
+                                      static_cast<int>(state.range(1)),
+                                      static_cast<int>(state.range(2)));
+  int root_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  NumericDir dir;
+  long processes = 0;
+  for (auto _ : state) processes += tolvane::bench::ListOnlyScan(dir, root_fd);
+  close(root_fd);
+  state.counters["per_process"] = benchmark::Counter(
+      static_cast<double>(processes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ListingFloor)
+    ->ArgNames({"extra", "threads", "wake"})
+    ->Args({2000, 1, 100})
+    ->Args({8000, 1, 0})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

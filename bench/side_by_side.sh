@@ -1,81 +1,277 @@
 #!/usr/bin/env bash
-# tolvane-console, the comm-only reference scan (every 500 ms) and `top -b -d 0.5` run at the same
-# time over one shape of machine; prints the CPU time each used and the ratios.
-# Usage: bench/side_by_side.sh [-b BUILD_DIR] [-n NOFILE] [-t SECONDS] EXTRA THREADS
-#   EXTRA idle processes of THREADS threads each are added for the run; -n sets `ulimit -n` for
-#   the programs measured (default: as it is); -t the seconds measured (default 60).
+# Runs tolvane-console side by side with its references over shapes of machine, all of one shape
+# at the same time, and prints the CPU time each used and the ratios measured in that one run.
+# Usage: bench/side_by_side.sh [-b BUILD_DIR] [-c TOLVANE_CONSOLE] [-k KEEP_DIR] [-n NOFILE]
+#                              [-t SECONDS] [SHAPE...]
+#   -b  the build whose helpers (bench/) and tolvane-console are run (default: build)
+#   -c  the tolvane-console to measure instead of the build's own (an older build, say)
+#   -n  `ulimit -n` for the programs measured (default: as it is)
+#   -t  seconds measured per shape (default 20)
+#   -k  a folder to keep the programs' outputs in (each shape's row overwrites the one before)
+# Shapes (default: crowds busy every execs catch):
+#   crowds  0, 2,000, 8,000 and 16,000 sleeping processes added: the plain look beside the
+#           stateless comm scan (each process's comm read every 500 ms) and the floor (the
+#           listing of /proc alone, every 500 ms)
+#   busy    2,000 processes added that each wake every 100 ms: the same three
+#   every   --every-program idle over 8,000 added processes: as root beside forkstat, and as a
+#           normal user (nobody) beside the plain look of the same user
+#   execs   100, 1,000 and 5,000 execs a second of other programs (scripts/load.sh): as root
+#           beside forkstat, and as a normal user beside the plain look
+#   catch   the benchmark's own programs of 5, 20, 50 and 200 ms, 50 of each, without and with a
+#           background of 1,000 execs a second of other names: how many of each were told by
+#           --every-program as root, as a normal user, and by forkstat
+#   crowd:EXTRA:THREADS[:WAKE_MS]  EXTRA processes of THREADS threads each (waking every WAKE_MS
+#           ms): the plain look beside the comm scan and the floor
+# Needs root (the process events, forkstat, the normal user); forkstat is installed as a Debian
+# package when it is missing. Example: bench/side_by_side.sh -t 30 crowds busy
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build nofile= seconds=60
-while getopts b:n:t: option; do
+build=build console= nofile= seconds=20 keep=
+while getopts b:c:k:n:t: option; do
   case $option in
     b) build=$OPTARG ;;
+    c) console=$OPTARG ;;
+    k) keep=$OPTARG ;;
     n) nofile=$OPTARG ;;
     t) seconds=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-extra=${1:?EXTRA}
-threads=${2:?THREADS}
+console=${console:-$build/tolvane-console}
+shapes=("$@")
+((${#shapes[@]} > 0)) || shapes=(crowds busy every execs catch)
+if [[ $(id -u) != 0 ]]; then
+  echo "side_by_side: run it as root (the process events, forkstat and a normal user)" >&2
+  exit 1
+fi
+if ! command -v forkstat >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y forkstat >/dev/null ||
+    { echo "side_by_side: cannot install forkstat" >&2; exit 1; }
+fi
+user=nobody
+group=$(id -gn "$user")
 
-dir=$(mktemp -d)
+dir=$(mktemp -d /tmp/tolvane-side-XXXXXX)
+chmod 755 "$dir"
 pids=()
+# Ends what this script started, most recent first, and waits for it.
+stop_all() {
+  local pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill -TERM "$pid" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  pids=()
+  [[ -z $keep ]] || { mkdir -p "$keep" && cp "$dir"/*.out "$keep"/ 2>/dev/null || true; }
+}
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  stop_all
   rm -rf "$dir"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+mkfifo "$dir/pause"
+exec {pause_fd}<>"$dir/pause"
+# Waits $1 seconds without starting a program (a sleep would be one more exec to tell).
+pause() { read -r -t "$1" -u "$pause_fd" || true; }
 
 # Nanoseconds of CPU time used so far by every thread of process $1.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 
-# Runs the rest of the line under the limit of open files, its output into $dir/$1.out.
-limited() {
-  local out
-  out=$dir/$(basename "$1").out
+# Starts a program of the shape: starts NAME [as USER] -- COMMAND...; its output goes to
+# $dir/NAME.out, its pid to who[NAME]. Each tolvane-console runs as a copy in a folder of its own
+# (its Tolvane.ini and Tolvane.csv are kept beside it).
+declare -A who
+starts() {
+  local name=$1 as=root
+  shift
+  if [[ $1 == as ]]; then
+    as=$2
+    shift 2
+  fi
+  [[ $1 == -- ]] && shift
   (
     [[ -z $nofile ]] || ulimit -n "$nofile"
-    exec "$@" >"$out" 2>>"$dir/errors.txt"
+    if [[ $as == root ]]; then
+      exec "$@" >"$dir/$name.out" 2>>"$dir/errors.txt"
+    fi
+    exec setpriv --reuid="$as" --regid="$group" --clear-groups -- "$@" \
+      >"$dir/$name.out" 2>>"$dir/errors.txt"
   ) &
   pids+=($!)
+  who[$name]=$!
+}
+# A copy of tolvane-console for NAME, owned by USER: prints its path.
+console_copy() {
+  mkdir -p "$dir/$1"
+  cp "$console" "$dir/$1/tolvane-console"
+  chown -R "$2" "$dir/$1"
+  echo "$dir/$1/tolvane-console"
 }
 
-"$build/bench/tolvane_idle_processes" "$extra" "$threads" &
-pids+=($!)
-sleep $((2 + extra / 2000))
+# Adds EXTRA processes of THREADS threads waking every WAKE_MS (0: never), and waits until they
+# are in place.
+crowd() {
+  starts crowd -- "$build/bench/tolvane_idle_processes" "$1" "$2" "${3:-0}"
+  pause $((2 + $1 / 2000))
+}
 
-cp "$build/tolvane-console" "$dir/"
-limited "$dir/tolvane-console"
-tolvane=${pids[-1]}
-limited "$build/bench/tolvane_reference_scan"
-reference=${pids[-1]}
-limited top -b -d 0.5
-top=${pids[-1]}
-sleep 3  # the first looks name every process
+# Measures the CPU time of the programs named, over $seconds: cpu[NAME] in ms a second.
+declare -A cpu
+measure() {
+  local name
+  declare -A before
+  for name in "$@"; do before[$name]=$(cpu_ns "${who[$name]}"); done
+  pause "$seconds"
+  for name in "$@"; do
+    cpu[$name]=$(awk -v a="$(cpu_ns "${who[$name]}")" -v b="${before[$name]}" -v s="$seconds" \
+      'BEGIN { printf "%.2f", (a - b) / 1e6 / s }')
+  done
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+processes() { ls -d /proc/[0-9]* 2>/dev/null | wc -l; }
 
-declare -A before after
-kill -USR1 "$reference"
-for who in tolvane reference top; do before[$who]=$(cpu_ns "${!who}"); done
-sleep "$seconds"
-for who in tolvane reference top; do after[$who]=$(cpu_ns "${!who}"); done
-descriptors=$(ls /proc/"$tolvane"/fd | wc -l)
-kill -TERM "$reference"
-wait "$reference" || true
+# The plain look beside the comm scan and the floor, over the crowd in place.
+look_row() {
+  starts plain -- "$(console_copy plain root)"
+  starts comm -- "$build/bench/tolvane_reference_scan"
+  starts floor -- "$build/bench/tolvane_reference_scan" floor
+  pause 3 # the first looks name every process
+  measure plain comm floor
+  printf '%-34s %8s %9s %9s %9s %10s %10s\n' "$1" "$(processes)" "${cpu[plain]}" \
+    "${cpu[comm]}" "${cpu[floor]}" "$(ratio "${cpu[plain]}" "${cpu[comm]}")" \
+    "$(ratio "${cpu[plain]}" "${cpu[floor]}")"
+  stop_all
+}
+look_header() {
+  echo
+  echo "plain look, CPU ms a second (2 looks a second each)"
+  printf '%-34s %8s %9s %9s %9s %10s %10s\n' shape processes tolvane comm floor \
+    "vs comm" "vs floor"
+}
 
-used() { echo $(((after[$1] - before[$1]) / 1000000)); }
-echo "extra=$extra threads=$threads nofile=${nofile:-$(ulimit -n)} seconds=$seconds" \
-  "processes=$(ls -d /proc/[0-9]* | wc -l)"
-# The reference falls behind when one scan takes longer than the tick: compared per scan.
-scans=$(awk 'NR == 1 { first = $1 } END { print $1 - first }' "$dir/tolvane_reference_scan.out")
-echo "CPU ms: tolvane $(used tolvane), reference $(used reference) in $scans scans" \
-  "(of $((2 * seconds)) due), top $(used top); tolvane's descriptors at the end: $descriptors"
-awk -v t="$(used tolvane)" -v r="$(used reference)" -v p="$(used top)" -v s="$scans" \
-  -v due=$((2 * seconds)) 'BEGIN {
-    printf "tolvane / reference %.2f (per scan %.2f), tolvane / top %.2f\n",
-      t / r, (t / due) / (r / s), t / p }'
+shape_crowds() {
+  look_header
+  local extra
+  for extra in 0 2000 8000 16000; do
+    crowd "$extra" 1
+    look_row "$extra sleeping"
+  done
+}
+
+shape_busy() {
+  look_header
+  crowd 2000 1 100
+  look_row "2000 waking every 100 ms"
+}
+
+shape_crowd() {
+  IFS=: read -r extra threads wake <<<"$1"
+  look_header
+  crowd "$extra" "$threads" "${wake:-0}"
+  look_row "$extra of $threads threads${wake:+, waking every $wake ms}"
+}
+
+# --every-program as root beside forkstat, and as a normal user beside that user's plain look,
+# over whatever runs now; $1 names the row.
+every_row() {
+  starts root_every -- "$(console_copy root_every root)" --every-program
+  starts user_every as "$user" -- "$(console_copy user_every "$user")" --every-program
+  starts user_plain as "$user" -- "$(console_copy user_plain "$user")"
+  starts forkstat -- forkstat -l -c -e exec,exit
+  pause 3
+  measure root_every forkstat user_every user_plain
+  printf '%-30s %8s %9s %9s %9s %9s %10s %10s\n' "$1" "$(processes)" "${cpu[root_every]}" \
+    "${cpu[forkstat]}" "${cpu[user_every]}" "${cpu[user_plain]}" \
+    "$(ratio "${cpu[root_every]}" "${cpu[forkstat]}")" \
+    "$(ratio "${cpu[user_every]}" "${cpu[user_plain]}")"
+}
+every_header() {
+  echo
+  echo "--every-program, CPU ms a second"
+  printf '%-30s %8s %9s %9s %9s %9s %10s %10s\n' shape processes root forkstat user \
+    "user plain" "root/fork" "user/plain"
+}
+
+shape_every() {
+  every_header
+  crowd 8000 1
+  every_row "8000 sleeping, idle"
+  stop_all
+}
+
+# Starts scripts/load.sh with $1 execs a second of other names and waits until it runs.
+exec_load() {
+  starts load -- bash scripts/load.sh -p 0 -c 0 -e "$1" -t $((seconds + 60))
+  local waited=0
+  until grep -q '^load: running' "$dir/load.out" 2>/dev/null; do
+    pause 0.2
+    ((++waited < 300)) || { echo "side_by_side: the load did not start" >&2; exit 1; }
+  done
+}
+
+shape_execs() {
+  every_header
+  local rate
+  for rate in 100 1000 5000; do
+    exec_load "$rate"
+    every_row "$rate execs a second"
+    stop_all
+    grep '^load: stopped' "$dir/load.out" | sed 's/^/  /' || true
+  done
+}
+
+# The own programs: copies of sleep under one name per length, run 50 times each, in turn.
+catch_pass() {
+  local ms i
+  for ms in 5 20 50 200; do cp /bin/sleep "$dir/tvcatch$ms"; done
+  starts root_every -- "$(console_copy root_every root)" --every-program
+  starts user_every as "$user" -- "$(console_copy user_every "$user")" --every-program
+  starts forkstat -- forkstat -l -c -e exec,exit
+  pause 3
+  for ((i = 0; i < 50; i++)); do
+    for ms in 5 20 50 200; do
+      "$dir/tvcatch$ms" "$(printf '0.%03d' "$ms")"
+      pause 0.05
+    done
+  done
+  pause 2 # what was seen last is told
+  stop_all
+  local row=("$1")
+  for ms in 5 20 50 200; do
+    row+=("$(grep -c "^<Start> \[.*\] tvcatch$ms\$" "$dir/root_every.out" || true)")
+    row+=("$(grep -c "^<Start> \[.*\] tvcatch$ms\$" "$dir/user_every.out" || true)")
+    row+=("$(awk -v n="tvcatch$ms" '$2 == "exec" && $NF == n' "$dir/forkstat.out" | wc -l)")
+  done
+  printf '%-22s' "${row[0]}"
+  for ((i = 1; i < ${#row[@]}; i += 3)); do
+    printf ' %4s/%-4s/%-4s' "${row[i]}" "${row[i + 1]}" "${row[i + 2]}"
+  done
+  echo
+}
+
+shape_catch() {
+  echo
+  echo "catch rate of 50 own programs of each length, root / normal user / forkstat"
+  printf '%-22s %15s %15s %15s %15s\n' background 5ms 20ms 50ms 200ms
+  catch_pass "none"
+  exec_load 1000
+  catch_pass "1000 execs a second"
+}
+
+echo "side_by_side: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(processes)" \
+  "processes, $seconds s per shape; tolvane-console: $console"
+for shape in "${shapes[@]}"; do
+  case $shape in
+    crowds | busy | every | execs | catch) "shape_$shape" ;;
+    crowd:*) shape_crowd "${shape#crowd:}" ;;
+    *) echo "side_by_side: no shape $shape" >&2; exit 2 ;;
+  esac
+done
 if [[ -s $dir/errors.txt ]]; then
   echo "standard error:"
-  cat "$dir/errors.txt"
+  sort "$dir/errors.txt" | uniq -c | sort -rn | head -20
 fi
