@@ -54,6 +54,13 @@ bool IsOwnProc(const std::string& root) {
          pid == static_cast<uint32_t>(getpid());
 }
 
+// The kept files' budget of a ProcFs over root: for this process's own /proc, the limit of
+// open files is raised for them first.
+size_t DefaultKeptFiles(const std::string& root) {
+  if (IsOwnProc(root)) MakeRoomForKeptFiles();
+  return KeptFileBudget();
+}
+
 size_t OpenFileLimit() {
   rlimit limit{};
   return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? static_cast<size_t>(limit.rlim_cur) : 0;
@@ -62,7 +69,7 @@ size_t OpenFileLimit() {
 }  // namespace
 
 ProcFs::ProcFs(std::string root, ProcFsSeams seams)
-    : ProcFs(std::move(root), seams, seams.max_kept_files.value_or(KeptFileBudget())) {}
+    : ProcFs(root, seams, seams.max_kept_files.value_or(DefaultKeptFiles(root))) {}
 
 ProcFs::ProcFs(std::string root, ProcFsSeams seams, size_t max_kept_files)
     : root_(std::move(root)),

@@ -30,7 +30,8 @@ struct ProcFsSeams {
   // Where a scan that runs short of descriptors says so. Default: standard error.
   platform::Diagnostics* diagnostics = nullptr;
   // The most descriptors kept open between scans, the /proc listing's own included. Default:
-  // KeptFileBudget() when the ProcFs is made.
+  // KeptFileBudget() when the ProcFs is made, after MakeRoomForKeptFiles() for this process's own
+  // /proc.
   std::optional<size_t> max_kept_files;
 };
 

@@ -53,6 +53,15 @@ size_t KeptFileBudget() {
   return std::min(free / 2, kMaxKeptFiles);
 }
 
+void MakeRoomForKeptFiles() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+  if (limit.rlim_cur < kUsualOpenFiles || limit.rlim_cur >= limit.rlim_max) return;
+  const rlim_t wanted = limit.rlim_cur + 2 * kMaxKeptFiles;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+  setrlimit(RLIMIT_NOFILE, &limit);  // without it, fewer files are kept
+}
+
 ssize_t StatFileCache::Read(uint64_t key, int dir_fd, const char* path, char* buffer, size_t size) {
   auto it = files_.find(key);
   if (it != files_.end()) {

@@ -59,8 +59,18 @@ class StatFileCache {
 // the call (its limit of open files less those open), and no more than kMaxKeptFiles.
 size_t KeptFileBudget();
 
+// Raises this process's soft limit of open files, never beyond its hard limit, by room for
+// kMaxKeptFiles kept files twice over, so that KeptFileBudget can give all of them. A soft limit
+// below the usual kUsualOpenFiles was set on purpose and is left as it is.
+void MakeRoomForKeptFiles();
+
 // Each kept /proc file holds a page of kernel memory for its text besides the open file itself,
-// about 4.6 KiB in all: this many stay within 2.5 MB.
-inline constexpr size_t kMaxKeptFiles = 512;
+// about 4.6 KiB in all: this many stay within 9.5 MB. Only files read at consecutive looks stay
+// open, so the memory is taken only where that many processes run at every look; each of them
+// then costs one pread a look instead of an open, a read and a close.
+inline constexpr size_t kMaxKeptFiles = 2048;
+
+// The soft limit of open files that most systems start programs with.
+inline constexpr size_t kUsualOpenFiles = 1024;
 
 }  // namespace tolvane::platform::linux_os
