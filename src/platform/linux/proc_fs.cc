@@ -1,20 +1,16 @@
 // Process and thread lists over /proc: names kept per process, reads only where something ran.
 #include "platform/linux/proc_fs.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <utility>
 
 namespace tolvane::platform::linux_os {
 namespace {
 
-constexpr size_t kStatBytes = 4096;
 constexpr uint32_t kNoId = 0;
 // Room kept for processes first seen by one scan.
 constexpr size_t kFreshKept = 256;
@@ -24,7 +20,7 @@ constexpr uint64_t kNotRecognized = 0;
 // Whether a failed read means the process (or thread) is gone rather than unreadable.
 bool IsGone(int error) { return error == ENOENT || error == ESRCH; }
 
-bool IsOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+bool IsOutOfDescriptors(int error) { return ProcTree::IsOutOfDescriptors(error); }
 
 // Whether a failed read says nothing of the process but that the system ran short (descriptors,
 // memory) or was interrupted: a process skipped for that would show as a false end, so the
@@ -36,13 +32,6 @@ bool IsShortage(int error) {
 // Whether the start of a process's code moved from before to now: only an exec moves it. 0 and 1
 // say that the kernel did not show it.
 bool IsExec(uint64_t before, uint64_t now) { return before > 1 && now > 1 && before != now; }
-
-char* AppendId(char* out, char* end, uint32_t id) { return std::to_chars(out, end, id).ptr; }
-
-char* AppendText(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
 
 // Whether root is the /proc of this process's own pid namespace, whose pids its CPU clocks know.
 bool IsOwnProc(const std::string& root) {
@@ -72,102 +61,28 @@ ProcFs::ProcFs(std::string root, ProcFsSeams seams)
     : ProcFs(root, seams, seams.max_kept_files.value_or(DefaultKeptFiles(root))) {}
 
 ProcFs::ProcFs(std::string root, ProcFsSeams seams, size_t max_kept_files)
-    : root_(std::move(root)),
-      // The listing's descriptor and one for the moment of a read come out of the budget first.
-      keep_root_(max_kept_files >= 2),
-      cpu_(seams.cpu != nullptr ? seams.cpu
-           : IsOwnProc(root_)   ? &kernel_cpu_
+    : cpu_(seams.cpu != nullptr ? seams.cpu
+           : IsOwnProc(root)    ? &kernel_cpu_
                                 : nullptr),
       diagnostics_(seams.diagnostics != nullptr ? *seams.diagnostics : stderr_),
-      tracker_(seams.clock != nullptr ? *seams.clock : steady_),
       // A thread's stat file is read at one scan in kFullListingEvery: it stays open that long.
-      stat_files_(max_kept_files >= 2 ? max_kept_files - 2 : 0, kFullListingEvery),
-      stat_buf_(kStatBytes),
-      processes_(*this),
-      threads_(*this),
-      hung_(*this) {}
+      tree_(std::move(root), max_kept_files, kFullListingEvery),
+      probe_(tree_, seams.clock != nullptr ? *seams.clock : steady_),
+      processes_(*this) {}
 
-ProcFs::~ProcFs() {
-  proc_dir_.Close();
-  task_dir_.Close();
-  stat_files_.CloseAll();
-  if (root_fd_ >= 0) close(root_fd_);
-}
-
-size_t ProcFs::KeptFiles() const {
-  return stat_files_.OpenFiles() + (keep_root_ && root_fd_ >= 0 ? 1 : 0);
-}
-
-template <typename Open>
-int ProcFs::WithDescriptors(Open open) {
-  int error = open();
-  if (IsOutOfDescriptors(error) && stat_files_.GiveBack()) error = open();
-  return error;
-}
-
-int ProcFs::EnsureRoot() {
-  if (root_fd_ >= 0) return 0;
-  return WithDescriptors([this] {
-    root_fd_ = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return root_fd_ < 0 ? errno : 0;
-  });
-}
-
-const char* ProcFs::IdPath(uint32_t id, std::string_view leaf) {
-  char* end = path_ + sizeof path_;
-  char* out = AppendId(path_, end, id);
-  if (!leaf.empty()) *out++ = '/';
-  out = AppendText(out, leaf);
-  *out = '\0';
-  return path_;
-}
-
-const char* ProcFs::TaskPath(uint32_t pid, uint32_t tid, std::string_view leaf) {
-  char* end = path_ + sizeof path_;
-  char* out = AppendId(path_, end, pid);
-  out = AppendText(out, "/task/");
-  out = AppendId(out, end, tid);
-  if (!leaf.empty()) *out++ = '/';
-  out = AppendText(out, leaf);
-  *out = '\0';
-  return path_;
-}
-
-int ProcFs::ReadStat(uint64_t key, const char* path, StatFields* fields) {
-  ssize_t n = 0;
-  WithDescriptors([&] {
-    n = stat_files_.Read(key, root_fd_, path, stat_buf_.data(), stat_buf_.size());
-    return n < 0 ? static_cast<int>(-n) : 0;
-  });
-  if (n < 0) return static_cast<int>(-n);
-  auto parsed = ParseStat(std::string_view(stat_buf_.data(), static_cast<size_t>(n)));
-  if (!parsed) return EINVAL;
-  *fields = *parsed;
-  return 0;
-}
+ProcFs::~ProcFs() = default;
 
 int ProcFs::NameProcess(uint32_t pid, uint32_t tid, std::string_view comm, std::string* name) {
-  std::string_view folder = tid == kNoId ? IdPath(pid, "") : TaskPath(pid, tid, "");
-  return WithDescriptors([&] { return namer_.Name(root_fd_, folder, comm, name); });
-}
-
-int ProcFs::ReadTaskIds(uint32_t pid) {
-  task_ids_.clear();
-  int error = WithDescriptors([&] { return task_dir_.Open(root_fd_, IdPath(pid, "task")); });
-  if (error != 0) return error;
-  uint32_t tid = kNoId;
-  NumericDir::Step step;
-  while ((step = task_dir_.Next(&tid)) == NumericDir::Step::kEntry) task_ids_.push_back(tid);
-  task_dir_.Close();
-  return step == NumericDir::Step::kEnd ? 0 : EIO;
+  std::string_view folder = tid == kNoId ? tree_.IdPath(pid, "") : tree_.TaskPath(pid, tid, "");
+  return tree_.WithDescriptors([&] { return namer_.Name(tree_.RootFd(), folder, comm, name); });
 }
 
 int64_t ProcFs::LiveThread(uint32_t pid) {
-  if (int error = ReadTaskIds(pid); error != 0) return IsGone(error) ? 0 : -error;
+  if (int error = tree_.ReadTaskIds(pid, &task_ids_); error != 0) return IsGone(error) ? 0 : -error;
   for (uint32_t tid : task_ids_) {
     if (tid == pid) continue;
     StatFields fields;
-    int error = ReadStat(StatFileCache::ThreadKey(pid, tid), TaskPath(pid, tid, "stat"), &fields);
+    int error = tree_.ReadThreadStat(pid, tid, &fields);
     if (IsShortage(error)) return -error;
     if (error == 0 && fields.state != 'Z' && fields.state != 'X') return tid;
   }
@@ -223,7 +138,7 @@ ProcFs::Known* ProcFs::Look(uint32_t pid, uint64_t ino, int* error) {
   current_changed_ = true;
 
   StatFields stat;
-  int failed = ReadStat(StatFileCache::ProcessKey(pid), IdPath(pid, "stat"), &stat);
+  int failed = tree_.ReadProcessStat(pid, &stat);
   if (IsShortage(failed)) {
     *error = failed;
     return nullptr;
@@ -265,30 +180,6 @@ ProcFs::Known* ProcFs::Look(uint32_t pid, uint64_t ino, int* error) {
   return entry.kind == Kind::kProgram ? &entry : nullptr;
 }
 
-char ProcFs::ThreadState(uint32_t tid) {
-  if (tid == thread_pid_) return known_state_;
-  // Delivered between full listings, a thread was stuck at its last read; it cannot have left
-  // 'D' without running.
-  if (threads_unchanged_ && thread_mode_ == ThreadMode::kFirstAndStuck) return 'D';
-  if (EnsureRoot() != 0) return 0;
-  StatFields fields;
-  int error = ReadStat(StatFileCache::ThreadKey(thread_pid_, tid),
-                       TaskPath(thread_pid_, tid, "stat"), &fields);
-  return error == 0 ? fields.state : 0;
-}
-
-uint32_t ProcFs::NextFirstOrStuck() {
-  if (first_pending_) {
-    first_pending_ = false;
-    return thread_pid_;
-  }
-  uint32_t tid = tracker_.NextStuckThread(thread_pid_, last_stuck_tid_);
-  if (tid == thread_pid_) tid = tracker_.NextStuckThread(thread_pid_, tid);  // delivered first
-  last_stuck_tid_ = tid;
-  if (tid == kNoId) thread_mode_ = ThreadMode::kEnded;
-  return tid;
-}
-
 void ProcFs::NoteScanFailure(int error) {
   if (!IsOutOfDescriptors(error) || short_told_) return;
   short_told_ = true;
@@ -300,27 +191,24 @@ void ProcFs::NoteScanFailure(int error) {
 // --- process snapshot -------------------------------------------------------------------------
 
 bool ProcFs::ProcessList::Open() {
-  int error = fs_.EnsureRoot();
-  if (error == 0) error = fs_.proc_dir_.Begin(fs_.root_fd_);
-  if (error != 0) {
+  if (int error = fs_.tree_.BeginListing(); error != 0) {
     fs_.NoteScanFailure(error);
     return false;
   }
-  fs_.current_ = nullptr;
   fs_.listing_whole_ = false;
   fs_.fresh_.clear();
   ++fs_.scan_;
-  fs_.tracker_.BeginRound();
-  fs_.stat_files_.BeginRound();
+  fs_.probe_.BeginRound(fs_.scan_);
+  fs_.tree_.BeginRound();
   return true;
 }
 
 NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {
-  fs_.current_ = nullptr;
+  fs_.probe_.SetCurrent(nullptr);
   for (;;) {
     uint32_t pid = kNoId;
     uint64_t ino = kNotRecognized;
-    switch (fs_.proc_dir_.Next(&pid, &ino)) {
+    switch (fs_.tree_.NextListed(&pid, &ino)) {
       case NumericDir::Step::kEnd:
         fs_.listing_whole_ = true;
         if (fs_.short_told_) {
@@ -340,7 +228,14 @@ NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {
       return NextEntry::kFailed;
     }
     if (known == nullptr) continue;
-    fs_.current_ = known;
+    fs_.current_ = ProbedProcess{pid,
+                                 known->num_threads,
+                                 known->state,
+                                 fs_.current_changed_,
+                                 fs_.current_cpu_,
+                                 &known->listed_valid,
+                                 &known->cpu_listed};
+    fs_.probe_.SetCurrent(&fs_.current_);
     entry->pid = pid;
     entry->exe_name = known->name;
     return NextEntry::kEntry;
@@ -348,8 +243,8 @@ NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {
 }
 
 void ProcFs::ProcessList::Close() {
-  fs_.proc_dir_.Close();
-  fs_.current_ = nullptr;
+  fs_.tree_.EndListing();
+  fs_.probe_.SetCurrent(nullptr);
   // A listing that broke off did not show every process: none is forgotten for it.
   if (fs_.listing_whole_) {
     std::erase_if(fs_.known_, [this](const Known& k) { return k.round != fs_.scan_; });
@@ -365,98 +260,6 @@ void ProcFs::ProcessList::Close() {
     if (fs_.fresh_.capacity() > kFreshKept) fs_.fresh_.shrink_to_fit();
   }
   fs_.listing_whole_ = false;
-  if (!fs_.keep_root_ && fs_.root_fd_ >= 0) {
-    close(fs_.root_fd_);
-    fs_.root_fd_ = -1;
-  }
-}
-
-// --- thread snapshot --------------------------------------------------------------------------
-
-bool ProcFs::ThreadList::Open(uint32_t pid) {
-  Close();
-  if (fs_.EnsureRoot() != 0) return false;
-  Known* known = fs_.current_ != nullptr && fs_.current_->pid == pid ? fs_.current_ : nullptr;
-  int64_t num_threads = 0;
-  bool changed = true;
-  if (known != nullptr) {
-    num_threads = known->num_threads;
-    fs_.known_state_ = known->state;
-    changed = fs_.current_changed_;
-  } else {
-    StatFields fields;
-    int error = fs_.ReadStat(StatFileCache::ProcessKey(pid), fs_.IdPath(pid, "stat"), &fields);
-    if (error != 0) {
-      if (!IsGone(error)) return false;
-      fs_.thread_mode_ = ThreadMode::kEnded;  // ended since it was listed: no threads
-      return true;
-    }
-    num_threads = fields.num_threads;
-    fs_.known_state_ = fields.state;
-  }
-  fs_.thread_pid_ = pid;
-  fs_.threads_unchanged_ = !changed;
-  // A full listing is due at the process's turn, unless none of its threads has run since the
-  // last one.
-  const bool listing_due = num_threads > 1 && fs_.IsFullListing(pid) &&
-                           (known == nullptr || !fs_.current_cpu_ || !known->listed_valid ||
-                            *fs_.current_cpu_ != known->cpu_listed);
-  if (!listing_due) {
-    fs_.thread_mode_ = ThreadMode::kFirstAndStuck;
-    fs_.first_pending_ = true;
-    fs_.last_stuck_tid_ = kNoId;
-    return true;
-  }
-  int error = fs_.ReadTaskIds(pid);
-  if (error != 0) {
-    if (!IsGone(error)) return false;
-    fs_.thread_mode_ = ThreadMode::kEnded;
-    return true;
-  }
-  if (known != nullptr) {
-    known->listed_valid = fs_.current_cpu_.has_value();
-    known->cpu_listed = fs_.current_cpu_.value_or(0);
-  }
-  fs_.thread_mode_ = ThreadMode::kListed;
-  fs_.next_task_ = 0;
-  return true;
-}
-
-NextEntry ProcFs::ThreadList::Next(ThreadEntry* entry) {
-  switch (fs_.thread_mode_) {
-    case ThreadMode::kClosed:
-      return NextEntry::kFailed;
-    case ThreadMode::kEnded:
-      return NextEntry::kEnd;
-    case ThreadMode::kFirstAndStuck: {
-      uint32_t tid = fs_.NextFirstOrStuck();
-      if (tid == kNoId) return NextEntry::kEnd;
-      *entry = ThreadEntry{tid, fs_.thread_pid_};
-      return NextEntry::kEntry;
-    }
-    case ThreadMode::kListed:
-      break;
-  }
-  if (fs_.next_task_ >= fs_.task_ids_.size()) return NextEntry::kEnd;
-  *entry = ThreadEntry{fs_.task_ids_[fs_.next_task_++], fs_.thread_pid_};
-  return NextEntry::kEntry;
-}
-
-void ProcFs::ThreadList::Close() {
-  fs_.thread_mode_ = ThreadMode::kClosed;
-  fs_.first_pending_ = false;
-  fs_.threads_unchanged_ = false;
-  // Outside a scan, nothing is kept that the budget does not allow.
-  if (!fs_.keep_root_ && !fs_.proc_dir_.IsOpen() && fs_.root_fd_ >= 0) {
-    close(fs_.root_fd_);
-    fs_.root_fd_ = -1;
-  }
-}
-
-// --- hung-thread test -------------------------------------------------------------------------
-
-bool ProcFs::HangTest::IsHungThread(uint32_t tid) {
-  return fs_.tracker_.Probe(fs_.thread_pid_, tid, fs_.ThreadState(tid) == 'D');
 }
 
 }  // namespace tolvane::platform::linux_os

@@ -7,14 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/linux/hang_tracker.h"
 #include "platform/linux/monotonic_clock.h"
-#include "platform/linux/numeric_dir.h"
 #include "platform/linux/proc_name.h"
 #include "platform/linux/proc_stat.h"
+#include "platform/linux/proc_tree.h"
 #include "platform/linux/process_cpu_clock.h"
-#include "platform/linux/stat_file_cache.h"
 #include "platform/linux/stderr_diagnostics.h"
+#include "platform/linux/thread_probe.h"
 #include "platform/process_list.h"
 #include "platform/runtime.h"
 
@@ -53,8 +52,8 @@ struct ProcFsSeams {
 // moved has its stat line read (its program, whether it ended). Kernel threads are told apart
 // once and then passed over. A new process costs its stat line and its name.
 //
-// The thread snapshot (the hung-thread probe, see ThreadSnapshot in platform/process_list.h)
-// trades its cost against how late a stuck thread is found:
+// The thread snapshot (the hung-thread probe, ThreadProbe; see ThreadSnapshot in
+// platform/process_list.h) trades its cost against how late a stuck thread is found:
 // - It always delivers the process's first thread (tid = pid), whose state its process's stat
 //   line tells, and every thread of pid that the hang tracker remembers as stuck (normally none).
 //   A stuck thread is thus probed at every scan from the one that first finds it stuck until it
@@ -84,7 +83,7 @@ struct ProcFsSeams {
 class ProcFs {
  public:
   // A multi-threaded process has all its threads listed at one scan in this many.
-  static constexpr uint32_t kFullListingEvery = 4;
+  static constexpr uint32_t kFullListingEvery = ThreadProbe::kFullListingEvery;
 
   explicit ProcFs(std::string root = "/proc", ProcFsSeams seams = {});
   ~ProcFs();
@@ -92,11 +91,11 @@ class ProcFs {
   ProcFs& operator=(const ProcFs&) = delete;
 
   platform::ProcessSnapshot& Processes() { return processes_; }
-  platform::ThreadSnapshot& Threads() { return threads_; }
-  platform::HungThreadTest& Hung() { return hung_; }
+  platform::ThreadSnapshot& Threads() { return probe_; }
+  platform::HungThreadTest& Hung() { return probe_; }
 
   // The descriptors held open between scans: the listing's own and the kept stat files.
-  size_t KeptFiles() const;
+  size_t KeptFiles() const { return tree_.KeptFiles(); }
   // The processes (and kernel threads) remembered from the last scans.
   size_t KnownProcesses() const { return known_.size(); }
 
@@ -107,27 +106,6 @@ class ProcFs {
     bool Open() override;
     NextEntry Next(ProcessEntry* entry) override;
     void Close() override;
-
-   private:
-    ProcFs& fs_;
-  };
-
-  class ThreadList final : public platform::ThreadSnapshot {
-   public:
-    explicit ThreadList(ProcFs& fs) : fs_(fs) {}
-    bool Open(uint32_t pid) override;
-    NextEntry Next(ThreadEntry* entry) override;
-    void Close() override;
-
-   private:
-    ProcFs& fs_;
-  };
-
-  class HangTest final : public platform::HungThreadTest {
-   public:
-    explicit HangTest(ProcFs& fs) : fs_(fs) {}
-    // True when thread tid was in uninterruptible sleep ('D') at every probe for 5 s or more.
-    bool IsHungThread(uint32_t tid) override;
 
    private:
     ProcFs& fs_;
@@ -161,27 +139,8 @@ class ProcFs {
     std::string name;
   };
 
-  // How the open thread snapshot delivers its threads.
-  enum class ThreadMode {
-    kClosed,
-    kEnded,          // nothing (more) to deliver
-    kFirstAndStuck,  // the first thread, then the threads of its process remembered as stuck
-    kListed,         // every thread of the task folder, read into task_ids_
-  };
-
-  // Opens the root (the listing's descriptor too) when it is not open. Returns the errno.
-  int EnsureRoot();
-  // Runs open (which returns an errno, or 0) again after giving the kept files back, when it
-  // failed for want of descriptors and there was something to give back.
-  template <typename Open>
-  int WithDescriptors(Open open);
-  // Reads the stat line at path (relative to the root; key names it in the cache) and parses it.
-  // Returns the errno of a failed read, EINVAL for a line that does not parse, 0 on success.
-  int ReadStat(uint64_t key, const char* path, StatFields* fields);
   // Names process pid into *name from its folder, or from that of its thread tid (0: none).
   int NameProcess(uint32_t pid, uint32_t tid, std::string_view comm, std::string* name);
-  // Lists the threads of process pid into task_ids_. Returns the errno, 0 on success.
-  int ReadTaskIds(uint32_t pid);
   // The first thread of process pid that has not ended, 0 when there is none; -errno on failure.
   int64_t LiveThread(uint32_t pid);
   // Looks at the process of a listed pid. Returns the entry to deliver (nullptr: pass over it)
@@ -190,37 +149,18 @@ class ProcFs {
   // Makes entry (found known, or a new one) the process that stat and ino now show.
   int Recognize(Known& entry, uint32_t pid, uint64_t ino, const StatFields& stat);
   Known* Find(uint32_t pid);
-  // The state of thread tid of the probed process, 0 when it cannot be read.
-  char ThreadState(uint32_t tid);
-  // Whether this scan lists all threads of multi-threaded process pid.
-  bool IsFullListing(uint32_t pid) const { return (scan_ + pid) % kFullListingEvery == 0; }
-  // In kFirstAndStuck: the next thread to deliver, 0 at the end.
-  uint32_t NextFirstOrStuck();
   // Tells the diagnostics once per episode that a scan failed for want of descriptors.
   void NoteScanFailure(int error);
 
-  // "<id>/<leaf>" and "<pid>/task/<tid>/<leaf>" in path_.
-  const char* IdPath(uint32_t id, std::string_view leaf);
-  const char* TaskPath(uint32_t pid, uint32_t tid, std::string_view leaf);
-
-  std::string root_;
-  int root_fd_ = -1;
-  bool keep_root_ = true;
   SteadyClock steady_;
   KernelProcessCpuClock kernel_cpu_;
   StderrDiagnostics stderr_;
   ProcessCpuClock* cpu_ = nullptr;
   platform::Diagnostics& diagnostics_;
-  HangTracker tracker_;
-  StatFileCache stat_files_;
+  ProcTree tree_;
+  ThreadProbe probe_;
   ProcessNamer namer_;
-
-  NumericDir proc_dir_;
-  NumericDir task_dir_;
-  std::vector<uint32_t> task_ids_;
-  size_t next_task_ = 0;
-  std::vector<char> stat_buf_;
-  char path_[64] = {};
+  std::vector<uint32_t> task_ids_;  // of a zombie leader's process, while its live thread is sought
 
   // Sorted by pid; only Close changes which entries it holds, so that names delivered from it
   // stay valid for the whole scan.
@@ -230,27 +170,17 @@ class ProcFs {
   bool listing_whole_ = false;
   bool short_told_ = false;
 
-  // The process delivered last by the open scan, for its thread probe.
-  Known* current_ = nullptr;
-  // Whether current_'s CPU clock moved since its last look (or cannot be read), and its value.
-  bool current_changed_ = true;
+  // The process delivered last by the open scan, as its thread probe sees it.
+  ProbedProcess current_;
+  // The CPU clock of the process looked at last, read before its stat line, and whether it
+  // moved since its last look (or cannot be read).
   std::optional<uint64_t> current_cpu_;
+  bool current_changed_ = true;
 
-  // Counts the process snapshots. It wraps at 2^32, a multiple of kFullListingEvery, so each
-  // process keeps its turn.
+  // Counts the process snapshots.
   uint32_t scan_ = 0;
-  ThreadMode thread_mode_ = ThreadMode::kClosed;
-  uint32_t thread_pid_ = 0;
-  bool first_pending_ = false;
-  uint32_t last_stuck_tid_ = 0;  // the stuck thread delivered last, 0 before the first
-  // The probed process's threads other than the first are as they were at their last read.
-  bool threads_unchanged_ = false;
-  // The state of the first thread of the probed process, read with its process's stat line.
-  char known_state_ = 0;
 
   ProcessList processes_;
-  ThreadList threads_;
-  HangTest hung_;
 };
 
 }  // namespace tolvane::platform::linux_os
