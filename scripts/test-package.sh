@@ -5,6 +5,8 @@
 # and the user again. As another user the install part is left out, with a note.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=tests/shell/lib.sh
+source tests/shell/lib.sh
 scripts/deps.sh test
 
 fail() {
@@ -29,13 +31,7 @@ installed=0
 started=() # the processes this script started, ended at exit
 cleanup() {
   status=$?
-  # Only those still running as this script's jobs: the id of one that ended and was reaped may
-  # already belong to another process of a busy machine.
-  local running_jobs
-  running_jobs=" $(jobs -rp | tr '\n' ' ') "
-  for pid in "${started[@]}"; do
-    [[ $running_jobs == *" $pid "* ]] && kill -KILL "$pid" 2>/dev/null
-  done
+  end_own_jobs KILL "${started[@]}"
   if [[ -n "$user" ]]; then
     userdel -r "$user" 2>/dev/null || true
   fi
@@ -88,22 +84,13 @@ mkdir "$work/run" && chown "$user:" "$work/run"
 as_user=(setpriv --reuid="$user" --regid="$user" --init-groups
   env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8)
 
-# Polls command every 0.1 s until it succeeds or 60 s have passed (a loaded machine may be slow).
-wait_for() {
-  local deadline=$((SECONDS + 60))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-
 # Whether process $1 takes the ending signals: the terminal mode ignores SIGPIPE once it does.
 is_ready() {
   local mask
   mask="$(awk '/^SigIgn:/ {print $2}' "/proc/$1/status" 2>/dev/null || true)"
   [[ -n "$mask" ]] && (((0x$mask >> 12) & 1))
 }
-wait_ready() { wait_for is_ready "$1" || fail "process $1 did not get ready"; }
+wait_ready() { wait_for 60 is_ready "$1" || fail "process $1 did not get ready"; }
 
 # Whether file $2 lists a Start or Stop line of the program named $1.
 listed() { grep -qaE "^<(Start>|Stop> ) \[[0-9/]{10} [0-9:]{8}\] ${1//./\\.}\$" "$2" 2>/dev/null; }
@@ -171,7 +158,7 @@ started+=("$probe")
 log="$home/.local/state/tolvane/Tolvane.csv"
 logged() { grep -qaE "^Start, \[[0-9/]{10} [0-9:]{8}\] ,$probe_name"$'\r'"$" "$log" 2>/dev/null; }
 found=1
-wait_for logged || found=0
+wait_for 60 logged || found=0
 kill -KILL "$probe" 2>/dev/null || true
 wait "$probe" 2>/dev/null || true
 [[ "$found" == 1 ]] || fail "no Start record of $probe_name in $log: $(cat "$log" 2>&1)"

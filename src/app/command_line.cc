@@ -85,7 +85,10 @@ std::string HelpText(const CommandLine& line) {
   for (const CommandOption& option : line.options) {
     if (option.help.empty()) continue;
     std::string label(option.name);
-    if (!option.value_name.empty()) label += " " + std::string(option.value_name);
+    if (!option.value_name.empty()) {
+      label += ' ';  // appended in place: GCC 12 at -O3 warns falsely about " " + std::string
+      label += option.value_name;
+    }
     const std::size_t column = std::max(label.size() + 2, kHelpColumn);
     text += "  " + label + std::string(column - label.size(), ' ');
     for (const char c : option.help) {

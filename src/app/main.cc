@@ -6,8 +6,8 @@
 #include "app/autostart_main.h"
 #include "app/command_line.h"
 #include "app/console/console_main.h"
-#include "app/display_probe.h"
-#include "app/window_main.h"
+#include "app/window/display_probe.h"
+#include "app/window/window_main.h"
 #include "platform/console/standard_descriptors.h"
 
 namespace {

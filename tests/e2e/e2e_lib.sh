@@ -1,15 +1,11 @@
 # Helpers of the end-to-end tests, sourced by each: a work folder removed at the end together with
-# the processes started, failure with the program's output, polling with a time limit, an X
-# server on a display number of its own choosing, and the program's looks seen in its log.
+# the processes started, failure with the program's output, an X server on a display number of
+# its own choosing, and the program's looks seen in its log. The waits and the ending of the
+# processes come from the shell tests' library.
 # A busy machine makes every step slow: each step waits for what it needs, never a fixed time.
 
-# Skips the test (status 77) unless every named tool is on the PATH.
-need_tools() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-  done
-}
+# shellcheck source=tests/shell/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/lib.sh"
 
 # Makes the work folder $work; what is added to pids is ended at exit. The program runs from
 # $program_dir, the work folder unless a test says otherwise, and keeps its files there.
@@ -20,14 +16,9 @@ e2e_setup() {
   trap e2e_cleanup EXIT
 }
 
-# Ends only what still runs as this shell's job: the id of a process that has ended and been
-# reaped is free again, and on a busy machine another process may have it within seconds.
+# Ends only what still runs as this shell's job, and removes the work folder.
 e2e_cleanup() {
-  local pid running ours=()
-  running=" $(jobs -rp | tr '\n' ' ') "
-  for pid in "${pids[@]}"; do [[ $running == *" $pid "* ]] && ours+=("$pid"); done
-  for pid in "${ours[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${ours[@]}"; do wait "$pid" 2>/dev/null || true; done
+  end_own_jobs -w TERM "${pids[@]}"
   rm -rf "$work"
 }
 
@@ -39,17 +30,6 @@ fail() {
     [[ -f "$log" ]] && sed "s/^/  $(basename "$log" .log): /" "$log" >&2
   done
   exit 1
-}
-
-# Runs the command until it succeeds, at most seconds long.
-wait_until() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "$what (waited ${seconds}s)"
-    sleep 0.2
-  done
 }
 
 # Starts Xvfb on a free display, exports DISPLAY, and sets xvfb_pid. Xvfb takes the first

@@ -30,9 +30,9 @@ inline std::string Read(const std::filesystem::path& path) {
   return text.str();
 }
 
-// Starts argv with standard output to out and standard error to err (each unless empty), with
-// the environment env (this process's when null). Returns the child's pid, -1 when it could not
-// be started.
+// Starts argv with standard output to out and standard error to err (each unless empty; err the
+// same file as out joins the output, in the order written), with the environment env (this
+// process's when null). Returns the child's pid, -1 when it could not be started.
 inline pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& out = {},
                    const std::filesystem::path& err = {},
                    const std::vector<std::string>* env = nullptr) {
@@ -41,7 +41,9 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::
   if (!out.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
-  if (!err.empty()) {
+  if (!err.empty() && !out.empty() && err == out) {
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  } else if (!err.empty()) {
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
   std::vector<char*> args, envp;

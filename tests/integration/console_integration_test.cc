@@ -1,8 +1,6 @@
 // tolvane --console copied into a folder of its own, watching a real program start and end.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,36 +17,14 @@
 
 #include "child_process.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
+using tolvane::child_process::Spawn;
 using tolvane::child_process::TakesEndingSignals;
 using tolvane::child_process::WaitForALook;
-
-// Starts argv with standard output (and, when also_errors, standard error) into out, with the
-// environment env (this process's when null).
-pid_t Spawn(const std::vector<std::string>& argv, const fs::path& out, bool also_errors = false,
-            char* const* env = nullptr) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!out.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (also_errors) posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  }
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env ? env : environ) != 0) {
-    pid = -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
 
 // This process's environment without the variables named in dropped, with added at its end.
 class Environment {
@@ -62,14 +38,11 @@ class Environment {
       }
     }
     for (auto& variable : added) variables_.push_back(std::move(variable));
-    for (auto& variable : variables_) pointers_.push_back(variable.data());
-    pointers_.push_back(nullptr);
   }
-  char* const* Get() { return pointers_.data(); }
+  const std::vector<std::string>& Variables() const { return variables_; }
 
  private:
   std::vector<std::string> variables_;
-  std::vector<char*> pointers_;
 };
 
 int EndAndWait(pid_t pid, int sig) {
@@ -125,7 +98,7 @@ class ConsoleTest : public ::testing::Test {
              Environment* env = nullptr) {
     std::vector<std::string> argv = command;
     argv[0] = (dir_ / argv[0]).string();
-    tolvane_ = Spawn(argv, dir_ / "out.txt", true, env ? env->Get() : nullptr);
+    tolvane_ = Spawn(argv, dir_ / "out.txt", dir_ / "out.txt", env ? &env->Variables() : nullptr);
     ASSERT_GT(tolvane_, 0);
     ASSERT_TRUE(Eventually([&] { return TakesEndingSignals(tolvane_); })) << Output();
   }
@@ -447,7 +420,7 @@ TEST_F(ConsoleTest, SecondCopyOnTheSameFilesEndsAtOnce) {
   for (const char* mode : {"--console", ""}) {
     std::vector<std::string> argv = {(dir_ / "tolvane").string()};
     if (*mode != '\0') argv.push_back(mode);
-    const pid_t second = Spawn(argv, dir_ / "second.txt", true);
+    const pid_t second = Spawn(argv, dir_ / "second.txt", dir_ / "second.txt");
     int status = 0;
     waitpid(second, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;

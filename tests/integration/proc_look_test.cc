@@ -25,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using tolvane::child_process::Eventually;
 using tolvane::child_process::Read;
+using tolvane::child_process::TakesEndingSignals;
 
 // The number of lines of text equal to head + a 19-character time stamp + tail.
 int CountLines(const std::string& text, const std::string& head, const std::string& tail) {
@@ -97,18 +98,6 @@ void EndAndWait(pid_t pid, int sig = SIGKILL) {
   waitpid(pid, nullptr, 0);
 }
 
-// Whether process pid has taken over the ending signals: the terminal mode ignores SIGPIPE once
-// it has, and its first tick comes half a second later.
-bool IsReady(pid_t pid) {
-  std::istringstream status(Read("/proc/" + std::to_string(pid) + "/status"));
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("SigIgn:")) {
-      return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGPIPE - 1))) != 0;
-    }
-  }
-  return false;
-}
-
 std::string Unique() {
   std::random_device random;
   return std::to_string(getpid()) + "-" + std::to_string(random() % 1000000);
@@ -136,7 +125,7 @@ class ProcLookTest : public ::testing::Test {
     launch.err = dir_ / "err.txt";
     tolvane_ = Start(launch);
     ASSERT_GT(tolvane_, 0);
-    ASSERT_TRUE(Eventually([&] { return IsReady(tolvane_); }));
+    ASSERT_TRUE(Eventually([&] { return TakesEndingSignals(tolvane_); }));
     ASSERT_TRUE(Looked()) << Output() << Errors();
   }
 

@@ -21,6 +21,8 @@
 # mirror; TOLVANE_TEST_LOG a folder for the logs (default: a new folder, kept when a check fails).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=tests/shell/lib.sh
+source tests/shell/lib.sh
 
 say() { echo "container-test: $*"; }
 own_log=""
@@ -117,6 +119,7 @@ machine="tolvane-test-$$"
 nspawn=""
 leader=""
 host_copy=""
+nspawn_ended() { ! kill -0 "$nspawn" 2>/dev/null; }
 finish() {
   status=$?
   if [[ -n "$host_copy" ]]; then
@@ -125,7 +128,7 @@ finish() {
   fi
   if [[ -n "$leader" ]] && kill -0 "$leader" 2>/dev/null; then
     inside systemctl poweroff >/dev/null 2>&1 || true
-    for _ in $(seq 600); do kill -0 "$nspawn" 2>/dev/null || break; sleep 0.1; done
+    wait_for 60 nspawn_ended || true
   fi
   if [[ -n "$nspawn" ]] && kill -0 "$nspawn" 2>/dev/null; then
     kill -KILL "$nspawn" 2>/dev/null || true
@@ -145,16 +148,6 @@ inside() {
   nsenter --target "$leader" --all -- /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 "$@"
 }
-# Waits up to $1 seconds until the command succeeds.
-wait_until() {
-  local seconds=$1
-  shift
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < end)) || return 1
-    sleep 0.2
-  done
-}
 # A property of the service, as systemctl show tells it.
 property() { inside systemctl show -P "$1" tolvane.service; }
 
@@ -167,7 +160,7 @@ cp "$log/package/usr/bin/tolvane-console" "$log/host/"
 "$log/host/tolvane-console" --every-program >"$log/host/out.txt" 2>"$log/host/err.txt" &
 host_copy=$!
 host_listens() { grep -q 'every program' "$log/host/err.txt"; }
-wait_until 20 host_listens || {
+wait_for 20 host_listens || {
   say "FAIL - the host's copy does not start: $(cat "$log/host/err.txt")"
   exit 1
 }
@@ -192,13 +185,13 @@ find_leader() {
   done
   return 1
 }
-if ! wait_until 60 find_leader; then
+if ! wait_for 60 find_leader; then
   sed 's/^/  boot: /' "$log/boot.txt" | tail -n 30
   say "FAIL - the container did not start systemd"
   exit 1
 fi
 # Its manager's socket comes a moment after systemd starts; then the boot is waited for.
-wait_until 60 inside test -S /run/systemd/private || true
+wait_for 60 inside test -S /run/systemd/private || true
 state="$(inside timeout 120 systemctl is-system-running --wait 2>&1 || true)"
 if [[ "$state" != running && "$state" != degraded ]]; then
   sed 's/^/  boot: /' "$log/boot.txt" | tail -n 30
@@ -239,7 +232,7 @@ told_namespace() {
   diagnostics && grep -q 'every program: an extra look when an executable is opened.*PID namespace of its own' "$log/diagnostics.txt"
 }
 check "journalctl -t tolvane shows its diagnostics: it says it runs in a PID namespace of its own and uses the inotify wake-ups" \
-  wait_until 20 told_namespace
+  wait_for 20 told_namespace
 
 # A program of another user, run from its home folder, which the service's ProtectHome= hides
 # from the service itself: the service sees it all the same.
@@ -255,13 +248,13 @@ journal_has_probe() {
     grep '"TOLVANE_EVENT":"Stop"' "$log/journal.json" | grep -q '"TOLVANE_TIME":"'
 }
 check "journalctl -t tolvane -o json has the Start and the Stop of $probe (another user's, from /home) with TOLVANE_EVENT, TOLVANE_NAME and TOLVANE_TIME" \
-  wait_until 20 journal_has_probe
+  wait_for 20 journal_has_probe
 csv_has_probe() {
   inside cat /var/lib/tolvane/Tolvane.csv >"$log/Tolvane.csv" 2>&1 &&
     grep -qaE "^Start, \[[0-9/]{10} [0-9:]{8}\] ,$probe"$'\r'"$" "$log/Tolvane.csv" &&
     grep -qaE "^Stop, \[[0-9/]{10} [0-9:]{8}\] ,$probe"$'\r'"$" "$log/Tolvane.csv"
 }
-check "/var/lib/tolvane/Tolvane.csv has the Start and the Stop of $probe" wait_until 20 csv_has_probe
+check "/var/lib/tolvane/Tolvane.csv has the Start and the Stop of $probe" wait_for 20 csv_has_probe
 
 # Short programs: in the container's PID namespace the inotify wake-ups find them (a share; told,
 # not checked, since a busy machine lets some pass unseen).
@@ -281,7 +274,7 @@ restarted() {
     "$(property MainPID)" != "$old_pid" && "$(property MainPID)" != 0 &&
     "$(property NRestarts)" -gt "$old_restarts" ]]
 }
-check "systemctl kill -s KILL is followed by a restart" wait_until 60 restarted
+check "systemctl kill -s KILL is followed by a restart" wait_for 60 restarted
 
 # The stop: a clean end, with the options saved in the state folder.
 stopped=0
@@ -306,7 +299,7 @@ inside apt-get remove -y -q tolvane-console >"$log/remove.txt" 2>&1 || removed=$
 gone() { ! inside test -e "/proc/$running_pid"; }
 check "apt-get remove stops the service (its process $running_pid ends)" \
   test "$removed" -eq 0 -a "$running_pid" -gt 0 -a "$(inside systemctl is-active tolvane.service 2>&1)" != active
-check "after apt-get remove no tolvane-console runs" wait_until 10 gone
+check "after apt-get remove no tolvane-console runs" wait_for 10 gone
 
 # Purged: no state left, no enable link.
 purged=0

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fakes/fake_ui.h"
-#include "ini_files.h"
+#include "fakes/ini_files.h"
 #include "platform/linux/profile_linux.h"
 #include "settings/settings.h"
 

@@ -13,7 +13,7 @@
 
 #include "fakes/fake_runtime.h"
 #include "fakes/fake_ui.h"
-#include "ini_files.h"
+#include "fakes/ini_files.h"
 #include "platform/linux/profile_linux.h"
 #include "settings/every_key.h"
 #include "settings/ini.h"

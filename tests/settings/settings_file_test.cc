@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fakes/fake_ui.h"
-#include "ini_files.h"
+#include "fakes/ini_files.h"
 #include "platform/linux/profile_linux.h"
 #include "settings/settings.h"
 

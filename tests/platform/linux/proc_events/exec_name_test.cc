@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/fake_proc.h"
+#include "platform/linux/fake_proc.h"
 
 namespace tolvane::linux_test {
 namespace {

@@ -1,5 +1,5 @@
 // DisplayProblem: a trial connection to the X display or to the Wayland display's socket.
-#include "app/display_probe.h"
+#include "app/window/display_probe.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -16,8 +16,8 @@
 
 #include "fakes/fake_runtime.h"
 #include "fakes/fake_ui.h"
-#include "linux/fake_proc.h"
 #include "monitor/monitor.h"
+#include "platform/linux/fake_proc.h"
 
 namespace tolvane::linux_test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "win32/win_temp_folder.h"
+#include "platform/win32/win_temp_folder.h"
 
 namespace tolvane::platform::win32 {
 namespace {

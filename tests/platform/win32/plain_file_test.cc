@@ -10,7 +10,7 @@
 #include "platform/win32/code_page.h"
 #include "platform/win32/file_appender.h"
 #include "platform/win32/profile_win32.h"
-#include "win32/win_temp_folder.h"
+#include "platform/win32/win_temp_folder.h"
 
 namespace tolvane::platform::win32 {
 namespace {

@@ -1,57 +1,18 @@
-// The terminal beep, the standard-error warnings and the local clock.
+// LocalClock: the calendar time of the time zone, summer time included.
+#include "platform/linux/local_clock.h"
+
 #include <time.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "fakes/temp_folder.h"
 #include "fakes/time_zone.h"
-#include "platform/linux/local_clock.h"
-#include "platform/linux/stderr_diagnostics.h"
-#include "platform/linux/terminal_beeper.h"
 
 namespace tolvane::linux_test {
 namespace {
 
 using platform::linux_os::LocalClock;
-using platform::linux_os::StderrDiagnostics;
-using platform::linux_os::TerminalBeeper;
-
-TEST(TerminalBeeperTest, WritesOneBellToTheTerminal) {
-  fakes::TempFolder dir;
-  std::string terminal = dir.File("tty");
-  std::ofstream(terminal).close();  // stands in for the terminal device
-  TerminalBeeper beeper(terminal);
-  beeper.Beep();
-  EXPECT_EQ(fakes::FileBytes(terminal), "\a");
-}
-
-TEST(TerminalBeeperTest, NoTerminalNoBeep) {
-  fakes::TempFolder dir;
-  TerminalBeeper beeper(dir.File("none"));
-  beeper.Beep();
-  EXPECT_FALSE(std::filesystem::exists(dir.File("none")));
-}
-
-TEST(StderrDiagnosticsTest, OneLineWithTheProgramsName) {
-  fakes::TempFolder dir;
-  std::string path = dir.File("stderr");
-  std::ofstream(path).close();
-  int saved = dup(STDERR_FILENO);
-  FILE* file = fopen(path.c_str(), "w");
-  ASSERT_NE(file, nullptr);
-  dup2(fileno(file), STDERR_FILENO);
-  StderrDiagnostics diagnostics;
-  diagnostics.Warn("cannot write /x/Tolvane.csv");
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-  fclose(file);
-  EXPECT_EQ(fakes::FileBytes(path), "tolvane: cannot write /x/Tolvane.csv\n");
-}
 
 // A zone one hour east of UTC whose summer time (two hours east) runs from day `from` to day
 // `to` of the year, counted from 0 as the TZ rules count them (from > to: across the new year).

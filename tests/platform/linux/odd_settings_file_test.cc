@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fakes/fake_runtime.h"
-#include "ini_files.h"
+#include "fakes/ini_files.h"
 #include "platform/linux/profile_linux.h"
 
 namespace tolvane::platform {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "fakes/fake_runtime.h"
-#include "ini_files.h"
+#include "fakes/ini_files.h"
 #include "platform/linux/profile_file.h"
 
 namespace tolvane::platform {

@@ -14,7 +14,7 @@
 #include "fakes/fake_ui.h"
 #include "monitor/monitor.h"
 #include "platform/win32/file_appender.h"
-#include "win32/win_temp_folder.h"
+#include "platform/win32/win_temp_folder.h"
 
 namespace tolvane::platform::win32 {
 namespace {

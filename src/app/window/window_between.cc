@@ -1,5 +1,5 @@
 // WindowBetween: a QSocketNotifier on the wake descriptor, a single-shot QTimer for the pacing.
-#include "app/window_between.h"
+#include "app/window/window_between.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

@@ -1,5 +1,5 @@
 // RunWindow: the Qt window, the icon and the menu wired to the window's handlers and the core.
-#include "app/window_main.h"
+#include "app/window/window_main.h"
 
 #include <QApplication>
 
@@ -9,7 +9,7 @@
 
 #include "app/console/console_main.h"
 #include "app/linux_start.h"
-#include "app/window_between.h"
+#include "app/window/window_between.h"
 #include "monitor/monitor.h"
 #include "platform/linux/file_places.h"
 #include "platform/linux/instance_lock.h"

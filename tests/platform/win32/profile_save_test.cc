@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/win32/code_page.h"
-#include "win32/win_temp_folder.h"
+#include "platform/win32/win_temp_folder.h"
 
 namespace tolvane::platform::win32 {
 namespace {
