@@ -6,6 +6,7 @@
 #include "app/autostart_main.h"
 #include "app/command_line.h"
 #include "app/console/console_main.h"
+#include "app/report/report_main.h"
 #include "app/window/display_probe.h"
 #include "app/window/window_main.h"
 #include "platform/console/standard_descriptors.h"
@@ -17,6 +18,7 @@ using namespace tolvane::app;
 constexpr char kUsage[] =
     "Usage: tolvane [--console] [--every-program]\n"
     "       tolvane --autostart on|off\n"
+    "       tolvane --report [OPTIONS] [FILE... | -]\n"
     "Tells which programs start and end on this computer.\n"
     "\n";
 constexpr char kAfter[] =
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
   DisplayOptions display;
   RunOptions run;
   Mode mode = Mode::kWindow;
+  bool report = false;
   CommandLine line{
       .program = "tolvane",
       .usage = kUsage,
@@ -85,13 +88,18 @@ int main(int argc, char** argv) {
                      return true;
                    }},
               EveryProgramOption(run.every_program),
+              ReportOption(report,
+                           "tell what ran and for how long, from the log or the FILEs\n"
+                           "after it; its options: 'tolvane --report --help'"),
           },
       .after = kAfter,
   };
   AddQtOptions(line, display);
-  if (const auto answered = ReadArguments(line, argc, argv, TOLVANE_VERSION, HelpAfterOptions)) {
+  if (const auto answered =
+          ReadArguments(line, argc, argv, TOLVANE_VERSION, ReportRuleAndHelpEnd)) {
     return *answered;
   }
+  if (report) return RunReport("tolvane", argc, argv);
   switch (mode) {
     case Mode::kAutostartOn:
     case Mode::kAutostartOff:

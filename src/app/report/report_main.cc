@@ -1,0 +1,139 @@
+// RunReport: the inputs read in large blocks into the pairing, the table or the page written.
+#include "app/report/report_main.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/console/console_main.h"
+#include "platform/linux/file_places.h"
+#include "platform/linux/write_all.h"
+#include "platform/program_files.h"
+#include "report/html_writer.h"
+#include "report/record_reader.h"
+#include "report/report_options.h"
+#include "report/table_writer.h"
+
+namespace tolvane::app {
+namespace {
+
+constexpr size_t kBlockBytes = 1 << 20;
+
+// Reads the whole input at fd into reader; answers 0 or the errno of the read that failed.
+int ReadInto(int fd, report::RecordReader& reader, std::vector<char>& block) {
+  for (;;) {
+    const ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    reader.Feed(std::string_view(block.data(), static_cast<size_t>(n)));
+  }
+}
+
+}  // namespace
+
+CommandOption ReportOption(bool& asked, std::string_view help) {
+  return {.name = "--report",
+          .help = help,
+          .take =
+              [&asked](std::string_view) {
+                asked = true;
+                return true;
+              },
+          .last = true};
+}
+
+std::string ReportRuleAndHelpEnd() { return report::PairingRuleHelp() + HelpAfterOptions(); }
+
+int RunReport(std::string_view program_name, int argc, char** argv) {
+  const std::string program(program_name);
+  // The option table stops at the first "--report", and none of the program's options takes a
+  // value that starts with "--".
+  int first = 1;
+  while (first < argc && std::string_view(argv[first]) != "--report") ++first;
+  report::ReportOptions options;
+  const std::vector<std::string> arguments(argv + std::min(first + 1, argc), argv + argc);
+  if (const std::string mistake = report::ParseReportOptions(arguments, options);
+      !mistake.empty()) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --report --help'.\n", program.c_str(), mistake.c_str(),
+                 program.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(report::ReportHelp(program).c_str(), stdout);
+    return 0;
+  }
+  if (options.inputs.empty()) {
+    // The log this copy writes, found as the monitoring finds it, touching nothing.
+    platform::linux_os::FilePlaces places(platform::linux_os::OsPlaceFacts());
+    const std::string log = places.PathOf(platform::kLogFileName);
+    if (log.empty()) {
+      std::fprintf(stderr, "%s: no home folder, so no log to report; name a file\n",
+                   program.c_str());
+      return 1;
+    }
+    options.inputs.push_back(log);
+  }
+  const auto tell = [&](const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+  };
+  report::Pairing pairing(options.period, options.form == report::OutputForm::kHtml);
+  report::RecordReader reader(pairing, tell);
+  std::vector<char> block(kBlockBytes);
+  int status = 0;
+  for (const std::string& input : options.inputs) {
+    const bool standard_input = input == "-";
+    const int fd = standard_input ? 0 : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      tell("cannot read " + input + " (" + std::strerror(errno) + ")");
+      status = 1;
+      continue;
+    }
+    reader.Begin(standard_input ? "standard input" : input);
+    if (const int error = ReadInto(fd, reader, block); error != 0) {
+      tell("cannot read all of " + input + " (" + std::strerror(error) + ")");
+      status = 1;
+    }
+    reader.End();
+    if (!standard_input) ::close(fd);
+  }
+  std::vector<report::ProgramTally> tallies = pairing.Finish();
+  report::KeepTopPerHost(tallies, options.top);
+
+  std::string out;
+  if (options.form == report::OutputForm::kHtml) {
+    report::PageOptions page;
+    if (options.top) page.timeline_rows = options.top;
+    for (const std::string& input : options.inputs) {
+      page.source += (page.source.empty() ? "" : ", ") +
+                     (input == "-" ? std::string("standard input") : input);
+    }
+    out = report::HtmlPage(tallies, page);
+    const int fd =
+        ::open(options.html_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int error = fd < 0 ? errno : platform::linux_os::WriteAll(fd, out);
+    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+      tell("cannot write " + options.html_path + " (" + std::strerror(error) + ")");
+      return 1;
+    }
+    return status;
+  }
+  out = options.form == report::OutputForm::kTsv ? report::TsvTable(tallies)
+                                                 : report::TextTable(tallies);
+  if (const int error = platform::linux_os::WriteAll(1, out); error != 0 && error != EPIPE) {
+    tell(std::string("cannot write the report to standard output (") + std::strerror(error) + ")");
+    return 1;
+  }
+  if (tallies.empty() && options.form == report::OutputForm::kText) {
+    tell("no run in the period (" + std::to_string(reader.Records()) + " records read)");
+  }
+  return status;
+}
+
+}  // namespace tolvane::app
