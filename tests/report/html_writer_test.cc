@@ -1,0 +1,81 @@
+// The page: one bar per run, runs across midnight, marks for Starts and Stops without a partner,
+// names made safe, hosts in sections, the busiest rows on top and the rest in "other".
+#include "report/html_writer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report_rig.h"
+
+namespace tolvane::report {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(HtmlWriterTest, ABarForEachRunAndAMarkForEachEventWithoutPartner) {
+  const ReadResult read = ReadAll(
+      "Start, [2026/12/19 23:00:00] ,night\r\n"
+      "Stop, [2026/12/20 01:00:00] ,night\r\n"
+      "Start, [2026/12/20 10:00:00] ,<b>&\"x\r\n"
+      "Stop, [2026/12/20 10:30:00] ,<b>&\"x\r\n"
+      "Start, [2026/12/20 11:00:00] ,<b>&\"x\r\n"
+      "Stop, [2026/12/20 11:10:00] ,lone\r\n"
+      "Start, [2026/12/20 12:00:00] ,\x83\x67\r\n"
+      "Stop, [2026/12/20 12:00:01] ,\x83\x67\r\n",
+      {}, true);
+  const std::string page = HtmlPage(read.tallies, {});
+  EXPECT_EQ(Count(page, "class=\"run\""), 3u);
+  EXPECT_EQ(Count(page, "class=\"run more\""), 1u);  // the night's run on its second day
+  EXPECT_EQ(Count(page, "class=\"mark\""), 2u);
+  EXPECT_EQ(Count(page, "<section class=\"day\""), 2u);
+  EXPECT_THAT(page, HasSubstr("&lt;b&gt;&amp;&quot;x"));
+  EXPECT_THAT(page, Not(HasSubstr("<b>")));
+  EXPECT_THAT(page, HasSubstr("\\x83g"));  // bytes of no UTF-8 shown, the page stays UTF-8
+  EXPECT_THAT(page, HasSubstr("title=\"night&#10;2026/12/19 23:00:00 – 2026/12/20 01:00:00"
+                              "&#10;2:00:00\""));
+  EXPECT_THAT(page, Not(HasSubstr("<script")));
+  EXPECT_THAT(page, Not(HasSubstr("http")));
+}
+
+TEST(HtmlWriterTest, TheBusiestRowsOnTopAndTheRestInOther) {
+  std::string log;
+  for (int k = 0; k < 5; ++k) {
+    const std::string name = "p" + std::to_string(k);
+    log += "Start, [2026/12/20 10:00:00] ," + name + "\n";
+    log += "Stop, [2026/12/20 10:0" + std::to_string(k) + ":30] ," + name + "\n";
+  }
+  const ReadResult read = ReadAll(log, {}, true);
+  PageOptions options;
+  options.timeline_rows = 2;
+  const std::string page = HtmlPage(read.tallies, options);
+  EXPECT_LT(page.find(">p4</div>"), page.find(">p3</div>"));
+  EXPECT_EQ(page.find(">p2</div>"), std::string::npos);
+  EXPECT_THAT(page, HasSubstr("other (3 programs)"));
+  EXPECT_EQ(Count(page, "class=\"run\""), 5u);
+}
+
+TEST(HtmlWriterTest, ASectionPerHost) {
+  const ReadResult read = ReadAll(
+      R"({"_HOSTNAME":"alpha","TOLVANE_EVENT":"Start","TOLVANE_NAME":"a","TOLVANE_TIME":"2026/12/20 10:00:00"})"
+      "\n"
+      R"({"_HOSTNAME":"beta","TOLVANE_EVENT":"Start","TOLVANE_NAME":"a","TOLVANE_TIME":"2026/12/20 10:00:00"})"
+      "\n",
+      {}, true);
+  const std::string page = HtmlPage(read.tallies, {});
+  EXPECT_THAT(page, HasSubstr("<h2>alpha</h2>"));
+  EXPECT_THAT(page, HasSubstr("<h2>beta</h2>"));
+}
+
+}  // namespace
+}  // namespace tolvane::report

@@ -1,0 +1,73 @@
+// The text table: columns that follow the display width of the names.
+#include "report/table_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "report/display_text.h"
+#include "report_rig.h"
+
+namespace tolvane::report {
+namespace {
+
+TEST(DisplayTextTest, WidthsOfNames) {
+  EXPECT_EQ(DisplayWidth("firefox-esr"), 11u);
+  EXPECT_EQ(DisplayWidth("\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3.exe"), 10u);  // メモ帳.exe
+  EXPECT_EQ(DisplayWidth("\xEF\xBD\xB1"), 1u);                               // halfwidth katakana
+  EXPECT_EQ(DisplayWidth("e\xCC\x81"), 1u);         // e and a combining acute accent
+  EXPECT_EQ(DisplayWidth("\xF0\x9F\x98\x80"), 2u);  // an emoji
+  EXPECT_EQ(DisplayWidth("a\\x1Bb"), 6u);           // an escape as the log writes it
+  EXPECT_EQ(DisplayWidth("\x83\x67\x83\x8B"), 4u);  // bytes that are no UTF-8
+}
+
+TEST(DisplayTextTest, ValidUtf8KeepsCharactersAndShowsOtherBytes) {
+  EXPECT_EQ(AsValidUtf8("\xE3\x83\xA1 ok"), "\xE3\x83\xA1 ok");
+  EXPECT_EQ(AsValidUtf8("\x83\x67\xFF"), "\\x83g\\xFF");
+  EXPECT_EQ(AsValidUtf8("a\xED\xB2\x81"), "a\\x81");          // a byte carried as U+DC81
+  EXPECT_EQ(AsValidUtf8("\xED\xA0\x80"), "\\xED\\xA0\\x80");  // a surrogate is no UTF-8
+}
+
+TEST(TableWriterTest, ColumnsFollowTheDisplayWidthOfNames) {
+  const ReadResult read = ReadAll(
+      "Start, [2026/12/20 10:00:00] ,\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3.exe\r\n"
+      "Start, [2026/12/20 10:00:00] ,a\\x1Bb\r\n"
+      "Stop, [2026/12/20 10:00:00] ,ghost\r\n"
+      "Stop, [2026/12/20 11:02:03] ,\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3.exe\r\n"
+      "Stop, [2026/12/20 10:00:05] ,a\\x1Bb\r\n");
+  EXPECT_EQ(TextTable(read.tallies),
+            "NAME        RUNS    TOTAL  LONGEST  FIRST START          LAST STOP            "
+            "START NOT SEEN\n"
+            "\xE3\x83\xA1\xE3\x83\xA2\xE5\xB8\xB3.exe     1  1:02:03  1:02:03  "
+            "2026/12/20 10:00:00  2026/12/20 11:02:03               0\n"
+            "a\\x1Bb         1  0:00:05  0:00:05  2026/12/20 10:00:00  2026/12/20 10:00:05"
+            "               0\n"
+            "ghost          0  0:00:00  0:00:00  -                    -                    "
+            "             1\n");
+}
+
+TEST(TableWriterTest, AVeryLongNameStandsOnItsOwnLine) {
+  const std::string long_name(60, 'x');
+  const ReadResult read = ReadAll("Start, [2026/12/20 10:00:00] ," + long_name +
+                                  "\nStop, [2026/12/20 10:00:01] ," + long_name +
+                                  "\nStart, [2026/12/20 10:00:00] ,sh\nStop, [2026/12/20 10:00:00] "
+                                  ",sh\n");
+  EXPECT_EQ(TextTable(read.tallies),
+            "NAME  RUNS    TOTAL  LONGEST  FIRST START          LAST STOP\n" + long_name +
+                "\n"
+                "         1  0:00:01  0:00:01  2026/12/20 10:00:00  2026/12/20 10:00:01\n"
+                "sh       1  0:00:00  0:00:00  2026/12/20 10:00:00  2026/12/20 10:00:00\n");
+}
+
+TEST(TableWriterTest, TopKeepsTheBusiestOfEachHost) {
+  std::vector<ProgramTally> tallies(5);
+  const char* hosts[] = {"a", "a", "a", "b", "b"};
+  for (size_t k = 0; k < tallies.size(); ++k) {
+    tallies[k].host = hosts[k];
+    tallies[k].name = std::to_string(k);
+  }
+  KeepTopPerHost(tallies, 2);
+  ASSERT_EQ(tallies.size(), 4u);
+  EXPECT_EQ(tallies[2].name, "3");
+}
+
+}  // namespace
+}  // namespace tolvane::report
