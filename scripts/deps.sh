@@ -19,7 +19,7 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-tidy
   xvfb xauth trayer xdotool x11-utils xclip imagemagick
-  lintian desktop-file-utils appstream librsvg2-bin
+  lintian desktop-file-utils appstream librsvg2-bin chromium
   dbus-daemon libglib2.0-bin lxqt-panel openbox libsm-dev libice-dev
   systemd systemd-container debootstrap
 )
