@@ -10,6 +10,7 @@
 #include "platform/win32/notify_area.h"
 #include "platform/win32/profile_win32.h"
 #include "platform/win32/program_folder.h"
+#include "platform/win32/report_page.h"
 #include "platform/win32/small_services.h"
 #include "platform/win32/tolvane_s.h"
 #include "platform/win32/toolhelp.h"
@@ -69,6 +70,8 @@ int ShowAndRun(HINSTANCE instance, w::ModuleProgramFolder& folder,
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   w::ModuleProgramFolder folder;
   w::DebugDiagnostics diagnostics;
+  // The report reads the log beside a running copy too: it writes only its own page.
+  if (w::Report_Asked()) return w::Run_Report_Page(folder, diagnostics);
   // One copy per set of files: a second start shows the first one's window and ends.
   w::Win32Instance lock(w::kFormClassName);
   return tolvane::startup::RunAlone(lock, diagnostics, tolvane::settings::SettingsPath(folder),
