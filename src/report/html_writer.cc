@@ -97,9 +97,10 @@ struct DayRow {
   std::vector<Piece> pieces;
 };
 
-// The hours of a day that the timeline shows: from the first event's hour to the last one's end.
+// The part of a day that its timeline shows, from a line at or before its first event to one at
+// or after its last.
 struct Span {
-  LocalSeconds from = 0, to = kSecondsPerDay;  // seconds into the day, whole hours
+  LocalSeconds from = 0, to = kSecondsPerDay;  // seconds into the day
 };
 
 void AppendPiece(std::string& out, const Piece& piece, std::string_view name, const Span& span) {
@@ -180,18 +181,22 @@ void AppendTimeline(std::string& out, const std::vector<const ProgramTally*>& ta
     std::stable_sort(rows.begin(), rows.end(), [](const DayRow* a, const DayRow* b) {
       return a->busy != b->busy ? a->busy > b->busy : a->pieces.size() > b->pieces.size();
     });
-    Span span{kSecondsPerDay, 0};
+    LocalSeconds first = kSecondsPerDay, last = 0;
     for (const DayRow* row : rows) {
       for (const Piece& piece : row->pieces) {
-        span.from = std::min(span.from, piece.from / 3600 * 3600);
-        span.to = std::max(span.to, (piece.to + 3599) / 3600 * 3600);
+        first = std::min(first, piece.from);
+        last = std::max(last, piece.to);
       }
     }
-    span.to = std::max(span.to, span.from + 3600);
-    // A line and a label every 10 minutes for one hour, every hour up to 12, every 2 hours for
-    // more.
-    const LocalSeconds hours = (span.to - span.from) / 3600;
-    const LocalSeconds step = hours == 1 ? 600 : hours <= 12 ? 3600 : 7200;
+    // The shortest step between lines that shows the day's events in 12 steps at most.
+    static constexpr LocalSeconds kSteps[] = {60, 120, 300, 600, 900, 1800, 3600, 7200};
+    LocalSeconds step = kSteps[0];
+    for (const LocalSeconds candidate : kSteps) {
+      step = candidate;
+      if ((last + candidate - 1) / candidate - first / candidate <= 12) break;
+    }
+    const Span span{first / step * step,
+                    std::max((last + step - 1) / step, first / step + 1) * step};
     const LocalSeconds ticks = (span.to - span.from) / step;
     out.append("<section class=\"day\" style=\"--ticks:").append(std::to_string(ticks));
     out.append("\"><h3>").append(FormatDate(day * kSecondsPerDay));

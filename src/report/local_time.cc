@@ -67,6 +67,19 @@ std::optional<LocalSeconds> ParseStamp(std::string_view stamp) {
   return *days * kSecondsPerDay + *clock;
 }
 
+std::optional<LocalSeconds> StampParser::Parse(std::string_view stamp) {
+  if (stamp.size() != 19 || stamp[10] != ' ') return std::nullopt;
+  if (stamp.compare(0, 10, std::string_view(date_, 10)) != 0) {
+    const std::optional<int64_t> days = ParseDate(stamp, '/');
+    if (!days) return std::nullopt;
+    stamp.copy(date_, 10);
+    day_start_ = *days * kSecondsPerDay;
+  }
+  const std::optional<int64_t> clock = ParseClock(stamp.substr(11));
+  if (!clock) return std::nullopt;
+  return day_start_ + *clock;
+}
+
 std::string FormatStamp(LocalSeconds time) {
   std::string text = FormatDate(time);
   const int64_t second_of_day =

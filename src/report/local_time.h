@@ -22,6 +22,17 @@ int64_t DaysFromCivil(int year, unsigned month, unsigned day);
 // exactly one valid date and time in that form.
 std::optional<LocalSeconds> ParseStamp(std::string_view stamp);
 
+// ParseStamp for stamps that come in order: the date of the stamp before is kept, so that a
+// stamp of the same day costs the reading of its time alone.
+class StampParser {
+ public:
+  std::optional<LocalSeconds> Parse(std::string_view stamp);
+
+ private:
+  char date_[10] = {};
+  LocalSeconds day_start_ = 0;
+};
+
 // A time in the log's form, "YYYY/MM/DD hh:mm:ss".
 std::string FormatStamp(LocalSeconds time);
 

@@ -3,7 +3,7 @@
 
 namespace tolvane::report {
 
-LineResult ParseLogLine(std::string_view line, Record& record) {
+LineResult ParseLogLine(std::string_view line, Record& record, StampParser& stamps) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.empty()) return LineResult::kNoRecord;
@@ -21,7 +21,7 @@ LineResult ParseLogLine(std::string_view line, Record& record) {
       line.compare(at + 21, 3, "] ,") != 0) {
     return LineResult::kMalformed;
   }
-  const std::optional<LocalSeconds> time = ParseStamp(line.substr(at + 2, 19));
+  const std::optional<LocalSeconds> time = stamps.Parse(line.substr(at + 2, 19));
   if (!time) return LineResult::kMalformed;
   record.time = *time;
   record.name = line.substr(at + kTimeField);

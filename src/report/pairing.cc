@@ -6,18 +6,55 @@
 
 namespace tolvane::report {
 
+namespace {
+
+// FNV-1a over the host, a separating byte and the name.
+uint64_t HashOf(std::string_view host, std::string_view name) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  const auto add = [&](std::string_view text) {
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  };
+  add(host);
+  hash = (hash ^ 0xFFu) * 0x100000001b3u;
+  add(name);
+  return hash ^ (hash >> 29);
+}
+
+}  // namespace
+
 Pairing::NameState& Pairing::StateOf(const Record& record) {
-  key_.assign(record.host);
-  key_.push_back('\0');
-  key_.append(record.name);
-  if (const auto found = index_.find(std::string_view(key_)); found != index_.end()) {
-    return states_[found->second];
+  const uint64_t hash = HashOf(record.host, record.name);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.state == 0) {
+      slot = {hash, static_cast<uint32_t>(states_.size() + 1)};
+      NameState& state = states_.emplace_back();
+      state.tally.host = record.host;
+      state.tally.name = record.name;
+      if (states_.size() * 2 > slots_.size()) {
+        Grow();
+        return states_.back();
+      }
+      return state;
+    }
+    if (slot.hash == hash) {
+      NameState& state = states_[slot.state - 1];
+      if (state.tally.name == record.name && state.tally.host == record.host) return state;
+    }
   }
-  index_.emplace(key_, states_.size());
-  NameState& state = states_.emplace_back();
-  state.tally.host = record.host;
-  state.tally.name = record.name;
-  return state;
+}
+
+void Pairing::Grow() {
+  std::vector<Slot> slots(slots_.size() * 2);
+  const size_t mask = slots.size() - 1;
+  for (const Slot& slot : slots_) {
+    if (slot.state == 0) continue;
+    size_t at = slot.hash & mask;
+    while (slots[at].state != 0) at = (at + 1) & mask;
+    slots[at] = slot;
+  }
+  slots_.swap(slots);
 }
 
 void Pairing::Add(const Record& record) {
@@ -73,7 +110,7 @@ std::vector<ProgramTally> Pairing::Finish() {
     tallies.push_back(std::move(tally));
   }
   states_.clear();
-  index_.clear();
+  slots_.assign(1024, Slot{});
   std::sort(tallies.begin(), tallies.end(), [](const ProgramTally& a, const ProgramTally& b) {
     return std::tie(a.host, b.total, b.runs, a.name) < std::tie(b.host, a.total, a.runs, b.name);
   });

@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "report/record.h"
@@ -71,20 +70,22 @@ class Pairing {
     ProgramTally tally;
     std::vector<OpenStart> open;
   };
-  struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  // A slot of the open-addressing index of the states: the hash of host and name, and the
+  // state's place plus one (0: a free slot). Small enough for the whole index to stay in cache.
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t state = 0;
   };
 
   NameState& StateOf(const Record& record);
+  void Grow();
   void EndRun(ProgramTally& tally, std::vector<OpenStart>& open, LocalSeconds stop);
   bool InPeriod(LocalSeconds time) const { return time >= period_.since && time < period_.until; }
 
   Period period_;
   bool keep_runs_;
-  std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);  // a power of two, at most half full
   std::vector<NameState> states_;
-  std::string key_;
 };
 
 }  // namespace tolvane::report

@@ -50,7 +50,8 @@ void RecordReader::Line(std::string_view line) {
   Record record;
   const size_t first = line.find_first_not_of(" \t");
   const bool json = first != std::string_view::npos && line[first] == '{';
-  const LineResult result = json ? journal_.Parse(line, record) : ParseLogLine(line, record);
+  const LineResult result =
+      json ? journal_.Parse(line, record) : ParseLogLine(line, record, stamps_);
   if (result == LineResult::kRecord) {
     if (decode_ && !json) {
       decode_(record.name, decoded_);

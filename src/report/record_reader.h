@@ -43,6 +43,7 @@ class RecordReader {
   Teller tell_;
   NameDecoder decode_;
   JournalLineParser journal_;
+  StampParser stamps_;
   std::string input_name_;
   std::string partial_;
   std::string decoded_;
