@@ -8,6 +8,8 @@ namespace {
 
 class JsonCursor {
  public:
+  static constexpr int kDeepest = 32;
+
   explicit JsonCursor(std::string_view text) : text_(text) {}
 
   void SkipBlanks() {
@@ -115,8 +117,10 @@ class JsonCursor {
 
   // Any value; a string, or an array of byte numbers, into out when out is given (else out is
   // left empty and false is answered through is_text).
-  bool Value(std::string* out, bool* is_text) {
+  bool Value(std::string* out, bool* is_text, int depth = 0) {
     if (is_text) *is_text = false;
+    // The journal's entries are flat; a deep nest is no entry, and must not use up the stack.
+    if (depth > kDeepest) return false;
     const char c = Peek();
     if (c == '"') {
       if (is_text) *is_text = true;
@@ -138,7 +142,7 @@ class JsonCursor {
           if (out && bytes) out->push_back(static_cast<char>(byte));
         } else {
           bytes = false;
-          if (!Value(nullptr, nullptr)) return false;
+          if (!Value(nullptr, nullptr, depth + 1)) return false;
         }
       } while (Take(','));
       if (is_text) *is_text = bytes;
@@ -148,7 +152,7 @@ class JsonCursor {
       Take('{');
       if (Take('}')) return true;
       do {
-        if (!String(nullptr) || !Take(':') || !Value(nullptr, nullptr)) return false;
+        if (!String(nullptr) || !Take(':') || !Value(nullptr, nullptr, depth + 1)) return false;
       } while (Take(','));
       return Take('}');
     }

@@ -18,18 +18,20 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 TEST(RecordReaderTest, MalformedLinesAreToldOnceWithTheirNumberAndSkipped) {
+  const std::string deep_nest = "{\"X\":" + std::string(100000, '[') + "\n";
   const ReadResult read = ReadAll(
       "Start, [2026/12/20 10:00:00] ,a\r\n"
       "Start, [2026/13/20 10:00:00] ,a\r\n"  // no 13th month
       "\r\n"                                 // an empty line tells nothing
       "Begin, [2026/12/20 10:00:00] ,a\r\n"
       "{\"TOLVANE_EVENT\":\"Stop\",\"TOLVANE_NAME\":\"a\"}\n"  // no time
-      "{\"TOLVANE_EVENT\":\"Stop\",\n"                         // cut short
+      "{\"TOLVANE_EVENT\":\"Stop\",\n" +                       // cut short
+      deep_nest +                                              // no entry, and no crash
       "Stop, [2026/12/20 10:00:30] ,a\r\n"
       "Stop, [2026/12/20 10:00:3");  // the last line, without its end, cut short
   EXPECT_EQ(read.records, 2);
-  ASSERT_EQ(read.told.size(), 5u);
-  const char* lines[] = {"in:2: ", "in:4: ", "in:5: ", "in:6: ", "in:8: "};
+  ASSERT_EQ(read.told.size(), 6u);
+  const char* lines[] = {"in:2: ", "in:4: ", "in:5: ", "in:6: ", "in:7: ", "in:9: "};
   for (size_t k = 0; k < read.told.size(); ++k) {
     EXPECT_TRUE(read.told[k].starts_with(lines[k])) << read.told[k];
     EXPECT_THAT(read.told[k], HasSubstr("skipped"));

@@ -1,0 +1,111 @@
+// --report of the real programs: the log found where the copy keeps it, files and standard
+// input read, malformed lines told with their file and number, and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using child_process::Read;
+
+constexpr char kLog[] =
+    "Start, [2026/12/20 10:00:00] ,vim\r\n"
+    "Stop, [2026/12/20 10:00:42] ,vim\r\n";
+constexpr char kHeader[] = "name\truns\ttotal_s\tlongest_s\tfirst_start\tlast_stop\n";
+constexpr char kVimRow[] = "vim\t1\t42\t42\t2026/12/20 10:00:00\t2026/12/20 10:00:42\n";
+
+class ReportProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tolvane-report-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    work_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(work_); }
+
+  static void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  // Runs argv (with the environment env when given) and answers its exit status; what it wrote
+  // is in out_ and err_.
+  int Run(const std::vector<std::string>& argv, const std::vector<std::string>* env = nullptr) {
+    const int status =
+        child_process::Wait(child_process::Spawn(argv, work_ / "out", work_ / "err", env));
+    out_ = Read(work_ / "out");
+    err_ = Read(work_ / "err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path work_;
+  std::string out_, err_;
+};
+
+TEST_F(ReportProgramTest, APortableCopyReportsTheLogBesideIt) {
+  const fs::path copy = work_ / "portable" / "tolvane-console";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(TOLVANE_CONSOLE_BINARY, copy);
+  Write(copy.parent_path() / "Tolvane.csv", kLog);
+  EXPECT_EQ(Run({copy.string(), "--report", "--tsv"}), 0) << err_;
+  EXPECT_EQ(out_, std::string(kHeader) + kVimRow);
+}
+
+TEST_F(ReportProgramTest, AnInstalledCopyReportsTheLogInItsStateFolder) {
+  const fs::path copy = work_ / "bin" / "tolvane-console";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(TOLVANE_CONSOLE_BINARY, copy);
+  Write(work_ / "state" / "tolvane" / "Tolvane.csv", kLog);
+  const std::vector<std::string> env = {"HOME=" + (work_ / "home").string(),
+                                        "XDG_STATE_HOME=" + (work_ / "state").string()};
+  EXPECT_EQ(Run({copy.string(), "--report", "--tsv"}, &env), 0) << err_;
+  EXPECT_EQ(out_, std::string(kHeader) + kVimRow);
+  EXPECT_FALSE(fs::exists(work_ / "home")) << "the report made the copy's folders";
+}
+
+TEST_F(ReportProgramTest, FilesAndStandardInputAreReadInTurn) {
+  Write(work_ / "a.csv", "Start, [2026/12/20 10:00:00] ,vim\r\nnot a record\r\n");
+  Write(work_ / "b.json",
+        R"({"TOLVANE_EVENT":"Stop","TOLVANE_NAME":"vim","TOLVANE_TIME":"2026/12/20 10:00:42"})"
+        "\n");
+  const std::string command = "exec '" + std::string(TOLVANE_CONSOLE_BINARY) +
+                              "' --report --tsv '" + (work_ / "a.csv").string() + "' - < '" +
+                              (work_ / "b.json").string() + "'";
+  EXPECT_EQ(Run({"/bin/sh", "-c", command}), 0);
+  EXPECT_EQ(out_, std::string(kHeader) + kVimRow);
+  EXPECT_EQ(err_, "tolvane-console: " + (work_ / "a.csv").string() +
+                      ":2: not a record of the log (Start or Stop, the time, the name); skipped\n");
+}
+
+TEST_F(ReportProgramTest, ExitStatusesTellWhatWentWrong) {
+  const std::string program = TOLVANE_CONSOLE_BINARY;
+  EXPECT_EQ(Run({program, "--report", (work_ / "missing.csv").string()}), 1);
+  EXPECT_NE(err_.find("cannot read " + (work_ / "missing.csv").string()), std::string::npos)
+      << err_;
+  EXPECT_EQ(Run({program, "--report", "--top", "none"}), 2);
+  EXPECT_NE(err_.find("Try 'tolvane-console --report --help'."), std::string::npos) << err_;
+  EXPECT_EQ(Run({program, "--report", "--html", (work_ / "no" / "page.html").string(), "-"}), 1);
+  EXPECT_EQ(Run({program, "--report", "--help"}), 0);
+  EXPECT_NE(out_.find("end not seen"), std::string::npos);
+}
+
+#ifdef TOLVANE_BINARY
+// The window program reports without a display, and without Qt's start.
+TEST_F(ReportProgramTest, TheWindowProgramReportsToo) {
+  Write(work_ / "Tolvane.csv", kLog);
+  const std::vector<std::string> env = {"HOME=" + (work_ / "home").string()};
+  EXPECT_EQ(Run({TOLVANE_BINARY, "--report", "--tsv", (work_ / "Tolvane.csv").string()}, &env), 0)
+      << err_;
+  EXPECT_EQ(out_, std::string(kHeader) + kVimRow);
+}
+#endif
+
+}  // namespace
+}  // namespace tolvane
