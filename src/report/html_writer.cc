@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "report/display_text.h"
 #include "report/table_writer.h"
@@ -145,11 +146,25 @@ void AppendTimeline(std::string& out, const std::vector<const ProgramTally*>& ta
     row.index = k;
     return row;
   };
+  // The days shown are those on which something starts or ends: a run over days without any
+  // (a clock set years ahead, a service that runs for months) is drawn on those days alone.
+  const auto last_day_of = [](const Run& run) {
+    return run.stop > run.start ? DayOf(run.stop - 1) : DayOf(run.start);
+  };
+  std::set<LocalSeconds> shown_days;
+  for (const ProgramTally* tally : tallies) {
+    for (const Run& run : tally->kept_runs) {
+      shown_days.insert(DayOf(run.start));
+      shown_days.insert(last_day_of(run));
+    }
+    for (const LocalSeconds time : tally->kept_open_starts) shown_days.insert(DayOf(time));
+    for (const LocalSeconds time : tally->kept_lone_stops) shown_days.insert(DayOf(time));
+  }
   for (size_t k = 0; k < tallies.size(); ++k) {
     for (const Run& run : tallies[k]->kept_runs) {
-      const LocalSeconds first = DayOf(run.start);
-      const LocalSeconds last = run.stop > run.start ? DayOf(run.stop - 1) : first;
-      for (LocalSeconds day = first; day <= last; ++day) {
+      const LocalSeconds first = DayOf(run.start), last = last_day_of(run);
+      for (auto at = shown_days.find(first); at != shown_days.end() && *at <= last; ++at) {
+        const LocalSeconds day = *at;
         const LocalSeconds base = day * kSecondsPerDay;
         Piece piece;
         piece.from = std::max(run.start, base) - base;

@@ -48,6 +48,20 @@ TEST(HtmlWriterTest, ABarForEachRunAndAMarkForEachEventWithoutPartner) {
   EXPECT_THAT(page, Not(HasSubstr("http")));
 }
 
+// A clock set years ahead makes a run of 2,000 years: drawn on the days that have events, not
+// on every day between.
+TEST(HtmlWriterTest, ALongRunIsDrawnOnTheDaysWithEventsAlone) {
+  const ReadResult read = ReadAll(
+      "Start, [2026/12/20 10:00:00] ,a\r\n"
+      "Start, [2026/12/21 10:00:00] ,b\r\n"
+      "Stop, [2026/12/21 10:00:05] ,b\r\n"
+      "Stop, [4052/12/20 10:00:00] ,a\r\n",
+      {}, true);
+  const std::string page = HtmlPage(read.tallies, {});
+  EXPECT_EQ(Count(page, "<section class=\"day\""), 3u);
+  EXPECT_EQ(Count(page, "class=\"run more\""), 2u);
+}
+
 TEST(HtmlWriterTest, TheBusiestRowsOnTopAndTheRestInOther) {
   std::string log;
   for (int k = 0; k < 5; ++k) {
