@@ -71,7 +71,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   w::ModuleProgramFolder folder;
   w::DebugDiagnostics diagnostics;
   // The report reads the log beside a running copy too: it writes only its own page.
-  if (w::Report_Asked()) return w::Run_Report_Page(folder, diagnostics);
+  if (w::ReportAsked()) return w::RunReportPage(folder, diagnostics);
   // One copy per set of files: a second start shows the first one's window and ends.
   w::Win32Instance lock(w::kFormClassName);
   return tolvane::startup::RunAlone(lock, diagnostics, tolvane::settings::SettingsPath(folder),

@@ -1,4 +1,4 @@
-// Report_Page_Of_Log and Run_Report_Page: the log read whole in blocks, the page written in one
+// ReportPageOfLog and RunReportPage: the log read whole in blocks, the page written in one
 // piece, ShellExecuteW's "open" of it.
 #include "platform/win32/report_page.h"
 
@@ -17,23 +17,23 @@ namespace {
 
 constexpr DWORD kBlockBytes = 1 << 20;
 
-struct Handle_Closer {
+struct HandleCloser {
   void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
-using Unique_Handle = std::unique_ptr<void, Handle_Closer>;
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
-Unique_Handle Opened(HANDLE handle) {
-  return Unique_Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+UniqueHandle Opened(HANDLE handle) {
+  return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
-void Tell_User(const std::string& message) {
+void TellUser(const std::string& message) {
   MessageBoxW(nullptr, Utf8_To_Wide(message).c_str(), L"Tolvane", MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
 
-std::string Report_Page_Of_Log(std::string_view log_bytes, std::string_view source,
-                               Diagnostics& diagnostics) {
+std::string ReportPageOfLog(std::string_view log_bytes, std::string_view source,
+                            Diagnostics& diagnostics) {
   report::Pairing pairing({}, true);
   Ansi_Names names;
   report::RecordReader reader(
@@ -47,14 +47,14 @@ std::string Report_Page_Of_Log(std::string_view log_bytes, std::string_view sour
   return report::HtmlPage(pairing.Finish(), page);
 }
 
-int Run_Report_Page(ProgramFolder& folder, Diagnostics& diagnostics) {
+int RunReportPage(ProgramFolder& folder, Diagnostics& diagnostics) {
   const std::string log_path = folder.FilePath("Tolvane.csv");
   const std::string page_path = folder.FilePath("Tolvane.html");
-  const Unique_Handle log = Opened(CreateFileW(
+  const UniqueHandle log = Opened(CreateFileW(
       Utf8_To_Wide(log_path).c_str(), GENERIC_READ,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!log) {
-    Tell_User("There is no log to report: " + log_path + " cannot be read.");
+    TellUser("There is no log to report: " + log_path + " cannot be read.");
     return 1;
   }
   std::string bytes;
@@ -62,7 +62,7 @@ int Run_Report_Page(ProgramFolder& folder, Diagnostics& diagnostics) {
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(log.get(), block.data(), kBlockBytes, &got, nullptr)) {
-      Tell_User("The log " + log_path + " cannot be read to its end.");
+      TellUser("The log " + log_path + " cannot be read to its end.");
       return 1;
     }
     if (got == 0) break;
@@ -70,29 +70,28 @@ int Run_Report_Page(ProgramFolder& folder, Diagnostics& diagnostics) {
   }
   // The page goes to a file of its own: never through a link put in its place.
   const std::wstring wide_page = Utf8_To_Wide(page_path);
-  const std::string page = Report_Page_Of_Log(bytes, log_path, diagnostics);
-  const Unique_Handle out =
-      Look_At(wide_page) == Path_Kind::kRefused
-          ? nullptr
-          : Opened(CreateFileW(wide_page.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  const std::string page = ReportPageOfLog(bytes, log_path, diagnostics);
+  const UniqueHandle out = Look_At(wide_page) == Path_Kind::kRefused
+                               ? nullptr
+                               : Opened(CreateFileW(wide_page.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   if (!out ||
       !WriteFile(out.get(), page.data(), static_cast<DWORD>(page.size()), &written, nullptr) ||
       written != page.size()) {
-    Tell_User("The report cannot be written to " + page_path + ".");
+    TellUser("The report cannot be written to " + page_path + ".");
     return 1;
   }
   const auto result = reinterpret_cast<INT_PTR>(
       ShellExecuteW(nullptr, L"open", wide_page.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   if (result <= 32) {
-    Tell_User("The report is written to " + page_path + ", but no browser opened it.");
+    TellUser("The report is written to " + page_path + ", but no browser opened it.");
     return 1;
   }
   return 0;
 }
 
-bool Report_Asked() {
+bool ReportAsked() {
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   if (!arguments) return false;

@@ -12,15 +12,15 @@ namespace tolvane::platform::win32 {
 // The page for the bytes of a log in the ANSI code page: each name turned into UTF-8 for the page
 // (a byte that is no character of the code page shows as "\xHH"); malformed lines are told to
 // diagnostics. source (UTF-8) names the log under the page's title and in what is told.
-std::string Report_Page_Of_Log(std::string_view log_bytes, std::string_view source,
-                               Diagnostics& diagnostics);
+std::string ReportPageOfLog(std::string_view log_bytes, std::string_view source,
+                            Diagnostics& diagnostics);
 
 // Reads Tolvane.csv in the program folder, writes Tolvane.html beside it and asks the shell to
 // open it; answers the exit status, 0 or 1 (said in a message box, as the program has no
 // console).
-int Run_Report_Page(ProgramFolder& folder, Diagnostics& diagnostics);
+int RunReportPage(ProgramFolder& folder, Diagnostics& diagnostics);
 
 // Whether the program's command line holds "--report".
-bool Report_Asked();
+bool ReportAsked();
 
 }  // namespace tolvane::platform::win32

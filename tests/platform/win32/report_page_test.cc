@@ -20,7 +20,7 @@ using ::testing::StartsWith;
 TEST(ReportPageTest, NamesOfALogInCodePage932ShowAsTheirCharacters) {
   if (GetACP() != 932) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 932";
   fakes::FakeDiagnostics diagnostics;
-  const std::string page = Report_Page_Of_Log(
+  const std::string page = ReportPageOfLog(
       "Start, [2026/12/20 10:00:00] ,\x83\x67\x83\x8B\x83\x94\x83\x40\x83\x93.exe\r\n"
       "Start, [2026/12/20 10:00:01] ,\xFA\x4A.exe\r\n"
       "Stop, [2026/12/20 10:00:05] ,\x83\x67\x83\x8B\x83\x94\x83\x40\x83\x93.exe\r\n"
