@@ -3,7 +3,8 @@
 # end, logs both to Tolvane.csv, ends through the icon's popup menu ("終了" clicked with xdotool)
 # and leaves Tolvane.ini; a second, short run ends on WM_CLOSE and leaves it too (meanwhile a
 # second copy on the same files shows its window and ends with status 3); a third, with
-# Tolvane.ini a link that points nowhere, saves nothing through it and says so on standard error.
+# Tolvane.ini a link that points nowhere, saves nothing through it and says so on standard error;
+# last, tolvane.exe --report writes Tolvane.html with the logged names and hands it to the browser.
 #
 # Usage: tolvane_exe_e2e.sh BUILD_DIR, with tolvane.exe, tolvane_post.exe and tolvane_sleeper.exe
 # built there. scripts/test-windows.sh runs it with what it needs: WINEPREFIX a prepared Wine
@@ -156,6 +157,28 @@ app_pid=""
 grep -q "the options could not be saved to" "$work/tolvane-link.log" ||
   fail "no line on standard error about the options not saved: $(cat "$work/tolvane-link.log")"
 
+# --report: Tolvane.html beside the log, the names of code page 932 in UTF-8, handed to the
+# default browser, which Wine asks for with xdg-open: one of the test's own notes what it opens.
+# A prefix made without Wine's HTML engine has no program for .html files: winebrowser, as a
+# Windows with a browser has one.
+printf 'REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.html]\r\n@="htmlfile"\r\n\r\n[HKEY_CLASSES_ROOT\\htmlfile\\shell\\open\\command]\r\n@="winebrowser.exe \\"%%1\\""\r\n' \
+  >"$work/html.reg"
+no_override timeout -k 10 120 wine regedit /S "$(winepath -w "$work/html.reg" 2>/dev/null)" \
+  </dev/null >/dev/null 2>&1 || fail "the program for .html files could not be registered"
+mkdir -p "$work/browser"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/opened" >"$work/browser/xdg-open"
+chmod +x "$work/browser/xdg-open"
+report_status=0
+PATH="$work/browser:$PATH" no_override timeout -k 5 120 wine "$app/tolvane.exe" --report \
+  </dev/null >"$work/tolvane-report.log" 2>&1 || report_status=$?
+((report_status == 0)) ||
+  fail "tolvane.exe --report ended with status $report_status: $(cat "$work/tolvane-report.log")"
+page="$app/Tolvane.html"
+[[ -s "$page" ]] || fail "tolvane.exe --report wrote no Tolvane.html"
+grep -qF ">$name</div>" "$page" || fail "the page does not name $name as a row"
+page_opened() { grep -q 'Tolvane\.html' "$work/opened" 2>/dev/null; }
+wait_for 60 page_opened || fail "the page was not handed to the browser"
+
 echo "Tolvane.csv:" >&2
 cat -v "$csv" >&2
-echo "End-to-end test passed: Start and Stop of $name logged; Tolvane.ini written on the exit through the menu and on WM_CLOSE, and not through a link" >&2
+echo "End-to-end test passed: Start and Stop of $name logged; Tolvane.ini written on the exit through the menu and on WM_CLOSE, and not through a link; the report's page written and opened" >&2
