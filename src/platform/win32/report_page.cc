@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/program_files.h"
 #include "platform/win32/ansi_names.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/plain_file.h"
@@ -16,6 +17,8 @@ namespace tolvane::platform::win32 {
 namespace {
 
 constexpr DWORD kBlockBytes = 1 << 20;
+// The page, beside the log.
+constexpr std::string_view kPageFileName = "Tolvane.html";
 
 struct HandleCloser {
   void operator()(HANDLE handle) const { CloseHandle(handle); }
@@ -27,7 +30,7 @@ UniqueHandle Opened(HANDLE handle) {
 }
 
 void TellUser(const std::string& message) {
-  MessageBoxW(nullptr, Utf8_To_Wide(message).c_str(), L"Tolvane", MB_OK | MB_ICONWARNING);
+  MessageBoxW(nullptr, Utf8ToWide(message).c_str(), L"Tolvane", MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
@@ -35,10 +38,10 @@ void TellUser(const std::string& message) {
 std::string ReportPageOfLog(std::string_view log_bytes, std::string_view source,
                             Diagnostics& diagnostics) {
   report::Pairing pairing({}, true);
-  Ansi_Names names;
+  AnsiNames names;
   report::RecordReader reader(
       pairing, [&](const std::string& message) { diagnostics.Warn(message); },
-      [&](std::string_view ansi, std::string& out) { names.To_Utf8(ansi, out); });
+      [&](std::string_view ansi, std::string& out) { names.ToUtf8(ansi, out); });
   report::PageOptions page;
   page.source = source;
   reader.Begin(source);
@@ -48,10 +51,10 @@ std::string ReportPageOfLog(std::string_view log_bytes, std::string_view source,
 }
 
 int RunReportPage(ProgramFolder& folder, Diagnostics& diagnostics) {
-  const std::string log_path = folder.FilePath("Tolvane.csv");
-  const std::string page_path = folder.FilePath("Tolvane.html");
+  const std::string log_path = folder.FilePath(kLogFileName);
+  const std::string page_path = folder.FilePath(kPageFileName);
   const UniqueHandle log = Opened(CreateFileW(
-      Utf8_To_Wide(log_path).c_str(), GENERIC_READ,
+      Utf8ToWide(log_path).c_str(), GENERIC_READ,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!log) {
     TellUser("There is no log to report: " + log_path + " cannot be read.");
@@ -69,9 +72,9 @@ int RunReportPage(ProgramFolder& folder, Diagnostics& diagnostics) {
     bytes.append(block.data(), got);
   }
   // The page goes to a file of its own: never through a link put in its place.
-  const std::wstring wide_page = Utf8_To_Wide(page_path);
+  const std::wstring wide_page = Utf8ToWide(page_path);
   const std::string page = ReportPageOfLog(bytes, log_path, diagnostics);
-  const UniqueHandle out = Look_At(wide_page) == Path_Kind::kRefused
+  const UniqueHandle out = LookAt(wide_page) == PathKind::kRefused
                                ? nullptr
                                : Opened(CreateFileW(wide_page.c_str(), GENERIC_WRITE, 0, nullptr,
                                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
