@@ -90,10 +90,15 @@ else
 fi
 
 running="fuzz"
-if bash scripts/fuzz.sh "${TOLVANE_FUZZ_SECONDS:-60}"; then
+# Each reader of outside input for a bounded time: the settings file, then the report's log.
+fuzzed=()
+for target in profile_fuzz report_fuzz; do
+  bash scripts/fuzz.sh "${TOLVANE_FUZZ_SECONDS:-60}" "$target" || fuzzed+=("$target")
+done
+if [[ ${#fuzzed[@]} -eq 0 ]]; then
   note "fuzz" "passed"
 else
-  note "fuzz" "failed (its input is left in build-fuzz/)"
+  note "fuzz" "failed (${fuzzed[*]}: its input is left in build-fuzz/)"
 fi
 
 # The packages' test writes a line per step that it finished or left out ("build passed",
