@@ -14,7 +14,6 @@ class FormCheckBoxes : public platform::CheckBoxes {
   bool SetState(platform::Option option, int state) override;
 
  private:
-  OptionCheckBox& Box(platform::Option option) const;
   Tolvane_S& form_;
 };
 

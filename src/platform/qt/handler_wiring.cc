@@ -7,10 +7,10 @@ namespace tolvane::qt {
 
 void ConnectHandlers(ui::Tolvane_S_Events& events, Tolvane_S& form, TrayIcon& icon,
                      ExitSignals& exit_signals, QGuiApplication& app) {
-  QObject::connect(form.Timer1, &QTimer::timeout, [&events] { events.Timer1_Timer(); });
-  QObject::connect(form.Cmd_Hide, &QPushButton::clicked, [&events] { events.Cmd_Hide_Click(); });
-  QObject::connect(form.Cmd_End, &QPushButton::clicked, [&events] { events.Cmd_End_Click(); });
-  QObject::connect(form.lbl_URL, &LinkLabel::clicked, [&events] { events.lbl_URL_Click(); });
+  QObject::connect(&form, &Tolvane_S::timerTicked, [&events] { events.Timer1_Timer(); });
+  QObject::connect(&form, &Tolvane_S::hideClicked, [&events] { events.Cmd_Hide_Click(); });
+  QObject::connect(&form, &Tolvane_S::endClicked, [&events] { events.Cmd_End_Click(); });
+  QObject::connect(&form, &Tolvane_S::urlClicked, [&events] { events.lbl_URL_Click(); });
   QObject::connect(icon.mnushow, &QAction::triggered, [&events] { events.mnushow_Click(); });
   QObject::connect(icon.mnuexit, &QAction::triggered, [&events] { events.mnuexit_Click(); });
   QObject::connect(&icon, &TrayIcon::mouseMessage, [&events](int number) {

@@ -59,11 +59,11 @@ bool QtWindow::SetOuterHeight(platform::Twips height) {
 }
 
 std::optional<platform::Twips> QtWindow::PanelWidth() const {
-  return form_.Pic_B->width() * kTwipsPerPixel;
+  return form_.PanelSize().width() * kTwipsPerPixel;
 }
 
 std::optional<platform::Twips> QtWindow::PanelHeight() const {
-  return form_.Pic_B->height() * kTwipsPerPixel;
+  return form_.PanelSize().height() * kTwipsPerPixel;
 }
 
 bool QtWindow::Move(platform::Twips left, platform::Twips top) {
@@ -111,15 +111,15 @@ std::optional<uint32_t> QtWindow::IconHandle() const {
   return handle;
 }
 
-std::string QtWindow::UrlText() const { return form_.lbl_URL->text().toStdString(); }
+std::string QtWindow::UrlText() const { return form_.UrlText().toStdString(); }
 
 bool QtWindow::EnableTimer() {
-  form_.Timer1->start();
+  form_.StartTimer();
   return true;
 }
 
 void QtWindow::EndProgram() {
-  form_.Timer1->stop();
+  form_.StopTimer();
   // exit() leaves every running event loop (an open menu's too) without asking the windows.
   QCoreApplication::exit(0);
 }

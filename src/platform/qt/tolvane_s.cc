@@ -46,10 +46,59 @@ Tolvane_S::Tolvane_S(const QString& url, const QString& credit)
   setWindowTitle(QString::fromUtf8(ui::kTitle));
   setWindowIcon(WindowIcon());
   Timer1->setInterval(ui::kTimer1Interval);
+  NameControls();
   SetLooks();
   LayOut();
   SetTabOrder();
+  ConnectSignals();
 }
+
+void Tolvane_S::NameControls() {
+  Pic_B->setObjectName(QStringLiteral("Pic_B"));
+  List_Process->setObjectName(QStringLiteral("List_Process"));
+  Chk_Start->setObjectName(QStringLiteral("Chk_Start"));
+  Chk_Stop->setObjectName(QStringLiteral("Chk_Stop"));
+  Chk_Beep->setObjectName(QStringLiteral("Chk_Beep"));
+  Chk_Log->setObjectName(QStringLiteral("Chk_Log"));
+  Cmd_Hide->setObjectName(QStringLiteral("Cmd_Hide"));
+  Cmd_End->setObjectName(QStringLiteral("Cmd_End"));
+  lbl->setObjectName(QStringLiteral("lbl"));
+  lbl_URL->setObjectName(QStringLiteral("lbl_URL"));
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+}
+
+void Tolvane_S::ConnectSignals() {
+  connect(Timer1, &QTimer::timeout, this, &Tolvane_S::timerTicked);
+  connect(Cmd_Hide, &QPushButton::clicked, this, &Tolvane_S::hideClicked);
+  connect(Cmd_End, &QPushButton::clicked, this, &Tolvane_S::endClicked);
+  connect(lbl_URL, &LinkLabel::clicked, this, &Tolvane_S::urlClicked);
+}
+
+OptionCheckBox& Tolvane_S::Box(platform::Option option) const {
+  switch (option) {
+    case platform::Option::kStart:
+      return *Chk_Start;
+    case platform::Option::kStop:
+      return *Chk_Stop;
+    case platform::Option::kBeep:
+      return *Chk_Beep;
+    case platform::Option::kLog:
+      break;
+  }
+  return *Chk_Log;
+}
+
+void Tolvane_S::AppendLine(const QString& line) { List_Process->addItem(line); }
+
+QSize Tolvane_S::PanelSize() const { return Pic_B->size(); }
+
+QString Tolvane_S::UrlText() const { return lbl_URL->text(); }
+
+void Tolvane_S::StartTimer() { Timer1->start(); }
+
+void Tolvane_S::StopTimer() { Timer1->stop(); }
+
+bool Tolvane_S::TimerRuns() const { return Timer1->isActive(); }
 
 void Tolvane_S::LayOut() {
   const ui::FormLayout& form = ui::kForm;

@@ -31,6 +31,43 @@ class Tolvane_S : public QWidget {
   void SetTaskbarEntry(bool entry);
   bool HasTaskbarEntry() const;
 
+  // The check box of an option: Chk_Start, Chk_Stop, Chk_Beep or Chk_Log.
+  OptionCheckBox& Box(platform::Option option) const;
+  // Adds a line to List_Process, below the others.
+  void AppendLine(const QString& line);
+  // The size of Pic_B in pixels.
+  QSize PanelSize() const;
+  // The text of lbl_URL.
+  QString UrlText() const;
+  // Timer1, which signals timerTicked every 500 ms while it runs.
+  void StartTimer();
+  void StopTimer();
+  bool TimerRuns() const;
+
+  // The controls carry their names as object names (Chk_Start, Cmd_End, ...), by which a test
+  // or an accessibility tool finds them.
+
+ signals:
+  // The close box (or the window manager's close command) was used.
+  void closeRequested();
+  void timerTicked();
+  void hideClicked();
+  void endClicked();
+  void urlClicked();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  // Before the window is mapped: keeps a window without a taskbar entry off the X11 taskbar and
+  // pager too, and asks the window manager for the fixed frame with the close box only.
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void NameControls();
+  void LayOut();
+  void SetLooks();
+  void SetTabOrder();
+  void ConnectSignals();
+
   QWidget* const Pic_B;
   QListWidget* const List_Process;
   OptionCheckBox* const Chk_Start;
@@ -42,21 +79,6 @@ class Tolvane_S : public QWidget {
   QLabel* const lbl;
   LinkLabel* const lbl_URL;
   QTimer* const Timer1;
-
- signals:
-  // The close box (or the window manager's close command) was used.
-  void closeRequested();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  // Before the window is mapped: keeps a window without a taskbar entry off the X11 taskbar and
-  // pager too, and asks the window manager for the fixed frame with the close box only.
-  void showEvent(QShowEvent* event) override;
-
- private:
-  void LayOut();
-  void SetLooks();
-  void SetTabOrder();
 };
 
 }  // namespace tolvane::qt

@@ -1,6 +1,7 @@
 // The option boxes' states, the event list's lines, and the tray icon's record and messages.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "form_parts.h"
 #include "platform/qt/form_controls.h"
 #include "platform/qt/option_check_box.h"
 #include "platform/qt/pictures.h"
@@ -78,10 +80,10 @@ TEST(OptionBoxes, RefuseStatesOutsideTheThreeAndMapEachOptionToItsBox) {
   ASSERT_TRUE(boxes.SetState(platform::Option::kStop, 2));
   ASSERT_TRUE(boxes.SetState(platform::Option::kBeep, 0));
   ASSERT_TRUE(boxes.SetState(platform::Option::kLog, 1));
-  EXPECT_EQ(form.Chk_Start->checkState(), Qt::Checked);
-  EXPECT_EQ(form.Chk_Stop->checkState(), Qt::PartiallyChecked);
-  EXPECT_EQ(form.Chk_Beep->checkState(), Qt::Unchecked);
-  EXPECT_EQ(form.Chk_Log->checkState(), Qt::Checked);
+  EXPECT_EQ(form.Box(platform::Option::kStart).checkState(), Qt::Checked);
+  EXPECT_EQ(form.Box(platform::Option::kStop).checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(form.Box(platform::Option::kBeep).checkState(), Qt::Unchecked);
+  EXPECT_EQ(form.Box(platform::Option::kLog).checkState(), Qt::Checked);
   EXPECT_EQ(boxes.State(platform::Option::kStop), 2);
 }
 
@@ -90,10 +92,11 @@ TEST(EventList, AddsEachLineAtTheEndFromItsUtf8Bytes) {
   FormEventList list(form);
   list.AppendLine("<Start> [2024/01/02 03:04:05] メモ帳");
   list.AppendLine(std::string_view("<Stop>  [2024/01/02 03:04:06] a\xFF", 32));
-  ASSERT_EQ(form.List_Process->count(), 2);
-  EXPECT_EQ(form.List_Process->item(0)->text(),
+  const QAbstractItemModel& lines = *test::Part<QAbstractItemView>(form, "List_Process")->model();
+  ASSERT_EQ(lines.rowCount(), 2);
+  EXPECT_EQ(lines.index(0, 0).data().toString(),
             QStringLiteral("<Start> [2024/01/02 03:04:05] メモ帳"));
-  EXPECT_EQ(form.List_Process->item(1)->text(),
+  EXPECT_EQ(lines.index(1, 0).data().toString(),
             QStringLiteral("<Stop>  [2024/01/02 03:04:06] a\uFFFD"));
 }
 

@@ -5,10 +5,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QScreen>
 
 #include <csignal>
 
+#include "form_parts.h"
 #include "platform/qt/exit_signals.h"
 #include "platform/qt/handler_wiring.h"
 #include "platform/qt/pictures.h"
@@ -44,7 +46,7 @@ class WindowSequences : public testing::Test {
 TEST_F(WindowSequences, StartUpLeavesTheWindowHiddenCentredWithItsIconAndTimer) {
   events.Form_Load();
   EXPECT_FALSE(form.isVisible());
-  EXPECT_TRUE(form.Timer1->isActive());
+  EXPECT_TRUE(form.TimerRuns());
   EXPECT_TRUE(icon.IconAdded());
   EXPECT_EQ(icon.Tip(), QStringLiteral("トルヴァン"));
   EXPECT_EQ(form.size(), QSize(649, 289));
@@ -104,7 +106,7 @@ TEST_F(WindowSequences, ShowAndHideWithATray) {
   EXPECT_TRUE(form.isVisible());
   events.Cmd_Hide_Click();
   EXPECT_FALSE(form.isVisible());
-  EXPECT_TRUE(form.Timer1->isActive());
+  EXPECT_TRUE(form.TimerRuns());
 }
 
 TEST_F(WindowSequences, TheCloseBoxEndsTheProgramOnce) {
@@ -115,7 +117,7 @@ TEST_F(WindowSequences, TheCloseBoxEndsTheProgramOnce) {
   EXPECT_TRUE(events.Ended());
   EXPECT_EQ(log.Count("save settings"), 1);
   EXPECT_FALSE(icon.IconAdded());
-  EXPECT_FALSE(form.Timer1->isActive());
+  EXPECT_FALSE(form.TimerRuns());
   form.close();
   EXPECT_EQ(log.Count("save settings"), 1);
 }
@@ -124,12 +126,12 @@ TEST_F(WindowSequences, MenuItemsAndButtonsReachTheirHandlers) {
   events.Form_Load();
   icon.mnushow->trigger();
   EXPECT_TRUE(form.isVisible());
-  form.Cmd_Hide->click();
+  test::Part<QPushButton>(form, "Cmd_Hide")->click();
   EXPECT_FALSE(form.isVisible());
   icon.mnuexit->trigger();
   EXPECT_TRUE(events.Ended());
   EXPECT_EQ(log.Count("save settings"), 1);
-  form.Cmd_End->click();
+  test::Part<QPushButton>(form, "Cmd_End")->click();
   EXPECT_EQ(log.Count("save settings"), 1);
 }
 
