@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -443,39 +444,101 @@ TEST_F(ConsoleTest, SecondCopyOnTheSameFilesEndsAtOnce) {
   EXPECT_EQ(count("] ," + name + "\r\n"), 2u) << log;
 }
 
-// A display that the window mode cannot reach: it says so and watches in the terminal instead.
-struct UnreachableDisplay {
-  std::string name;
-  std::vector<std::string> display_variables;  // the environment's display part
+// An X server of the test's own with its one screen, 0: a display that answers.
+class XServer {
+ public:
+  explicit XServer(const fs::path& folder) : number_file_(folder / "x-display") {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 3, number_file_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-noreset", "-nolisten",
+                          "tcp",  "-screen",    "0", "64x64x24", nullptr};
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
+      pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~XServer() {
+    if (pid_ > 0) EndAndWait(pid_, SIGTERM);
+  }
+  // The display's number once the server answers; empty when it does not come.
+  std::string Number() {
+    if (pid_ <= 0) return {};
+    std::string number;
+    Eventually([&] {
+      std::istringstream(Read(number_file_)) >> number;
+      return !number.empty() || tolvane::child_process::Ended(pid_);
+    });
+    return number;
+  }
+
+ private:
+  fs::path number_file_;
+  pid_t pid_ = -1;
 };
 
-class UnreachableDisplayTest : public ConsoleTest,
-                               public ::testing::WithParamInterface<UnreachableDisplay> {};
+// A display that the window mode cannot use: it says so and watches in the terminal instead.
+struct UnusableDisplay {
+  std::string name;
+  std::vector<std::string> display_variables;  // the environment's display part
+  std::string says;                            // what it tells on standard error
+  // "N" in the first variable and in says stands for the number of a live X server.
+  bool x_server = false;
+};
 
-TEST_P(UnreachableDisplayTest, FallsBackToTheTerminalMode) {
-  Environment env({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, GetParam().display_variables);
+class UnusableDisplayTest : public ConsoleTest,
+                            public ::testing::WithParamInterface<UnusableDisplay> {};
+
+TEST_P(UnusableDisplayTest, FallsBackToTheTerminalMode) {
+  std::vector<std::string> variables = GetParam().display_variables;
+  std::string says = GetParam().says;
+  std::optional<XServer> server;
+  if (GetParam().x_server) {
+    server.emplace(dir_);
+    const std::string number = server->Number();
+    if (number.empty()) GTEST_SKIP() << "no X server (Xvfb) to try the display on";
+    for (std::string* text : {&variables.front(), &says}) {
+      if (const size_t at = text->find('N'); at != std::string::npos) text->replace(at, 1, number);
+    }
+  }
+  Environment env({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, variables);
   Start({"tolvane"}, &env);
-  ASSERT_TRUE(
-      Eventually([&] { return Output().find("watching in the terminal") != std::string::npos; }));
+  ASSERT_TRUE(Eventually([&] {
+    return Output().find("watching in the terminal") != std::string::npos ||
+           tolvane::child_process::Ended(tolvane_);
+  }));
   const int status = End(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << Output();
-  EXPECT_NE(Output().find("cannot be reached; watching in the terminal\n"), std::string::npos)
-      << Output();
+  EXPECT_NE(Output().find(says + "; watching in the terminal\n"), std::string::npos) << Output();
 }
 
 // An X display number without a server: the first from 77 on without a socket of its own.
 std::string UnusedXDisplay() {
   int number = 77;
   while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
-  return "DISPLAY=:" + std::to_string(number);
+  return ":" + std::to_string(number);
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, UnreachableDisplayTest,
-                         ::testing::Values(UnreachableDisplay{"StaleXDisplay", {UnusedXDisplay()}},
-                                           UnreachableDisplay{
-                                               "WaylandWithoutItsSocket",
-                                               {"WAYLAND_DISPLAY=/nonexistent/tolvane-wayland-0"}}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Displays, UnusableDisplayTest,
+    ::testing::Values(
+        UnusableDisplay{"StaleXDisplay",
+                        {"DISPLAY=" + UnusedXDisplay()},
+                        "the X display '" + UnusedXDisplay() + "' cannot be reached"},
+        UnusableDisplay{"WaylandWithoutItsSocket",
+                        {"WAYLAND_DISPLAY=/nonexistent/tolvane-wayland-0"},
+                        "the Wayland display '/nonexistent/tolvane-wayland-0' cannot be reached"},
+        UnusableDisplay{"ScreenThatTheServerLacks",
+                        {"DISPLAY=:N.5"},
+                        "the X display ':N.5' cannot be used: its server has no such screen",
+                        true},
+        // The trial connection is left out; Qt's own failure is the cue.
+        UnusableDisplay{"NamedPlatformThatCannotStart",
+                        {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + UnusedXDisplay()},
+                        "the toolkit cannot open the display"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 

@@ -19,11 +19,20 @@ const char* Value(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-bool XDisplayAnswers(const char* name) {
-  xcb_connection_t* connection = xcb_connect(name, nullptr);
-  const bool answers = xcb_connection_has_error(connection) == 0;
+// Empty when the X display answers and has the screen that its name asks for (":0.1" the
+// second); otherwise why not, as the end of a sentence.
+std::string XDisplayProblem(const char* name) {
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(name, &screen);
+  const int error = xcb_connection_has_error(connection);
+  const bool screen_missing =
+      error == XCB_CONN_CLOSED_INVALID_SCREEN ||
+      (error == 0 && (screen < 0 || screen >= xcb_setup_roots_length(xcb_get_setup(connection))));
   xcb_disconnect(connection);  // also frees a connection in error
-  return answers;
+  const std::string display = std::string("the X display '") + name + "'";
+  if (screen_missing) return display + " cannot be used: its server has no such screen";
+  if (error != 0) return display + " cannot be reached";
+  return {};
 }
 
 bool SocketAnswers(const std::string& path) {
@@ -44,10 +53,7 @@ bool SocketAnswers(const std::string& path) {
 std::string DisplayProblem(const DisplayOptions& options) {
   if (options.platform_named || Value("QT_QPA_PLATFORM")) return {};
   const char* x_display = options.display ? options.display : Value("DISPLAY");
-  if (x_display) {
-    if (XDisplayAnswers(x_display)) return {};
-    return std::string("the X display '") + x_display + "' cannot be reached";
-  }
+  if (x_display) return XDisplayProblem(x_display);
   const char* wayland = Value("WAYLAND_DISPLAY");
   if (!wayland) return "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
   std::string path = wayland;

@@ -13,9 +13,11 @@ struct DisplayOptions {
 };
 
 // Empty when a window can be shown; otherwise why not, as the end of a sentence. A platform
-// named by QT_QPA_PLATFORM or -platform is trusted to Qt. An X display (the -display option or
-// DISPLAY) must accept a connection; failing that and without DISPLAY, the Wayland display named
-// by WAYLAND_DISPLAY (absolute, or in XDG_RUNTIME_DIR) must accept one on its socket.
+// named by QT_QPA_PLATFORM or -platform is left to Qt (RunWindow takes Qt's failure to start it
+// as the same cue for the terminal mode). An X display (the -display option or
+// DISPLAY) must accept a connection and have the screen it names; failing that and without DISPLAY,
+// the Wayland display named by WAYLAND_DISPLAY (absolute, or in XDG_RUNTIME_DIR) must accept one on
+// its socket.
 std::string DisplayProblem(const DisplayOptions& options);
 
 }  // namespace tolvane::app

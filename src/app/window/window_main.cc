@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/linux/instance_lock.h"
 #include "platform/linux/profile_linux.h"
 #include "platform/linux/stderr_diagnostics.h"
+#include "platform/qt/display_start/unusable_display_fallback.h"
 #include "platform/qt/exit_signals.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/form_controls.h"
@@ -36,10 +38,9 @@ namespace tolvane::app {
 namespace {
 
 // The window, the icon and the monitoring until the exit sequence has run.
-int ShowAndRun(int argc, char** argv, bool every_program, platform::linux_os::FilePlaces& folder,
+int ShowAndRun(QApplication& app, bool every_program, platform::linux_os::FilePlaces& folder,
                platform::linux_os::StderrDiagnostics& diagnostics,
                platform::linux_os::InstanceLock& lock) {
-  QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);  // the window is hidden most of the time
   QApplication::setApplicationName(QStringLiteral("tolvane"));
   QApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
@@ -104,10 +105,23 @@ int ShowAndRun(int argc, char** argv, bool every_program, platform::linux_os::Fi
 
 int RunWindow(int argc, char** argv, bool every_program) {
   try {
+    // Before the claim on the files, which the terminal mode makes anew when Qt finds no display
+    // it can use after all (the trial connection passed, Qt's own failed, or Qt was named a
+    // platform that does not start).
+    std::optional<QApplication> app;
+    {
+      qt::UnusableDisplayFallback fallback([every_program] {
+        KeepLostReadersFromEnding();
+        std::fputs("tolvane: the toolkit cannot open the display; watching in the terminal\n",
+                   stderr);
+        return RunConsole({every_program});
+      });
+      app.emplace(argc, argv);
+    }
     return RunOnOwnFiles(true, [&](platform::linux_os::FilePlaces& places,
                                    platform::linux_os::StderrDiagnostics& diagnostics,
                                    platform::linux_os::InstanceLock& lock) {
-      return ShowAndRun(argc, argv, every_program, places, diagnostics, lock);
+      return ShowAndRun(*app, every_program, places, diagnostics, lock);
     });
   } catch (const std::bad_alloc& failure) {  // before or after the event loop, which none may cross
     platform::linux_os::StderrDiagnostics diagnostics;
