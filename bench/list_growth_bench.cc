@@ -89,15 +89,17 @@ Measured MeasureAt(long lines, bool clicks) {
   measured.rss_bytes_per_line = (ResidentBytes() - rss_before - text) / static_cast<double>(lines);
   measured.heap_bytes_per_line = (HeapInUse() - heap_before - text) / static_cast<double>(lines);
 
-  // The looks themselves: lines added, then the event loop's layout and paint.
-  constexpr int kLooks = 200;
+  // The looks themselves: lines added, then the event loop's layout and paint; 200 looks, or
+  // fewer (at least 5) when they take more than 5 s of CPU.
   const double cpu_start = CpuNanoseconds();
   long number = lines;
-  for (int look = 0; look < kLooks; ++look) {
+  int looks_done = 0;
+  while (looks_done < 200 && (looks_done < 5 || CpuNanoseconds() - cpu_start < 5e9)) {
     for (int i = 0; i < kLinesPerLook; ++i) list.AppendLine(Line(number++));
     Settle();
+    ++looks_done;
   }
-  measured.cpu_ns_per_line = (CpuNanoseconds() - cpu_start) / (kLooks * kLinesPerLook);
+  measured.cpu_ns_per_line = (CpuNanoseconds() - cpu_start) / (looks_done * kLinesPerLook);
 
   if (clicks) {
     // Lines at 5,000 a minute for ten seconds; a click posted every 97 ms, each timed from its
