@@ -11,8 +11,6 @@ bool FormCheckBoxes::SetState(platform::Option option, int state) {
   return form_.Box(option).SetState(state);
 }
 
-void FormEventList::AppendLine(std::string_view line) {
-  form_.AppendLine(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-}
+void FormEventList::AppendLine(std::string_view line) { form_.AppendLine(line); }
 
 }  // namespace tolvane::qt

@@ -3,7 +3,6 @@
 
 #include <QCloseEvent>
 #include <QPalette>
-#include <QScrollBar>
 #include <QShowEvent>
 
 #include "platform/qt/fonts.h"
@@ -32,8 +31,9 @@ QRect PixelRect(const ui::TwipsRect& twips) {
 
 Tolvane_S::Tolvane_S(const QString& url, const QString& credit)
     : QWidget(nullptr, Qt::Tool | kFrameHints),
+      lines_(new EventLines(this)),
       Pic_B(new QWidget(this)),
-      List_Process(new QListWidget(Pic_B)),
+      List_Process(new EventListView(Pic_B)),
       Chk_Start(new OptionCheckBox(Caption(ui::kForm.Chk_Start), Pic_B)),
       Chk_Stop(new OptionCheckBox(Caption(ui::kForm.Chk_Stop), Pic_B)),
       Chk_Beep(new OptionCheckBox(Caption(ui::kForm.Chk_Beep), Pic_B)),
@@ -88,7 +88,7 @@ OptionCheckBox& Tolvane_S::Box(platform::Option option) const {
   return *Chk_Log;
 }
 
-void Tolvane_S::AppendLine(const QString& line) { List_Process->addItem(line); }
+void Tolvane_S::AppendLine(std::string_view line) { lines_->Append(line); }
 
 QSize Tolvane_S::PanelSize() const { return Pic_B->size(); }
 
@@ -128,15 +128,9 @@ void Tolvane_S::SetLooks() {
   Pic_B->setFont(PanelFont());
   Pic_B->setFocusPolicy(Qt::NoFocus);
   List_Process->setFont(ListFont());
-  List_Process->setSelectionMode(QAbstractItemView::SingleSelection);
-  // The list scrolls only up and down: a line wider than the list is cut at its right edge,
-  // and no horizontal scroll bar ever covers its last row.
-  List_Process->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  List_Process->setTextElideMode(Qt::ElideNone);
-  QScrollBar* across = List_Process->horizontalScrollBar();
-  connect(across, &QScrollBar::rangeChanged, across, [across](int, int maximum) {
-    if (maximum != 0) across->setRange(0, 0);
-  });
+  // The list scrolls only up and down (EventListView): a line wider than the list is cut at its
+  // right edge, and no horizontal scroll bar ever covers its last row.
+  List_Process->setModel(lines_);
   const QCursor hand = HandCursor();
   for (QWidget* control : std::initializer_list<QWidget*>{Chk_Start, Chk_Stop, Chk_Beep, Chk_Log,
                                                           Cmd_Hide, Cmd_End, lbl, lbl_URL}) {

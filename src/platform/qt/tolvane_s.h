@@ -1,12 +1,15 @@
 // The main window Tolvane_S with its panel, event list, options, buttons, labels and timer.
 #pragma once
 
-#include <QListWidget>
 #include <QPushButton>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
 
+#include <string_view>
+
+#include "platform/qt/event_list/event_lines.h"
+#include "platform/qt/event_list/event_list_view.h"
 #include "platform/qt/link_label.h"
 #include "platform/qt/option_check_box.h"
 #include "ui/form_layout.h"
@@ -33,8 +36,9 @@ class Tolvane_S : public QWidget {
 
   // The check box of an option: Chk_Start, Chk_Stop, Chk_Beep or Chk_Log.
   OptionCheckBox& Box(platform::Option option) const;
-  // Adds a line to List_Process, below the others.
-  void AppendLine(const QString& line);
+  // Adds a line (UTF-8; broken bytes show as replacement characters) to List_Process, below
+  // the others.
+  void AppendLine(std::string_view line);
   // The size of Pic_B in pixels.
   QSize PanelSize() const;
   // The text of lbl_URL.
@@ -68,8 +72,9 @@ class Tolvane_S : public QWidget {
   void SetTabOrder();
   void ConnectSignals();
 
+  EventLines* const lines_;  // before List_Process, which shows it
   QWidget* const Pic_B;
-  QListWidget* const List_Process;
+  EventListView* const List_Process;
   OptionCheckBox* const Chk_Start;
   OptionCheckBox* const Chk_Stop;
   OptionCheckBox* const Chk_Beep;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -70,7 +71,7 @@ TEST_F(Form, TheListScrollsOnlyUpAndDownAndCutsAWideLine) {
   form.show();
   QAbstractItemView& list = *List_Process;
   for (int i = 0; i < 40; ++i) {
-    form.AppendLine(QStringLiteral("<Start> [2024/01/02 03:04:05] ") + QString(300, QChar('w')));
+    form.AppendLine("<Start> [2024/01/02 03:04:05] " + std::string(300, 'w'));
   }
   list.scrollToBottom();
   QCoreApplication::processEvents();
@@ -85,6 +86,30 @@ TEST_F(Form, TheListScrollsOnlyUpAndDownAndCutsAWideLine) {
   list.setCurrentIndex(last);
   list.scrollTo(last);
   EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+}
+
+// The list draws its lines as Qt's own list box draws them, to the pixel, a selected line too.
+TEST_F(Form, DrawsItsLinesAsAListBoxDoes) {
+  const std::string lines[] = {"<Start> [2024/01/02 03:04:05] メモ帳",
+                               "<Stop>  [2024/01/02 03:04:06] " + std::string(300, 'w'),
+                               "<Start> [2024/01/02 03:04:07] a"};
+  QListWidget box;
+  box.setFont(List_Process->font());
+  box.setFixedSize(List_Process->size());
+  box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box.setTextElideMode(Qt::ElideNone);
+  for (const std::string& line : lines) {
+    form.AppendLine(line);
+    box.addItem(QString::fromStdString(line));
+  }
+  form.show();
+  box.show();
+  List_Process->setCurrentIndex(List_Process->model()->index(1, 0));
+  box.setCurrentRow(1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(List_Process->visualRect(List_Process->model()->index(2, 0)).top(),
+            box.visualItemRect(box.item(2)).top());
+  EXPECT_EQ(List_Process->viewport()->grab().toImage(), box.viewport()->grab().toImage());
 }
 
 TEST_F(Form, TaskbarEntryComesAndGoes) {
