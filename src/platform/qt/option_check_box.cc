@@ -1,7 +1,30 @@
 // The state mapping of the option check boxes and their two-state clicks.
 #include "platform/qt/option_check_box.h"
 
+#include <QProxyStyle>
+
+#include <algorithm>
+
 namespace tolvane::qt {
+
+namespace {
+
+// The application's style, with a check box's square no higher than the box: the boxes are
+// 13 pixels high, and a style's larger square lost its bottom edge.
+class FittingSquareStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    const int value = QProxyStyle::pixelMetric(metric, option, widget);
+    if ((metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) && widget &&
+        widget->height() > 0) {
+      return std::min(value, widget->height());
+    }
+    return value;
+  }
+};
+
+}  // namespace
 
 Qt::CheckState ToQtState(platform::Check_State state) {
   switch (state) {
@@ -27,6 +50,9 @@ platform::Check_State FromQtState(Qt::CheckState state) {
 
 OptionCheckBox::OptionCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
   setTristate(true);
+  auto* style = new FittingSquareStyle;
+  style->setParent(this);  // goes with the box
+  setStyle(style);
 }
 
 bool OptionCheckBox::SetState(int state) {
