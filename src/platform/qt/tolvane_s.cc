@@ -131,6 +131,10 @@ void Tolvane_S::SetLooks() {
   // The list scrolls only up and down (EventListView): a line wider than the list is cut at its
   // right edge, and no horizontal scroll bar ever covers its last row.
   List_Process->setModel(lines_);
+  // Enter on a focused button presses it, as Space does: Qt gives the key to buttons only in a
+  // dialog unless they are told.
+  Cmd_Hide->setAutoDefault(true);
+  Cmd_End->setAutoDefault(true);
   const QCursor hand = HandCursor();
   for (QWidget* control : std::initializer_list<QWidget*>{Chk_Start, Chk_Stop, Chk_Beep, Chk_Log,
                                                           Cmd_Hide, Cmd_End, lbl, lbl_URL}) {

@@ -210,12 +210,22 @@ void Tolvane_S::End() {
 
 int Tolvane_S::Run() {
   MSG message;
-  while (!ended_ && GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (form_ != nullptr && IsDialogMessageW(form_, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  while (!ended_ && GetMessageW(&message, nullptr, 0, 0) > 0) Handle(message);
   return 0;
+}
+
+void Tolvane_S::Handle(const MSG& message) {
+  // A window that is no dialog has no default button for the dialog keys' Enter to press: the
+  // focused button takes it, as a user of Windows expects.
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && message.hwnd != nullptr &&
+      (message.hwnd == cmd_hide_ || message.hwnd == cmd_end_)) {
+    SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+    return;
+  }
+  MSG copy = message;
+  if (form_ != nullptr && IsDialogMessageW(form_, &copy)) return;
+  TranslateMessage(&copy);
+  DispatchMessageW(&copy);
 }
 
 LRESULT CALLBACK Tolvane_S::FormProc(HWND window, UINT message, WPARAM w, LPARAM l) {

@@ -54,6 +54,9 @@ class Tolvane_S {
   // The message loop, with tab and arrow keys moving between the controls. Returns when End
   // has run.
   int Run();
+  // One message taken from the queue, as the loop handles it: Enter on a push button clicks it
+  // (as Space does), the dialog keys move between the controls, the rest is dispatched.
+  void Handle(const MSG& message);
 
  private:
   explicit Tolvane_S(HINSTANCE instance) : instance_(instance) {}

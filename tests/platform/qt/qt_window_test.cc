@@ -7,8 +7,10 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 #include <csignal>
+#include <string>
 
 #include "form_parts.h"
 #include "platform/qt/exit_signals.h"
@@ -134,6 +136,35 @@ TEST_F(WindowSequences, MenuItemsAndButtonsReachTheirHandlers) {
   test::Part<QPushButton>(form, "Cmd_End")->click();
   EXPECT_EQ(log.Count("save settings"), 1);
 }
+
+struct KeyCase {
+  std::string name;
+  const char* button;
+  Qt::Key key;
+  bool ends;  // the exit button, or the hide button
+};
+
+class KeyOnAFocusedButton : public WindowSequences, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyOnAFocusedButton, PressesIt) {
+  events.Form_Load();
+  events.mnushow_Click();
+  QPushButton& button = *test::Part<QPushButton>(form, GetParam().button);
+  button.setFocus();
+  QTest::keyClick(&button, GetParam().key);
+  EXPECT_EQ(events.Ended(), GetParam().ends);
+  if (!GetParam().ends) {
+    EXPECT_FALSE(form.isVisible());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyOnAFocusedButton,
+    testing::Values(KeyCase{"EnterOnHide", "Cmd_Hide", Qt::Key_Return, false},
+                    KeyCase{"KeypadEnterOnHide", "Cmd_Hide", Qt::Key_Enter, false},
+                    KeyCase{"SpaceOnHide", "Cmd_Hide", Qt::Key_Space, false},
+                    KeyCase{"EnterOnEnd", "Cmd_End", Qt::Key_Return, true}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST_F(WindowSequences, ASignalRunsTheExitSequence) {
   events.Form_Load();

@@ -257,6 +257,36 @@ TEST_F(WindowTest, EveryWayOutRunsTheExitSequenceOnce) {
   }
 }
 
+// Enter on a focused push button clicks it, as Space does.
+TEST_F(WindowTest, EnterOnAFocusedButtonClicksIt) {
+  struct Press {
+    const char* name;
+    int id;
+  };
+  for (const Press& press : {Press{"Cmd_Hide", ID_CMD_HIDE}, Press{"Cmd_End", ID_CMD_END}}) {
+    auto form = Tolvane_S::Create(GetModuleHandleW(nullptr), "https://example.org/", "c");
+    ASSERT_TRUE(form);
+    Wired wired(*form);
+    wired.events.mnushow_Click();
+    ASSERT_TRUE(IsWindowVisible(form->Form())) << press.name;
+    HWND button = GetDlgItem(form->Pic_B(), press.id);
+    SetFocus(button);
+    PostMessageW(button, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(button, WM_KEYUP, VK_RETURN, 0xC0000001);
+    MSG message{};
+    while (!form->Ended() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message != WM_QUIT) form->Handle(message);
+    }
+    if (press.id == ID_CMD_HIDE) {
+      EXPECT_FALSE(IsWindowVisible(form->Form())) << press.name;
+      EXPECT_FALSE(form->Ended());
+    } else {
+      EXPECT_TRUE(form->Ended()) << press.name;
+      EXPECT_EQ(wired.log.Count("save settings"), 1) << press.name;
+    }
+  }
+}
+
 // The shell's own answers to the record that Tray_Add and Tray_Delete lay out.
 class AnsweringNotifyArea final : public NotifyArea {
  public:
