@@ -9,15 +9,19 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/qt/form_controls.h"
@@ -102,33 +106,54 @@ Measured MeasureAt(long lines, bool clicks) {
   measured.cpu_ns_per_line = (CpuNanoseconds() - cpu_start) / (looks_done * kLinesPerLook);
 
   if (clicks) {
-    // Lines at 5,000 a minute for ten seconds; a click posted every 97 ms, each timed from its
-    // posting to the button's answer.
+    // Lines at 5,000 a minute for ten seconds. A user's click comes every 97 ms whatever the
+    // window is doing: another thread posts it, and its wait runs from then to the answer.
     QPushButton& button = *form.findChild<QPushButton*>(QStringLiteral("Cmd_Hide"));
+    std::mutex mutex;
+    std::deque<std::chrono::steady_clock::time_point> posted;
     std::vector<double> waits;
-    QElapsedTimer posted;
-    QObject::connect(&button, &QPushButton::clicked,
-                     [&] { waits.push_back(static_cast<double>(posted.nsecsElapsed()) / 1e6); });
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (posted.empty()) return;
+      waits.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                posted.front())
+                          .count());
+      posted.pop_front();
+    });
     QTimer looks;
     QObject::connect(&looks, &QTimer::timeout, [&] {
       for (int i = 0; i < kLinesPerLook; ++i) list.AppendLine(Line(number++));
     });
     looks.start(500);
-    QTimer clicker;
     const QPointF centre(button.width() / 2.0, button.height() / 2.0);
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-      posted.start();
-      const QPointF global = button.mapToGlobal(centre);
-      QCoreApplication::postEvent(
-          &button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
-                                   Qt::LeftButton, Qt::NoModifier));
-      QCoreApplication::postEvent(
-          &button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
-                                   Qt::NoButton, Qt::NoModifier));
+    const QPointF global = button.mapToGlobal(centre);
+    std::atomic<bool> clicking = true;
+    std::thread user([&] {
+      auto next = std::chrono::steady_clock::now();
+      while (clicking) {
+        next += std::chrono::milliseconds(97);
+        std::this_thread::sleep_until(next);
+        {
+          const std::lock_guard<std::mutex> lock(mutex);
+          posted.push_back(std::chrono::steady_clock::now());
+        }
+        QCoreApplication::postEvent(
+            &button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                     Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            &button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                     Qt::NoButton, Qt::NoModifier));
+      }
     });
-    clicker.start(97);
     QTimer::singleShot(10000, &app, &QCoreApplication::quit);
     QApplication::exec();
+    clicking = false;
+    user.join();
+    // Clicks still unanswered at the end have waited at least until now.
+    for (const auto& at : posted) {
+      waits.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - at).count());
+    }
     if (!waits.empty()) {
       std::sort(waits.begin(), waits.end());
       measured.click_max_ms = waits.back();
