@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/qt/pictures.h"
+#include "platform/qt/x11_activation.h"
 
 namespace tolvane::qt {
 
@@ -96,6 +97,7 @@ bool QtWindow::Show() {
   form_.show();
   form_.raise();
   form_.activateWindow();
+  ActivateX11Window(form_);  // as the user's request, which no focus-stealing guard refuses
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/qt/fonts.h"
 #include "platform/qt/pictures.h"
+#include "platform/qt/x11_connection.h"
 #include "platform/qt/x11_frame.h"
 #include "platform/qt/x11_taskbar.h"
 
@@ -22,6 +23,15 @@ const QColor kBackground(ui::kBackColor.red, ui::kBackColor.green, ui::kBackColo
 
 QString Caption(const ui::CaptionedControl& control) { return QString::fromUtf8(control.caption); }
 
+// A window without a taskbar entry is a tool window. On X11 it stays a normal window for Qt and
+// takes the tool window's type and states from SetX11FixedFrame and SetX11TaskbarSkip: Qt would
+// make a tool window the transient of the application's hidden group leader, and KWin offers
+// minimise on a transient.
+Qt::WindowFlags Flags(bool taskbar_entry) {
+  const bool tool = !taskbar_entry && X11Connection() == nullptr;
+  return (tool ? Qt::Tool : Qt::Window) | kFrameHints;
+}
+
 }  // namespace
 
 QRect PixelRect(const ui::TwipsRect& twips) {
@@ -30,7 +40,7 @@ QRect PixelRect(const ui::TwipsRect& twips) {
 }
 
 Tolvane_S::Tolvane_S(const QString& url, const QString& credit)
-    : QWidget(nullptr, Qt::Tool | kFrameHints),
+    : QWidget(nullptr, Flags(false)),
       lines_(new EventLines(this)),
       Pic_B(new QWidget(this)),
       List_Process(new EventListView(Pic_B)),
@@ -169,17 +179,16 @@ void Tolvane_S::SetTabOrder() {
 void Tolvane_S::SetTaskbarEntry(bool entry) {
   if (entry == HasTaskbarEntry()) return;
   const bool shown = isVisible();
-  setWindowFlags((entry ? Qt::Window : Qt::Tool) | kFrameHints);
+  taskbar_entry_ = entry;
+  setWindowFlags(Flags(entry));
   if (shown) show();
 }
-
-bool Tolvane_S::HasTaskbarEntry() const { return windowType() == Qt::Window; }
 
 void Tolvane_S::showEvent(QShowEvent* event) {
   // A tool window's type alone leaves it to the window manager whether a taskbar lists it.
   if (!event->spontaneous()) {
     SetX11TaskbarSkip(*this, !HasTaskbarEntry());
-    SetX11FixedFrame(*this);
+    SetX11FixedFrame(*this, HasTaskbarEntry());
   }
   QWidget::showEvent(event);
 }

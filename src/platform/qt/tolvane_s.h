@@ -32,7 +32,7 @@ class Tolvane_S : public QWidget {
   // With a taskbar entry (a normal window) or without one (a tool window). A shown window is
   // shown again after the change.
   void SetTaskbarEntry(bool entry);
-  bool HasTaskbarEntry() const;
+  bool HasTaskbarEntry() const { return taskbar_entry_; }
 
   // The check box of an option: Chk_Start, Chk_Stop, Chk_Beep or Chk_Log.
   OptionCheckBox& Box(platform::Option option) const;
@@ -71,6 +71,8 @@ class Tolvane_S : public QWidget {
   void SetLooks();
   void SetTabOrder();
   void ConnectSignals();
+
+  bool taskbar_entry_ = false;
 
   EventLines* const lines_;  // before List_Process, which shows it
   QWidget* const Pic_B;

@@ -9,6 +9,10 @@ namespace tolvane::qt {
 // only (no resizing, minimising or maximising) and wants a border and a title bar with its menu
 // and no minimise or maximise button. Qt's own hints leave the functions to the window manager.
 // Call before the window is mapped; on other platforms it does nothing.
-void SetX11FixedFrame(QWidget& window);
+// A window without a taskbar entry (the tray brings it back) is also given the type of a tool
+// window, a utility window, which KWin, xfwm4 and mutter offer no minimise on; under Openbox,
+// which draws minimise and maximise on every normal, dialog and utility window whatever the
+// hints say, a toolbar's, whose frame has the close box alone.
+void SetX11FixedFrame(QWidget& window, bool taskbar_entry);
 
 }  // namespace tolvane::qt
