@@ -18,10 +18,12 @@ namespace {
 constexpr uint32_t kHintsFunctions = 1u << 0;
 constexpr uint32_t kHintsDecorations = 1u << 1;
 constexpr uint32_t kFunctionMove = 1u << 2;
+constexpr uint32_t kFunctionMinimize = 1u << 3;
 constexpr uint32_t kFunctionClose = 1u << 5;
 constexpr uint32_t kDecorationBorder = 1u << 1;
 constexpr uint32_t kDecorationTitle = 1u << 3;
 constexpr uint32_t kDecorationMenu = 1u << 4;
+constexpr uint32_t kDecorationMinimize = 1u << 5;
 
 // The name that the running window manager gives itself (_NET_WM_NAME of the window named by
 // the root's _NET_SUPPORTING_WM_CHECK); empty without one.
@@ -67,10 +69,13 @@ void SetX11FixedFrame(QWidget& window, bool taskbar_entry) {
   if (!connection) return;
   const xcb_atom_t hints = X11Atom(connection, "_MOTIF_WM_HINTS");
   if (hints == XCB_ATOM_NONE) return;
-  // flags, functions, decorations, input mode, status
+  // flags, functions, decorations, input mode, status. With a taskbar entry 非表示 minimises
+  // the window, so minimising stays allowed.
+  const uint32_t minimize = taskbar_entry ? kFunctionMinimize : 0;
+  const uint32_t minimize_box = taskbar_entry ? kDecorationMinimize : 0;
   const std::array<uint32_t, 5> values = {
-      kHintsFunctions | kHintsDecorations, kFunctionMove | kFunctionClose,
-      kDecorationBorder | kDecorationTitle | kDecorationMenu, 0, 0};
+      kHintsFunctions | kHintsDecorations, kFunctionMove | kFunctionClose | minimize,
+      kDecorationBorder | kDecorationTitle | kDecorationMenu | minimize_box, 0, 0};
   const auto id = static_cast<xcb_window_t>(window.winId());
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, hints, hints, 32,
                       static_cast<uint32_t>(values.size()), values.data());

@@ -6,13 +6,14 @@
 namespace tolvane::qt {
 
 // On X11, tells the window manager through _MOTIF_WM_HINTS that window may be moved and closed
-// only (no resizing, minimising or maximising) and wants a border and a title bar with its menu
-// and no minimise or maximise button. Qt's own hints leave the functions to the window manager.
-// Call before the window is mapped; on other platforms it does nothing.
-// A window without a taskbar entry (the tray brings it back) is also given the type of a tool
-// window, a utility window, which KWin, xfwm4 and mutter offer no minimise on; under Openbox,
-// which draws minimise and maximise on every normal, dialog and utility window whatever the
-// hints say, a toolbar's, whose frame has the close box alone.
+// (no resizing, no maximising) and wants a border and a title bar with its menu, the close box
+// and no maximise button. With a taskbar entry (no tray to bring the window back) it may also
+// be minimised, which is how 非表示 hides it then, and has the minimise button. Without one it
+// is also given the type of a tool window, a utility window, which KWin, xfwm4 and mutter offer
+// no minimise on; under Openbox, which draws minimise and maximise on every normal, dialog and
+// utility window whatever the hints say, a toolbar's, whose frame has the close box alone.
+// Qt's own hints leave the functions to the window manager. Call before the window is mapped;
+// on other platforms it does nothing.
 void SetX11FixedFrame(QWidget& window, bool taskbar_entry);
 
 }  // namespace tolvane::qt
