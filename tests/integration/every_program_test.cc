@@ -236,6 +236,27 @@ TEST_F(EveryProgramTest, WithoutTheOptionOnlyTheLooksReport) {
   EXPECT_LT(caught, kPrograms / 2);
 }
 
+// With so few descriptors that the thread between two ticks gets none to be stopped by, an
+// ending signal still ends the program, and the options are saved.
+TEST_F(EveryProgramTest, UnderATightDescriptorLimitAnEndingSignalEndsItAndSavesTheOptions) {
+  tolvane_ = Spawn({"/bin/sh", "-c", "ulimit -n 5 && exec \"$0\" --every-program",
+                    (dir_ / "tolvane-console").string()},
+                   dir_ / "out.txt", dir_ / "err.txt");
+  ASSERT_GT(tolvane_, 0);
+  ASSERT_TRUE(Eventually([&] {
+    return Read(dir_ / "err.txt").find("every program") != std::string::npos &&
+           tolvane::child_process::TakesEndingSignals(tolvane_);
+  })) << Read(dir_ / "err.txt");
+  kill(tolvane_, SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return tolvane::child_process::Ended(tolvane_); }))
+      << "SIGTERM did not end it\n"
+      << Read(dir_ / "err.txt");
+  const int status = Wait(tolvane_);
+  tolvane_ = -1;
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_NE(Read(dir_ / "Tolvane.ini").find("Start="), std::string::npos) << Read(dir_ / "err.txt");
+}
+
 // Samples of the copy's main thread (its ticks) and its memory while a flood of execs goes on.
 struct Sample {
   Clock::time_point at;

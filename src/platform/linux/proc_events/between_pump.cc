@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 #include "platform/linux/proc_events/inotify_waker.h"
 
 namespace tolvane::platform::linux_os {
 
 BetweenPump::BetweenPump(std::mutex& mutex)
-    : mutex_(mutex), stop_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : mutex_(mutex), stop_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  // Without its stop descriptor the thread could never be told to end.
+  if (stop_fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+}
 
 BetweenPump::~BetweenPump() {
   if (thread_.joinable()) {

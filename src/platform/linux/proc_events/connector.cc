@@ -138,6 +138,10 @@ std::string ProcConnector::Start() {
   if (std::string why_not = WhyNotInTheseNamespaces(proc_root_); !why_not.empty()) {
     return why_not;
   }
+  if (queue_.WakeFd() < 0) {
+    errno = queue_.WakeError();
+    return fail("eventfd");
+  }
   proc_fd_ = open(proc_root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (proc_fd_ < 0) return fail("cannot open " + proc_root_);
   stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

@@ -4,12 +4,15 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace tolvane::platform::linux_os {
 
 EventQueue::EventQueue()
-    : slots_(new Slot[kCapacity]), wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : slots_(new Slot[kCapacity]), wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (wake_fd_ < 0) wake_error_ = errno;
+}
 
 EventQueue::~EventQueue() {
   if (wake_fd_ >= 0) close(wake_fd_);
@@ -35,7 +38,7 @@ bool EventQueue::Push(ProcessEventKind kind, uint32_t pid, uint32_t parent, std:
     wake = !woken_;
     woken_ = true;
   }
-  if (wake) {
+  if (wake && wake_fd_ >= 0) {
     const uint64_t one = 1;
     (void)!write(wake_fd_, &one, sizeof one);
   }
@@ -50,7 +53,7 @@ void EventQueue::Overrun() {
     wake = !woken_;
     woken_ = true;
   }
-  if (wake) {
+  if (wake && wake_fd_ >= 0) {
     const uint64_t one = 1;
     (void)!write(wake_fd_, &one, sizeof one);
   }
@@ -61,7 +64,7 @@ bool EventQueue::Next(ProcessEvent* event) {
     std::lock_guard lock(mutex_);
     if (size_ == 0) {
       // Emptied: the next Push wakes the consumer again.
-      if (woken_) {
+      if (woken_ && wake_fd_ >= 0) {
         uint64_t count = 0;
         (void)!read(wake_fd_, &count, sizeof count);
         woken_ = false;

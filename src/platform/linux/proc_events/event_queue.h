@@ -33,8 +33,10 @@ class EventQueue final : public platform::ProcessEvents {
   // Producer: the OS dropped events of its own (an unknown number).
   void Overrun();
 
-  // Readable while events wait; the consumer need not read it, Next clears it.
+  // Readable while events wait; the consumer need not read it, Next clears it. -1 when no
+  // eventfd could be made (WakeError tells why): nothing can wait on such a queue.
   int WakeFd() const { return wake_fd_; }
+  int WakeError() const { return wake_error_; }
 
   bool Next(ProcessEvent* event) override;
   Losses TakeLosses() override;
@@ -55,6 +57,7 @@ class EventQueue final : public platform::ProcessEvents {
   size_t size_ = 0;
   Losses losses_;
   int wake_fd_ = -1;
+  int wake_error_ = 0;
   bool woken_ = false;
   // The consumer's copy of the event it delivered last, and its local time.
   Slot current_{};
