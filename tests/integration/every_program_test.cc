@@ -160,12 +160,16 @@ class EveryProgramTest : public ::testing::Test {
 
 constexpr int kPrograms = 200;
 
-// How many programs text tells of as too fast to list, over all its episodes.
+// How many programs text tells of as not listed one by one, over all its episodes: too fast to
+// list, or summed as a flood of one name.
 uint64_t Counted(const std::string& text) {
   uint64_t counted = 0;
-  const std::regex too_fast("(\\d+) programs started and ended too fast to list");
-  for (std::sregex_iterator it(text.begin(), text.end(), too_fast), end; it != end; ++it) {
-    counted += std::stoull((*it)[1].str());
+  const std::regex told(
+      "(\\d+) programs started and ended too fast to list|: ([\\d,]+) starts and ends");
+  for (std::sregex_iterator it(text.begin(), text.end(), told), end; it != end; ++it) {
+    std::string digits = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+    std::erase(digits, ',');
+    counted += std::stoull(digits);
   }
   return counted;
 }
