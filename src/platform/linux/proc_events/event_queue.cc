@@ -38,14 +38,11 @@ bool EventQueue::Push(ProcessEventKind kind, uint32_t pid, uint32_t parent, std:
     wake = !woken_;
     woken_ = true;
   }
-  if (wake && wake_fd_ >= 0) {
-    const uint64_t one = 1;
-    (void)!write(wake_fd_, &one, sizeof one);
-  }
+  WakeConsumer(wake);
   return true;
 }
 
-void EventQueue::Overrun() {
+void EventQueue::Lost() {
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
@@ -53,6 +50,23 @@ void EventQueue::Overrun() {
     wake = !woken_;
     woken_ = true;
   }
+  WakeConsumer(wake);
+}
+
+void EventQueue::Overrun(uint64_t dropped) {
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    losses_.any = true;
+    losses_.os_dropped = true;
+    losses_.dropped += dropped;
+    wake = !woken_;
+    woken_ = true;
+  }
+  WakeConsumer(wake);
+}
+
+void EventQueue::WakeConsumer(bool wake) {
   if (wake && wake_fd_ >= 0) {
     const uint64_t one = 1;
     (void)!write(wake_fd_, &one, sizeof one);

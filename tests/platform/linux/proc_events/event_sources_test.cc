@@ -182,6 +182,8 @@ TEST(ConnectorTest, TellsTheExecOfAProgramByItsNameAndItsEnd) {
   }
   EXPECT_TRUE(exec_seen);
   EXPECT_TRUE(exit_seen);
+  // The kernel's count of each CPU's events came without a gap: nothing is told as dropped.
+  EXPECT_FALSE(connector.Events().TakeLosses().os_dropped);
 }
 
 }  // namespace
