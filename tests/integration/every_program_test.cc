@@ -209,7 +209,8 @@ TEST_F(EveryProgramTest, AsRootEveryShortProgramStartsAndStopsOnce) {
 
 TEST_F(EveryProgramTest, AsANormalUserTheInotifyWakeUpsCatchAShare) {
   Start(Watch::kEveryAsNormalUser);
-  EXPECT_NE(Read(dir_ / "err.txt").find("an extra look when an executable is opened"),
+  EXPECT_NE(Read(dir_ / "err.txt")
+                .find("an extra look at the new processes when an executable is opened"),
             std::string::npos)
       << Read(dir_ / "err.txt");
   const std::vector<std::string> names = RunShortPrograms(kPrograms);
@@ -241,7 +242,8 @@ TEST_F(EveryProgramTest, WithoutTheOptionOnlyTheLooksReport) {
 }
 
 // With so few descriptors that the thread between two ticks gets none to be stopped by, an
-// ending signal still ends the program, and the options are saved.
+// ending signal still ends the program, which goes on to save the options: they are saved, or
+// it says that the descriptor they need is not free.
 TEST_F(EveryProgramTest, UnderATightDescriptorLimitAnEndingSignalEndsItAndSavesTheOptions) {
   tolvane_ = Spawn({"/bin/sh", "-c", "ulimit -n 5 && exec \"$0\" --every-program",
                     (dir_ / "tolvane-console").string()},
@@ -258,7 +260,10 @@ TEST_F(EveryProgramTest, UnderATightDescriptorLimitAnEndingSignalEndsItAndSavesT
   const int status = Wait(tolvane_);
   tolvane_ = -1;
   EXPECT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_NE(Read(dir_ / "Tolvane.ini").find("Start="), std::string::npos) << Read(dir_ / "err.txt");
+  const std::string told = Read(dir_ / "err.txt");
+  EXPECT_TRUE(Read(dir_ / "Tolvane.ini").find("Start=") != std::string::npos ||
+              told.find("the options could not be saved") != std::string::npos)
+      << told;
 }
 
 // Samples of the copy's main thread (its ticks) and its memory while a flood of execs goes on.

@@ -41,6 +41,7 @@ class ProcConnector {
   std::string Start();
 
   EventQueue& Events() { return queue_; }
+  int WakeFd() const { return queue_.WakeFd(); }
 
  private:
   void ReadLoop();
