@@ -9,11 +9,11 @@
 #       this user (as root: the kernel's process events); -p sleeping processes (default 8000);
 #   -e  execs a second of the background (default 200); -t seconds measured (default 30);
 #   -n  own programs run after the measurement, one after another (default 50), each living
-#   -l  milliseconds (default 20).
+#   -l  milliseconds (default 20); -o a folder to keep each copy's output and standard error in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build as_user= processes=8000 execs=200 seconds=30 programs=50 life=20
-while getopts b:up:e:t:n:l: option; do
+build=build as_user= processes=8000 execs=200 seconds=30 programs=50 life=20 keep=
+while getopts b:up:e:t:n:l:o: option; do
   case $option in
     b) build=$OPTARG ;;
     u) as_user=1 ;;
@@ -22,6 +22,7 @@ while getopts b:up:e:t:n:l: option; do
     t) seconds=$OPTARG ;;
     n) programs=$OPTARG ;;
     l) life=$OPTARG ;;
+    o) keep=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
@@ -86,7 +87,7 @@ done
 forks_after=$(forks)
 made=$((forks_after - forks_before))
 
-echo "processes=$(ls -d /proc/[0-9]* | wc -l) background=${execs}/s seconds=$seconds" \
+echo "processes=$(ls -d /proc/[0-9]* 2>/dev/null | wc -l) background=${execs}/s seconds=$seconds" \
   "user=$([[ -n $as_user ]] && echo nobody || id -un) new processes=$made" \
   "($((made / seconds)) a second)"
 for who in every plain; do
@@ -122,3 +123,10 @@ for who in every plain; do
   counted=$(grep -cE 'too fast to list|starts and ends|events? lost' "$dir/$who/out.txt" || true)
   echo "$who: caught $caught of $programs own programs of $life ms; $counted counting lines"
 done
+if [[ -n $keep ]]; then
+  mkdir -p "$keep"
+  for who in every plain; do
+    cp "$dir/$who/out.txt" "$keep/$who.out.txt"
+    cp "$dir/$who/err.txt" "$keep/$who.err.txt"
+  done
+fi

@@ -186,7 +186,7 @@ void ProcessEventReporter::SettleFloods() {
       // A flood among the execs passed over: summed from this look on.
       flood.summed = true;
       flood.hidden = static_cast<uint64_t>(flood.passed_over);
-    } else if (!flood.summed || flood.starts <= kStartsPerLook) {
+    } else if (!flood.summed || flood.starts <= kCalmStartsPerLook) {
       if (flood.summed) {
         TellFlood(it->first, flood);
       } else {

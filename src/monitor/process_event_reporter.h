@@ -22,8 +22,10 @@ namespace tolvane::monitor {
 //
 // Floods hide only themselves: a name that starts more than kStartsPerLook times between two
 // looks is summed from then on (its starts and ends are neither listed nor logged, and the looks
-// report it as the plain look would), until a look that follows a spell of no more starts than
-// that; then one line tells "sh: 1,234 starts and ends". Every other name goes on being listed.
+// report it as the plain look would), until a look that follows a spell of at most
+// kCalmStartsPerLook starts of it (far fewer, so that a name near the bound does not go back
+// and forth); then one line tells "sh: 1,234 starts and ends". Every other name goes on being
+// listed.
 //
 // Bounded: when more than kListedPerLook reports would come between two looks, or when events
 // were lost, the events are no longer applied until the next look, which sets the picture right
@@ -36,6 +38,7 @@ namespace tolvane::monitor {
 class ProcessEventReporter {
  public:
   static constexpr int32_t kStartsPerLook = 5;
+  static constexpr int32_t kCalmStartsPerLook = 1;
   static constexpr int32_t kListedPerLook = 500;
   static constexpr int32_t kQuietExecsPerLook = kListedPerLook / 2;
   // The most events one Drain applies, so that a flood cannot hold up the tick.

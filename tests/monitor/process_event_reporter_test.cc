@@ -239,8 +239,11 @@ TEST(ProcessEventReporterFlood, AFloodOfOneNameHidesOnlyItself) {
     rig.events.Exit(pid, 1);
   }
   rig.Look(kBase);
-  rig.events.Exec(pid, "sh", 4);  // still flooding: two looks in a row
-  rig.events.Exit(pid, 4);
+  // Fewer starts, but more than a calm half second has: still summed.
+  for (int i = 0; i < 3; ++i, ++pid) {
+    rig.events.Exec(pid, "sh", 4);
+    rig.events.Exit(pid, 4);
+  }
   rig.Look(kBase);
   rig.Look(kBase);  // the flood has calmed down
 
@@ -256,7 +259,7 @@ TEST(ProcessEventReporterFlood, AFloodOfOneNameHidesOnlyItself) {
   }
   expected.insert(expected.end(), {"Start backup 14:00:02", "Stop backup 14:00:03"});
   logged.insert(logged.end(), {"Start backup", "Stop backup"});
-  const int hidden = kStarts + 1 - ProcessEventReporter::kStartsPerLook;
+  const int hidden = kStarts + 3 - ProcessEventReporter::kStartsPerLook;
   expected.push_back("sh: " + std::to_string(hidden) + " starts and ends");
   EXPECT_EQ(rig.Lines(), expected);
   EXPECT_EQ(Records(rig), logged);

@@ -33,8 +33,12 @@ EveryProgramDriver::Wait EveryProgramDriver::Next() const {
       }
       break;
     case Way::kInotify:
-      wait.fd = source_.Fd();
-      if (pacer_.Pending()) wait.due = pacer_.Due();
+      if (resting_until_) {
+        wait.due = resting_until_;
+      } else {
+        wait.fd = source_.Fd();
+      }
+      if (pacer_.Pending() && (!wait.due || pacer_.Due() < *wait.due)) wait.due = pacer_.Due();
       break;
     case Way::kNone:
       break;
@@ -54,6 +58,8 @@ void EveryProgramDriver::Ready(Clock::time_point now) {
       work_.drain();  // the ends that came
       if (woken && source_.Waker().Take()) pacer_.Woken(now);
       if (pacer_.Pending() && now >= pacer_.Due()) LookAtNewPids(now);
+      // Ends and opens that come hard on each other are taken together after a short rest.
+      resting_until_ = now + kDrainRest;
       break;
     }
     case Way::kNone:
@@ -67,6 +73,7 @@ void EveryProgramDriver::Due(Clock::time_point now) {
       resting_until_.reset();
       break;
     case Way::kInotify:
+      if (resting_until_ && now >= *resting_until_) resting_until_.reset();
       if (pacer_.Pending() && now >= pacer_.Due()) LookAtNewPids(now);
       break;
     case Way::kNone:

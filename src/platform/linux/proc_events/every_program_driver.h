@@ -29,7 +29,8 @@ class EveryProgramDriver {
  public:
   using Clock = std::chrono::steady_clock;
   // After a drain the descriptor rests this long, so that a flood leaves the ticks room to
-  // take the lock; the queue holds what comes meanwhile.
+  // take the lock and what comes meanwhile is taken together; the queue, the pidfds and the
+  // inotify descriptor hold it.
   static constexpr std::chrono::milliseconds kDrainRest{2};
 
   // What to wait for next: fd to turn readable (none when < 0), or the time due, whichever
