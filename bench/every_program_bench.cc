@@ -107,13 +107,19 @@ void BM_Watching(benchmark::State& state) {
   if (every) {
     driver.emplace(platform::linux_os::EveryProgramWork{
         [&](platform::ProcessEvents& events) { monitor.WatchBetween(events); },
-        [&] { monitor.DrainEvents(); }, [&] { monitor.Tick(); }});
-    std::lock_guard lock(one_at_a_time);
+        [&] {
+          std::lock_guard lock(one_at_a_time);
+          monitor.DrainEvents();
+        },
+        [&] {
+          std::lock_guard lock(one_at_a_time);
+          monitor.Tick();
+        }});
     if (driver->Start(diagnostics) != platform::linux_os::EventSourceChoice::Way::kConnector) {
       state.SkipWithError(driver->Told().c_str());
       return;
     }
-    thread.emplace(*driver, one_at_a_time);
+    thread.emplace(*driver);
   }
   monitor.Tick();  // the baseline
   const double cpu_before = CpuSeconds();

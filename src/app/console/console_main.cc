@@ -66,11 +66,9 @@ class Between {
         [&monitor](platform::ProcessEvents& events) { monitor.WatchBetween(events); },
         [this, &monitor] { Guarded([&] { monitor.DrainEvents(); }); },
         [this, &monitor] { Guarded([&] { monitor.Tick(); }); }});
-    // The lock keeps the new thread from working before the monitor takes the events.
-    std::lock_guard lock(one_at_a_time_);
     if (driver_->Start(diagnostics) == EventSourceChoice::Way::kNone) return;
     try {
-      thread_.emplace(*driver_, one_at_a_time_);
+      thread_.emplace(*driver_);
     } catch (const std::system_error& failure) {
       diagnostics.Warn(std::string("every program: not available (no thread for it: ") +
                        failure.what() + "); only the half-second looks");
@@ -82,9 +80,11 @@ class Between {
   std::string Told() const { return thread_ ? driver_->Told() : std::string(); }
 
  private:
-  // The thread's work; an allocation that fails in it ends the monitoring at the next tick.
+  // The thread's work, under the ticks' lock; an allocation that fails in it ends the
+  // monitoring at the next tick.
   template <typename Work>
   void Guarded(const Work& work) {
+    std::lock_guard lock(one_at_a_time_);
     if (out_of_memory_) return;
     try {
       work();

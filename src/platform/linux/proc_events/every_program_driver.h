@@ -14,7 +14,8 @@
 
 namespace tolvane::platform::linux_os {
 
-// What the driver does its work with: the monitoring's entry points.
+// What the driver does its work with: the monitoring's entry points, each of which takes the
+// lock that the ticks take, where there is one.
 struct EveryProgramWork {
   // Once, at the start: the monitoring is to report what events tells between its ticks.
   std::function<void(ProcessEvents& events)> watch;
@@ -24,7 +25,8 @@ struct EveryProgramWork {
   std::function<void()> look;
 };
 
-// Every call is made with the lock that the ticks take too, on one thread at a time.
+// Every call is made on one thread at a time, without the ticks' lock: the source is read while a
+// tick runs (a short program is named before it ends), and only the work waits for the tick.
 class EveryProgramDriver {
  public:
   using Clock = std::chrono::steady_clock;

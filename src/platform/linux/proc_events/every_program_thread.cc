@@ -12,8 +12,8 @@
 
 namespace tolvane::platform::linux_os {
 
-EveryProgramThread::EveryProgramThread(EveryProgramDriver& driver, std::mutex& mutex)
-    : driver_(driver), mutex_(mutex), stop_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+EveryProgramThread::EveryProgramThread(EveryProgramDriver& driver)
+    : driver_(driver), stop_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   // Without its stop descriptor the thread could never be told to end.
   if (stop_fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
   try {
@@ -35,11 +35,7 @@ void EveryProgramThread::Run() {
   pthread_setname_np(pthread_self(), "tolvane-between");
   using Clock = EveryProgramDriver::Clock;
   for (;;) {
-    EveryProgramDriver::Wait wait;
-    {
-      std::lock_guard lock(mutex_);
-      wait = driver_.Next();
-    }
+    const EveryProgramDriver::Wait wait = driver_.Next();
     pollfd fds[2] = {{stop_fd_, POLLIN, 0}, {wait.fd, POLLIN, 0}};
     int timeout = -1;
     if (wait.due) {
@@ -49,7 +45,6 @@ void EveryProgramThread::Run() {
     const int ready = poll(fds, wait.fd >= 0 ? 2 : 1, timeout);
     if (ready < 0 && errno != EINTR) return;
     if (fds[0].revents != 0) return;
-    std::lock_guard lock(mutex_);
     const auto now = Clock::now();
     if (wait.fd >= 0 && fds[1].revents != 0) {
       driver_.Ready(now);

@@ -1,19 +1,18 @@
 // The every-program driver on a thread of its own, for the terminal mode.
 #pragma once
 
-#include <mutex>
 #include <thread>
 
 #include "platform/linux/proc_events/every_program_driver.h"
 
 namespace tolvane::platform::linux_os {
 
-// Runs driver's waits and work, the work under mutex, the lock that the ticks take too. The
-// thread keeps every signal blocked that the creating thread blocks.
+// Runs driver's waits and calls. The thread keeps every signal blocked that the creating thread
+// blocks.
 class EveryProgramThread {
  public:
   // Throws std::system_error when no thread, or no descriptor to stop it by, can be had.
-  EveryProgramThread(EveryProgramDriver& driver, std::mutex& mutex);
+  explicit EveryProgramThread(EveryProgramDriver& driver);
   ~EveryProgramThread();
   EveryProgramThread(const EveryProgramThread&) = delete;
   EveryProgramThread& operator=(const EveryProgramThread&) = delete;
@@ -22,7 +21,6 @@ class EveryProgramThread {
   void Run();
 
   EveryProgramDriver& driver_;
-  std::mutex& mutex_;
   int stop_fd_ = -1;
   std::thread thread_;
 };
