@@ -22,8 +22,9 @@
 #include "monitor/monitor.h"
 #include "platform/linux/file_appender.h"
 #include "platform/linux/local_clock.h"
-#include "platform/linux/proc_events/between_pump.h"
 #include "platform/linux/proc_events/connector.h"
+#include "platform/linux/proc_events/every_program_driver.h"
+#include "platform/linux/proc_events/every_program_thread.h"
 #include "platform/linux/proc_fs.h"
 
 extern char** environ;
@@ -101,17 +102,24 @@ void BM_Watching(benchmark::State& state) {
       options, list);
   monitor.Reset();
   std::mutex one_at_a_time;
-  std::optional<platform::linux_os::ProcConnector> connector;
-  std::optional<platform::linux_os::BetweenPump> pump;
+  std::optional<platform::linux_os::EveryProgramDriver> driver;
+  std::optional<platform::linux_os::EveryProgramThread> thread;
   if (every) {
-    connector.emplace();
-    if (const std::string failed = connector->Start(); !failed.empty()) {
-      state.SkipWithError(failed.c_str());
+    driver.emplace(platform::linux_os::EveryProgramWork{
+        [&](platform::ProcessEvents& events) { monitor.WatchBetween(events); },
+        [&] {
+          std::lock_guard lock(one_at_a_time);
+          monitor.DrainEvents();
+        },
+        [&] {
+          std::lock_guard lock(one_at_a_time);
+          monitor.Tick();
+        }});
+    if (driver->Start(diagnostics) != platform::linux_os::EventSourceChoice::Way::kConnector) {
+      state.SkipWithError(driver->Told().c_str());
       return;
     }
-    monitor.WatchBetween(connector->Events());
-    pump.emplace(one_at_a_time);
-    pump->StartDraining(connector->Events().WakeFd(), [&] { monitor.DrainEvents(); });
+    thread.emplace(*driver);
   }
   monitor.Tick();  // the baseline
   const double cpu_before = CpuSeconds();

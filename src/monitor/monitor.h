@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "monitor/between_looks.h"
 #include "monitor/change_detector.h"
 #include "monitor/event_report.h"
 #include "monitor/look_recorder.h"
+#include "monitor/process_event_reporter.h"
 #include "monitor/process_scan.h"
 #include "platform/process_events.h"
 
@@ -39,7 +39,7 @@ class Monitor {
   // Reports every program, also those that start and end between two ticks, as events tells
   // of them (which must outlive the monitoring). Made before the first tick.
   void WatchBetween(platform::ProcessEvents& events) {
-    between_ = std::make_unique<BetweenLooks>(events, report_, options_);
+    between_ = std::make_unique<ProcessEventReporter>(events, report_, options_);
     recorder_.SetRecording(true);
   }
 
@@ -54,9 +54,12 @@ class Monitor {
     if (between_ && looked) between_->TakeLook(recorder_);
   }
 
-  // Reports what the process events told since the last call (with WatchBetween only).
+  // Reports what the process events told since the last call (with WatchBetween only); when
+  // events were lost, a look follows at once and puts the picture right.
   void DrainEvents() {
-    if (between_) between_->Drain();
+    if (!between_) return;
+    between_->Drain();
+    if (between_->WantsLook()) Tick();
   }
 
   // At the end of the run: tells what the process events brought since the last tick, and the
@@ -72,7 +75,7 @@ class Monitor {
   void FlushLog() { report_.FlushLog(); }
 
   const ChangeDetector& Detector() const { return detector_; }
-  const BetweenLooks* Between() const { return between_.get(); }
+  const ProcessEventReporter* Between() const { return between_.get(); }
 
  private:
   const platform::CheckBoxes& options_;
@@ -80,7 +83,7 @@ class Monitor {
   ProcessScan scan_;
   EventReport report_;
   ChangeDetector detector_;
-  std::unique_ptr<BetweenLooks> between_;
+  std::unique_ptr<ProcessEventReporter> between_;
 };
 
 }  // namespace tolvane::monitor

@@ -33,11 +33,13 @@ class ProcessEvents {
   virtual bool Next(ProcessEvent* event) = 0;
 
   // The number of execs that were lost before they could be delivered (a full queue), counted
-  // since the last call, and whether other events were lost too (or an unknown number, when the
-  // OS itself dropped some). Taking the count sets it back to zero.
+  // since the last call, whether other events were lost too, and whether the OS itself dropped
+  // some, with their number as far as it tells (dropped). Taking the losses sets them back.
   struct Losses {
     uint64_t execs = 0;
     bool any = false;
+    bool os_dropped = false;
+    uint64_t dropped = 0;
   };
   virtual Losses TakeLosses() = 0;
 };

@@ -25,6 +25,11 @@ class FakeProcessEvents : public platform::ProcessEvents {
     losses_.execs += execs;
     losses_.any = true;
   }
+  // The OS dropped events, told with their number (0: a number it did not tell).
+  void Drop(uint64_t events) {
+    losses_.os_dropped = true;
+    losses_.dropped += events;
+  }
   size_t Waiting() const { return queue_.size(); }
 
   bool Next(platform::ProcessEvent* event) override {

@@ -160,12 +160,16 @@ class EveryProgramTest : public ::testing::Test {
 
 constexpr int kPrograms = 200;
 
-// How many programs text tells of as too fast to list, over all its episodes.
+// How many programs text tells of as not listed one by one, over all its episodes: too fast to
+// list, or summed as a flood of one name.
 uint64_t Counted(const std::string& text) {
   uint64_t counted = 0;
-  const std::regex too_fast("(\\d+) programs started and ended too fast to list");
-  for (std::sregex_iterator it(text.begin(), text.end(), too_fast), end; it != end; ++it) {
-    counted += std::stoull((*it)[1].str());
+  const std::regex told(
+      "(\\d+) programs started and ended too fast to list|: ([\\d,]+) starts and ends");
+  for (std::sregex_iterator it(text.begin(), text.end(), told), end; it != end; ++it) {
+    std::string digits = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+    std::erase(digits, ',');
+    counted += std::stoull(digits);
   }
   return counted;
 }
@@ -205,7 +209,8 @@ TEST_F(EveryProgramTest, AsRootEveryShortProgramStartsAndStopsOnce) {
 
 TEST_F(EveryProgramTest, AsANormalUserTheInotifyWakeUpsCatchAShare) {
   Start(Watch::kEveryAsNormalUser);
-  EXPECT_NE(Read(dir_ / "err.txt").find("an extra look when an executable is opened"),
+  EXPECT_NE(Read(dir_ / "err.txt")
+                .find("an extra look at the new processes when an executable is opened"),
             std::string::npos)
       << Read(dir_ / "err.txt");
   const std::vector<std::string> names = RunShortPrograms(kPrograms);
@@ -234,6 +239,31 @@ TEST_F(EveryProgramTest, WithoutTheOptionOnlyTheLooksReport) {
   std::printf("the half-second looks alone caught %d of %d programs of 20 ms\n", caught, kPrograms);
   // A look sees a 20 ms program only when it happens to run at that moment.
   EXPECT_LT(caught, kPrograms / 2);
+}
+
+// With so few descriptors that the thread between two ticks gets none to be stopped by, an
+// ending signal still ends the program, which goes on to save the options: they are saved, or
+// it says that the descriptor they need is not free.
+TEST_F(EveryProgramTest, UnderATightDescriptorLimitAnEndingSignalEndsItAndSavesTheOptions) {
+  tolvane_ = Spawn({"/bin/sh", "-c", "ulimit -n 5 && exec \"$0\" --every-program",
+                    (dir_ / "tolvane-console").string()},
+                   dir_ / "out.txt", dir_ / "err.txt");
+  ASSERT_GT(tolvane_, 0);
+  ASSERT_TRUE(Eventually([&] {
+    return Read(dir_ / "err.txt").find("every program") != std::string::npos &&
+           tolvane::child_process::TakesEndingSignals(tolvane_);
+  })) << Read(dir_ / "err.txt");
+  kill(tolvane_, SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return tolvane::child_process::Ended(tolvane_); }))
+      << "SIGTERM did not end it\n"
+      << Read(dir_ / "err.txt");
+  const int status = Wait(tolvane_);
+  tolvane_ = -1;
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  const std::string told = Read(dir_ / "err.txt");
+  EXPECT_TRUE(Read(dir_ / "Tolvane.ini").find("Start=") != std::string::npos ||
+              told.find("the options could not be saved") != std::string::npos)
+      << told;
 }
 
 // Samples of the copy's main thread (its ticks) and its memory while a flood of execs goes on.

@@ -118,7 +118,9 @@ TEST_F(PidNamespaceTest, ItSaysSoAndTheInotifyWakeUpsFindTheNamespacesShortProgr
                  std::chrono::seconds(20)))
       << Read(dir_ / "err.txt");
   const std::string told = Read(dir_ / "err.txt");
-  EXPECT_NE(told.find("an extra look when an executable is opened"), std::string::npos) << told;
+  EXPECT_NE(told.find("an extra look at the new processes when an executable is opened"),
+            std::string::npos)
+      << told;
   EXPECT_NE(told.find("PID namespace of its own"), std::string::npos) << told;
   const pid_t tolvane = ChildOf(unshare_);
   ASSERT_GT(tolvane, 0);

@@ -229,7 +229,7 @@ check "systemctl enable --now starts it and it tells systemd it is ready ($(prop
 # Its diagnostics carry the identifier that the README names.
 diagnostics() { inside journalctl -q -t tolvane -o cat --no-pager >"$log/diagnostics.txt" 2>&1; }
 told_namespace() {
-  diagnostics && grep -q 'every program: an extra look when an executable is opened.*PID namespace of its own' "$log/diagnostics.txt"
+  diagnostics && grep -q 'every program: an extra look at the new processes when an executable is opened.*PID namespace of its own' "$log/diagnostics.txt"
 }
 check "journalctl -t tolvane shows its diagnostics: it says it runs in a PID namespace of its own and uses the inotify wake-ups" \
   wait_for 20 told_namespace

@@ -22,8 +22,8 @@
 #include "platform/linux/file_places.h"
 #include "platform/linux/instance_lock.h"
 #include "platform/linux/journal/native_journal.h"
-#include "platform/linux/proc_events/between_pump.h"
-#include "platform/linux/proc_events/every_program.h"
+#include "platform/linux/proc_events/every_program_driver.h"
+#include "platform/linux/proc_events/every_program_thread.h"
 #include "platform/linux/profile_linux.h"
 #include "platform/linux/service/service_notify.h"
 #include "platform/linux/stderr_diagnostics.h"
@@ -61,42 +61,30 @@ class Between {
       : one_at_a_time_(one_at_a_time), out_of_memory_(out_of_memory) {}
 
   void Start(monitor::Monitor& monitor, platform::Diagnostics& diagnostics) {
-    using platform::linux_os::EveryProgram;
+    using platform::linux_os::EventSourceChoice;
+    driver_.emplace(platform::linux_os::EveryProgramWork{
+        [&monitor](platform::ProcessEvents& events) { monitor.WatchBetween(events); },
+        [this, &monitor] { Guarded([&] { monitor.DrainEvents(); }); },
+        [this, &monitor] { Guarded([&] { monitor.Tick(); }); }});
+    if (driver_->Start(diagnostics) == EventSourceChoice::Way::kNone) return;
     try {
-      between_.emplace();
-      // The lock keeps the new thread from draining before the monitor takes the events.
-      std::lock_guard lock(one_at_a_time_);
-      switch (between_->Start(diagnostics)) {
-        case EveryProgram::Way::kConnector:
-          pump_.emplace(one_at_a_time_);
-          pump_->StartDraining(between_->Events().WakeFd(),
-                               [this, &monitor] { Guarded([&] { monitor.DrainEvents(); }); });
-          monitor.WatchBetween(between_->Events());
-          break;
-        case EveryProgram::Way::kInotify:
-          pump_.emplace(one_at_a_time_);
-          pump_->StartLooking(between_->Waker(),
-                              [this, &monitor] { Guarded([&] { monitor.Tick(); }); });
-          break;
-        case EveryProgram::Way::kNone:
-          break;
-      }
+      thread_.emplace(*driver_);
     } catch (const std::system_error& failure) {
-      pump_.reset();
-      between_.reset();
       diagnostics.Warn(std::string("every program: not available (no thread for it: ") +
                        failure.what() + "); only the half-second looks");
     }
   }
   // Stops the thread. The events it left stay for the monitor's end to drain.
-  void StopThread() { pump_.reset(); }
+  void StopThread() { thread_.reset(); }
   // What the start said of the way every program is watched; empty when it is not.
-  std::string Told() const { return between_ ? between_->Told() : std::string(); }
+  std::string Told() const { return thread_ ? driver_->Told() : std::string(); }
 
  private:
-  // The thread's work; an allocation that fails in it ends the monitoring at the next tick.
+  // The thread's work, under the ticks' lock; an allocation that fails in it ends the
+  // monitoring at the next tick.
   template <typename Work>
   void Guarded(const Work& work) {
+    std::lock_guard lock(one_at_a_time_);
     if (out_of_memory_) return;
     try {
       work();
@@ -107,8 +95,8 @@ class Between {
 
   std::mutex& one_at_a_time_;
   std::atomic<bool>& out_of_memory_;
-  std::optional<platform::linux_os::EveryProgram> between_;
-  std::optional<platform::linux_os::BetweenPump> pump_;
+  std::optional<platform::linux_os::EveryProgramDriver> driver_;
+  std::optional<platform::linux_os::EveryProgramThread> thread_;
 };
 
 // The monitoring until an ending signal, its options read at the start and saved at the end.

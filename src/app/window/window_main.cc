@@ -10,7 +10,7 @@
 
 #include "app/console/console_main.h"
 #include "app/linux_start.h"
-#include "app/window/window_between.h"
+#include "app/window/every_program_qt.h"
 #include "monitor/monitor.h"
 #include "platform/linux/file_places.h"
 #include "platform/linux/instance_lock.h"
@@ -77,9 +77,9 @@ int ShowAndRun(QApplication& app, bool every_program, platform::linux_os::FilePl
   });
 
   parts.LoadEvery();
-  std::unique_ptr<WindowBetween> between;
+  std::unique_ptr<EveryProgramQt> between;
   if (parts.EveryProgram(every_program)) {
-    between = std::make_unique<WindowBetween>(monitor, events, diagnostics);
+    between = std::make_unique<EveryProgramQt>(monitor, events, diagnostics);
   }
   // Qt ends the process itself when the display goes: the options are saved all the same.
   std::optional<qt::LostDisplayExit> display_loss(std::in_place, [&] {

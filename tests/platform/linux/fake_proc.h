@@ -30,6 +30,7 @@ struct FakeProcess {
   uint64_t start_time = 4242;
   uint64_t start_code = 0x5000;  // where its program's code starts
   std::string cmdline;           // its arguments, each ended by a NUL
+  uint32_t tgid = 0;             // its thread group (0: its own pid; another: a thread of that)
 };
 
 class FakeProc {
@@ -41,6 +42,8 @@ class FakeProc {
     auto folder = dir_.Path() / std::to_string(p.pid);
     std::filesystem::create_directories(folder);
     if (p.has_stat) Update(p);
+    std::ofstream(folder / "status") << "Name:\t" << p.comm << "\nTgid:\t"
+                                     << (p.tgid ? p.tgid : p.pid) << "\nPid:\t" << p.pid << "\n";
     SetExe(folder, p.exe, p.exe_target);
     std::ofstream(folder / "cmdline", std::ios::binary) << p.cmdline;
   }
@@ -65,6 +68,10 @@ class FakeProc {
     SetExe(dir_.Path() / std::to_string(pid), exe, exe_target);
   }
 
+  // The last pid the kernel gave, as ns_last_pid tells it, and the highest pid it gives.
+  void SetLastPid(uint32_t pid) { Write("sys/kernel/ns_last_pid", std::to_string(pid) + "\n"); }
+  void SetPidMax(uint32_t pid_max) { Write("sys/kernel/pid_max", std::to_string(pid_max) + "\n"); }
+
   // Creates an empty file at relative and returns its path.
   std::string AddFile(const std::string& relative) {
     auto path = dir_.Path() / relative;
@@ -79,6 +86,12 @@ class FakeProc {
   void Remove(const std::string& relative) { std::filesystem::remove_all(dir_.Path() / relative); }
 
  private:
+  void Write(const std::string& relative, const std::string& text) {
+    auto path = dir_.Path() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::trunc) << text;
+  }
+
   static void SetExe(const std::filesystem::path& folder, Exe exe, const std::string& target) {
     std::filesystem::remove(folder / "exe");
     if (exe == Exe::kLink) std::filesystem::create_symlink(target, folder / "exe");

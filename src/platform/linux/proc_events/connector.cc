@@ -15,8 +15,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -26,8 +29,19 @@ namespace tolvane::platform::linux_os {
 
 namespace {
 
-// Room for the kernel to hold a burst while the reading thread names execs.
-constexpr int kReceiveBuffer = 4 << 20;
+// Room for the kernel to hold a burst while the reading thread names execs: as much as
+// CAP_NET_ADMIN lets the socket take; without it, as much as net.core.rmem_max allows.
+constexpr int kReceiveBuffer = 32 << 20;
+
+// Datagrams read by one call, each room for one message of the connector (about 100 bytes).
+constexpr unsigned kBatch = 64;
+constexpr size_t kDatagramBytes = 512;
+
+// After a wake-up that came hard on the previous one, the reading thread rests this long before
+// it reads again, so that a stream of events is read in batches rather than one wake-up each;
+// a lone event is read at once. Short enough that a program is still running, and its
+// executable still readable, when its exec is read.
+constexpr auto kBusyRest = std::chrono::microseconds(500);
 
 // A subscription message: netlink header, connector header, the operation.
 constexpr size_t kOpBytes = NLMSG_LENGTH(sizeof(cn_msg) + sizeof(uint32_t));
@@ -58,8 +72,8 @@ proc_event EventOf(const cn_msg* message, size_t bytes_left) {
   return event;
 }
 
-// The connector's messages in a datagram of n bytes, each with its event copied out; f returns
-// false to stop.
+// The connector's messages in a datagram of n bytes, each with its event copied out and its
+// sequence number (counted per CPU by the kernel); f returns false to stop.
 template <typename F>
 void ForEachEvent(const char* buf, size_t n, F f) {
   auto* header = reinterpret_cast<const nlmsghdr*>(buf);
@@ -71,7 +85,8 @@ void ForEachEvent(const char* buf, size_t n, F f) {
     if (message->id.idx != CN_IDX_PROC || message->id.val != CN_VAL_PROC) continue;
     const char* end = reinterpret_cast<const char*>(header) + header->nlmsg_len;
     if (!f(EventOf(message,
-                   static_cast<size_t>(end - reinterpret_cast<const char*>(message->data))))) {
+                   static_cast<size_t>(end - reinterpret_cast<const char*>(message->data))),
+           message->seq)) {
       return;
     }
   }
@@ -91,6 +106,13 @@ std::string WhyNotInTheseNamespaces(const std::string& proc_root) {
            "subscription to its process events";
   }
   return {};
+}
+
+void RaiseReceiveBuffer(int socket) {
+  int size = kReceiveBuffer;
+  if (setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) == 0) return;
+  // Without CAP_NET_ADMIN the kernel caps the size at net.core.rmem_max by itself.
+  setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 }
 
 bool HasNetAdmin() {
@@ -138,16 +160,17 @@ std::string ProcConnector::Start() {
   if (std::string why_not = WhyNotInTheseNamespaces(proc_root_); !why_not.empty()) {
     return why_not;
   }
+  if (queue_.WakeFd() < 0) {
+    errno = queue_.WakeError();
+    return fail("eventfd");
+  }
   proc_fd_ = open(proc_root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (proc_fd_ < 0) return fail("cannot open " + proc_root_);
   stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (stop_fd_ < 0) return fail("eventfd");
   socket_ = socket(PF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_CONNECTOR);
   if (socket_ < 0) return fail("netlink connector socket");
-  const int size = kReceiveBuffer;
-  if (setsockopt(socket_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0) {
-    setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-  }
+  RaiseReceiveBuffer(socket_);
   sockaddr_nl address{};
   address.nl_family = AF_NETLINK;
   address.nl_groups = CN_IDX_PROC;
@@ -185,6 +208,7 @@ std::string ProcConnector::Start() {
     socket_ = -1;
     return why_not;
   }
+  batch_.reset(new char[kBatch * kDatagramBytes]);
   reader_ = std::thread([this] { ReadLoop(); });
   return {};
 }
@@ -209,7 +233,7 @@ std::string ProcConnector::CheckOwnPids() {
         continue;
       }
       bool found = false;
-      ForEachEvent(buf, static_cast<size_t>(n), [&](const proc_event& event) {
+      ForEachEvent(buf, static_cast<size_t>(n), [&](const proc_event& event, uint32_t) {
         const auto& fork = event.event_data.fork;
         found = event.what == proc_event::PROC_EVENT_FORK && fork.child_tgid == child &&
                 fork.parent_tgid == self;
@@ -226,10 +250,12 @@ std::string ProcConnector::CheckOwnPids() {
 }
 
 void ProcConnector::ReadLoop() {
-  alignas(nlmsghdr) char buf[16384];
+  pthread_setname_np(pthread_self(), "tolvane-events");
   std::string name;
   name.reserve(EventQueue::kNameBytes);
   pollfd fds[2] = {{socket_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+  using Clock = std::chrono::steady_clock;
+  auto last_wake = Clock::time_point();
   for (;;) {
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -237,28 +263,60 @@ void ProcConnector::ReadLoop() {
     }
     if (fds[1].revents != 0) return;
     // Everything that waits is read before the next poll: one wake-up per burst.
-    for (;;) {
-      const ssize_t n = recv(socket_, buf, sizeof buf, MSG_DONTWAIT);
-      if (n < 0) {
-        if (errno == ENOBUFS) {
-          queue_.Overrun();  // the kernel dropped events it could not hold
-          continue;
-        }
-        break;
-      }
-      try {
-        Handle(buf, static_cast<size_t>(n), name);
-      } catch (const std::bad_alloc&) {
-        // Out of memory for what the events tell: they are lost like those of a full buffer,
-        // and the next look puts the picture right.
-        queue_.Overrun();
-      }
+    while (ReadBatch(name)) {
     }
+    const auto now = Clock::now();
+    if (now - last_wake < kBusyRest * 2) {
+      // A stream of events: rest, so that the next wake-up finds a batch.
+      const timespec rest{0, std::chrono::nanoseconds(kBusyRest).count()};
+      if (ppoll(&fds[1], 1, &rest, nullptr) > 0) return;
+    }
+    last_wake = now;
   }
 }
 
+bool ProcConnector::ReadBatch(std::string& name) {
+  mmsghdr messages[kBatch] = {};
+  iovec parts[kBatch];
+  for (unsigned i = 0; i < kBatch; ++i) {
+    parts[i] = {batch_.get() + i * kDatagramBytes, kDatagramBytes};
+    messages[i].msg_hdr.msg_iov = &parts[i];
+    messages[i].msg_hdr.msg_iovlen = 1;
+  }
+  const int n = recvmmsg(socket_, messages, kBatch, MSG_DONTWAIT, nullptr);
+  if (n < 0) {
+    if (errno != ENOBUFS) return false;
+    // The kernel dropped events it could not hold: how many, the sequence numbers of the next
+    // ones tell.
+    queue_.Overrun(0);
+    return true;
+  }
+  for (int i = 0; i < n; ++i) {
+    try {
+      Handle(batch_.get() + static_cast<size_t>(i) * kDatagramBytes,
+             std::min<size_t>(messages[i].msg_len, kDatagramBytes), name);
+    } catch (const std::bad_alloc&) {
+      // Out of memory for what the events tell: they are lost like those of a full buffer,
+      // and the next look puts the picture right.
+      queue_.Lost();
+    }
+  }
+  return n == static_cast<int>(kBatch);
+}
+
+void ProcConnector::CountGap(uint32_t cpu, uint32_t seq) {
+  if (cpu >= kMostCpus) return;
+  if (cpu >= next_seq_.size()) next_seq_.resize(cpu + 1, kUnseen);
+  const uint64_t expected = next_seq_[cpu];
+  next_seq_[cpu] = static_cast<uint64_t>(seq) + 1;
+  if (expected == kUnseen) return;
+  const uint32_t gap = seq - static_cast<uint32_t>(expected);  // wraps with the kernel's count
+  if (gap != 0 && gap < (1u << 30)) queue_.Overrun(gap);
+}
+
 void ProcConnector::Handle(const char* buf, size_t n, std::string& name) {
-  ForEachEvent(buf, n, [&](const proc_event& event) {
+  ForEachEvent(buf, n, [&](const proc_event& event, uint32_t seq) {
+    CountGap(event.cpu, seq);
     switch (event.what) {
       case proc_event::PROC_EVENT_EXEC: {
         const uint32_t pid = static_cast<uint32_t>(event.event_data.exec.process_tgid);

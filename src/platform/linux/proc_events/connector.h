@@ -2,13 +2,20 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/linux/proc_events/event_queue.h"
 #include "platform/linux/proc_name.h"
 
 namespace tolvane::platform::linux_os {
+
+// Raises the receive buffer of socket as far as this process may: past net.core.rmem_max with
+// CAP_NET_ADMIN, up to it without.
+void RaiseReceiveBuffer(int socket);
 
 // Whether this process holds CAP_NET_ADMIN, which listening to the connector takes.
 bool HasNetAdmin();
@@ -34,9 +41,15 @@ class ProcConnector {
   std::string Start();
 
   EventQueue& Events() { return queue_; }
+  int WakeFd() const { return queue_.WakeFd(); }
 
  private:
   void ReadLoop();
+  // Reads and queues the datagrams that wait, one batch; true when more may wait.
+  bool ReadBatch(std::string& name);
+  // Tells the queue of the events the kernel dropped on cpu, told by a gap before seq in the
+  // kernel's count of that CPU's events.
+  void CountGap(uint32_t cpu, uint32_t seq);
   // Queues the events of one datagram of n bytes; name is the buffer for the exec's name.
   void Handle(const char* buf, size_t n, std::string& name);
   bool SendOp(int op);
@@ -48,6 +61,12 @@ class ProcConnector {
   EventQueue queue_;
   // Names each exec as the look would; used by the reading thread alone.
   ProcessNamer namer_;
+  // The sequence number awaited next from each CPU (kUnseen before its first event).
+  static constexpr uint64_t kUnseen = ~uint64_t{0};
+  static constexpr uint32_t kMostCpus = 8192;
+  std::vector<uint64_t> next_seq_;
+  // Room for one batch of datagrams, used by the reading thread alone.
+  std::unique_ptr<char[]> batch_;
   int socket_ = -1;
   int proc_fd_ = -1;
   int stop_fd_ = -1;

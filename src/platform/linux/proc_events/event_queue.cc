@@ -4,12 +4,15 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace tolvane::platform::linux_os {
 
 EventQueue::EventQueue()
-    : slots_(new Slot[kCapacity]), wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : slots_(new Slot[kCapacity]), wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (wake_fd_ < 0) wake_error_ = errno;
+}
 
 EventQueue::~EventQueue() {
   if (wake_fd_ >= 0) close(wake_fd_);
@@ -35,14 +38,11 @@ bool EventQueue::Push(ProcessEventKind kind, uint32_t pid, uint32_t parent, std:
     wake = !woken_;
     woken_ = true;
   }
-  if (wake) {
-    const uint64_t one = 1;
-    (void)!write(wake_fd_, &one, sizeof one);
-  }
+  WakeConsumer(wake);
   return true;
 }
 
-void EventQueue::Overrun() {
+void EventQueue::Lost() {
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
@@ -50,7 +50,24 @@ void EventQueue::Overrun() {
     wake = !woken_;
     woken_ = true;
   }
-  if (wake) {
+  WakeConsumer(wake);
+}
+
+void EventQueue::Overrun(uint64_t dropped) {
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    losses_.any = true;
+    losses_.os_dropped = true;
+    losses_.dropped += dropped;
+    wake = !woken_;
+    woken_ = true;
+  }
+  WakeConsumer(wake);
+}
+
+void EventQueue::WakeConsumer(bool wake) {
+  if (wake && wake_fd_ >= 0) {
     const uint64_t one = 1;
     (void)!write(wake_fd_, &one, sizeof one);
   }
@@ -61,7 +78,7 @@ bool EventQueue::Next(ProcessEvent* event) {
     std::lock_guard lock(mutex_);
     if (size_ == 0) {
       // Emptied: the next Push wakes the consumer again.
-      if (woken_) {
+      if (woken_ && wake_fd_ >= 0) {
         uint64_t count = 0;
         (void)!read(wake_fd_, &count, sizeof count);
         woken_ = false;

@@ -30,16 +30,23 @@ class EventQueue final : public platform::ProcessEvents {
   // kNameBytes is cut. Returns false when the queue was full and the event was dropped.
   bool Push(ProcessEventKind kind, uint32_t pid, uint32_t parent, std::string_view name,
             time_t when);
-  // Producer: the OS dropped events of its own (an unknown number).
-  void Overrun();
+  // Producer: events were lost on the way here (an unknown number).
+  void Lost();
+  // Producer: the OS dropped `dropped` events of its own (0: it did not tell how many yet).
+  void Overrun(uint64_t dropped);
 
-  // Readable while events wait; the consumer need not read it, Next clears it.
+  // Readable while events wait; the consumer need not read it, Next clears it. -1 when no
+  // eventfd could be made (WakeError tells why): nothing can wait on such a queue.
   int WakeFd() const { return wake_fd_; }
+  int WakeError() const { return wake_error_; }
 
   bool Next(ProcessEvent* event) override;
   Losses TakeLosses() override;
 
  private:
+  // Writes the wake descriptor when wake (the consumer was not woken yet); without mutex_.
+  void WakeConsumer(bool wake);
+
   struct Slot {
     ProcessEventKind kind;
     uint32_t pid;
@@ -55,6 +62,7 @@ class EventQueue final : public platform::ProcessEvents {
   size_t size_ = 0;
   Losses losses_;
   int wake_fd_ = -1;
+  int wake_error_ = 0;
   bool woken_ = false;
   // The consumer's copy of the event it delivered last, and its local time.
   Slot current_{};

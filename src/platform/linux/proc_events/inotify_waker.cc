@@ -15,18 +15,18 @@ namespace tolvane::platform::linux_os {
 
 namespace {
 
-void Add(std::vector<WatchedFolder>& out, std::string path, bool only_executables) {
+void Add(std::vector<WatchedFolder>& out, std::string path, Opens opens) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   if (path.empty() || path[0] != '/') return;  // a relative PATH entry names no fixed folder
   for (const WatchedFolder& f : out) {
     if (f.path == path) return;
   }
-  out.push_back({std::move(path), only_executables});
+  out.push_back({std::move(path), opens});
 }
 
 // The folders right inside parent whose names pass keep(name).
 template <typename Keep>
-void AddChildren(std::vector<WatchedFolder>& out, const std::string& parent, bool only_executables,
+void AddChildren(std::vector<WatchedFolder>& out, const std::string& parent, Opens opens,
                  Keep keep) {
   DIR* dir = opendir(parent.c_str());
   if (!dir) return;
@@ -35,7 +35,7 @@ void AddChildren(std::vector<WatchedFolder>& out, const std::string& parent, boo
     if (name == "." || name == ".." || !keep(name)) continue;
     const std::string path = parent + "/" + std::string(name);
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) Add(out, path, only_executables);
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) Add(out, path, opens);
   }
   closedir(dir);
 }
@@ -47,20 +47,21 @@ std::vector<WatchedFolder> ExecutableFolders(const char* path_env, const char* h
   std::string_view path = path_env ? path_env : "";
   while (!path.empty()) {
     const size_t colon = path.find(':');
-    Add(out, std::string(path.substr(0, colon)), false);
+    Add(out, std::string(path.substr(0, colon)), Opens::kAny);
     path = colon == std::string_view::npos ? std::string_view() : path.substr(colon + 1);
   }
-  // The dynamic loader opens the libraries of a program just after its exec: by then the process
-  // runs the new executable, which the look then finds.
-  AddChildren(out, "/usr", false, [](std::string_view n) { return n.starts_with("lib"); });
+  Add(out, "/usr/libexec", Opens::kAny);
+  // The kernel opens a program's dynamic loader during its exec: by the time the look comes,
+  // the process runs the new executable, which the look then finds.
   for (const char* lib : {"/usr/lib", "/usr/lib64", "/usr/lib32"}) {
-    AddChildren(out, lib, false,
+    Add(out, lib, Opens::kLoader);
+    AddChildren(out, lib, Opens::kLoader,
                 [](std::string_view n) { return n.find("-linux-") != std::string_view::npos; });
   }
-  Add(out, "/opt", true);
-  AddChildren(out, "/opt", true, [](std::string_view) { return true; });
-  Add(out, "/tmp", true);
-  if (home && *home) Add(out, home, true);
+  Add(out, "/opt", Opens::kExecutables);
+  AddChildren(out, "/opt", Opens::kExecutables, [](std::string_view) { return true; });
+  Add(out, "/tmp", Opens::kExecutables);
+  if (home && *home) Add(out, home, Opens::kExecutables);
   return out;
 }
 
@@ -78,10 +79,14 @@ std::string InotifyWaker::Start(const std::vector<WatchedFolder>& folders) {
       last_error = errno;
       continue;
     }
-    // A folder reached again through a link keeps its first entry: the stricter filter wins.
+    // A folder reached again through a link keeps one entry: the wider filter wins, so that
+    // what either entry would wake for still wakes.
     auto [it, added] = folders_.emplace(wd, folder);
-    if (!added)
-      it->second.only_executables = it->second.only_executables && folder.only_executables;
+    if (!added && folder.opens != it->second.opens) {
+      it->second.opens = it->second.opens == Opens::kAny || folder.opens == Opens::kAny
+                             ? Opens::kAny
+                             : Opens::kExecutables;
+    }
   }
   if (folders_.empty()) {
     close(fd_);
@@ -108,8 +113,12 @@ bool InotifyWaker::Take() {
       if ((event->mask & IN_ISDIR) || event->len == 0) continue;
       const auto folder = folders_.find(event->wd);
       if (folder == folders_.end()) continue;
-      if (!folder->second.only_executables) {
+      if (folder->second.opens == Opens::kAny) {
         wake = true;
+        continue;
+      }
+      if (folder->second.opens == Opens::kLoader) {
+        wake = std::string_view(event->name).starts_with("ld-");
         continue;
       }
       path_.assign(folder->second.path).append("/").append(event->name);

@@ -8,16 +8,26 @@
 
 namespace tolvane::platform::linux_os {
 
-// A folder to watch, and whether an opened file there counts only when it is an executable
-// (folders such as /tmp or the home folder hold much else).
-struct WatchedFolder {
-  std::string path;
-  bool only_executables = false;
+// Which opened files of a folder wake.
+enum class Opens {
+  kAny,          // a folder of programs only (the PATH folders)
+  kExecutables,  // files with an execute bit (folders such as /tmp or the home folder hold much
+                 // else)
+  kLoader,       // the dynamic loader (ld-*), which the kernel opens at every exec of a
+                 // dynamically linked program, wherever the program lies
 };
 
-// The folders that hold executables: those of path_env (a PATH value), /usr/lib*, their
-// multiarch folders (such as /usr/lib/x86_64-linux-gnu), /usr/libexec, /opt and the folders
-// of its packages, /tmp and home. Each folder is watched by itself, never the tree below it.
+// A folder to watch, and which opened files there wake.
+struct WatchedFolder {
+  std::string path;
+  Opens opens = Opens::kAny;
+};
+
+// The folders that hold executables: those of path_env (a PATH value), /usr/libexec, /opt and
+// the folders of its packages, /tmp and home; and for the dynamic loader /usr/lib, /usr/lib32,
+// /usr/lib64 and their multiarch folders (such as /usr/lib/x86_64-linux-gnu), so that a
+// dynamically linked program started from anywhere wakes, while the libraries opened there do
+// not. Each folder is watched by itself, never the tree below it.
 std::vector<WatchedFolder> ExecutableFolders(const char* path_env, const char* home);
 
 // Not thread-safe: one thread reads it.

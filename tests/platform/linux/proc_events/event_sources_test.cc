@@ -15,10 +15,10 @@
 
 #include "fakes/temp_folder.h"
 #include "fakes/time_zone.h"
-#include "platform/linux/proc_events/between_pump.h"
 #include "platform/linux/proc_events/connector.h"
 #include "platform/linux/proc_events/event_queue.h"
 #include "platform/linux/proc_events/inotify_waker.h"
+#include "platform/linux/proc_events/look_pacer.h"
 
 extern char** environ;
 
@@ -102,9 +102,9 @@ TEST(EventQueueTest, StampsAreTheLocalTimeOfEachEventAcrossTheSummerTimeChanges)
 TEST(InotifyWakerTest, AnExecutableOpenedWakesAndOtherFilesDoNot) {
   fakes::TempFolder any, only_programs;
   InotifyWaker waker;
-  ASSERT_EQ(waker.Start({{any.Path().string(), false},
-                         {only_programs.Path().string(), true},
-                         {"/nonexistent/tolvane", false}}),
+  ASSERT_EQ(waker.Start({{any.Path().string(), Opens::kAny},
+                         {only_programs.Path().string(), Opens::kExecutables},
+                         {"/nonexistent/tolvane", Opens::kAny}}),
             "");
   EXPECT_EQ(waker.Watched(), 2u);
 
@@ -124,19 +124,40 @@ TEST(InotifyWakerTest, AnExecutableOpenedWakesAndOtherFilesDoNot) {
   EXPECT_TRUE(waker.Take());  // here every opened file counts
 }
 
+// A dynamically linked program started from a folder nobody watches wakes through its loader,
+// while the libraries opened beside the loader do not.
+TEST(InotifyWakerTest, TheLoaderWakesForAProgramFromAnywhereAndLibrariesDoNot) {
+  std::error_code error;
+  const fs::path loader = fs::canonical("/lib64/ld-linux-x86-64.so.2", error);
+  if (error) GTEST_SKIP() << "no x86-64 dynamic loader here";
+  InotifyWaker waker;
+  ASSERT_EQ(waker.Start({{loader.parent_path().string(), Opens::kLoader}}), "");
+  const fs::path library = loader.parent_path() / "libc.so.6";
+  if (fs::exists(library)) {
+    std::ifstream(library).get();
+    ASSERT_TRUE(Readable(waker.Fd(), 2000));
+    EXPECT_FALSE(waker.Take());
+  }
+  fakes::TempFolder elsewhere;
+  fs::copy_file("/bin/true", elsewhere.File("tvloader"));
+  RunProgram(elsewhere.File("tvloader"), "");
+  ASSERT_TRUE(Readable(waker.Fd(), 2000));
+  EXPECT_TRUE(waker.Take());
+}
+
 TEST(InotifyWakerTest, FoldersHoldThePathTheLibrariesAndNoRelativeEntry) {
   const auto folders = ExecutableFolders("/usr/local/bin:relative:/usr/bin/:/usr/bin", "/home/u");
-  auto has = [&](const std::string& path, bool only) {
+  auto has = [&](const std::string& path, Opens opens) {
     for (const WatchedFolder& f : folders) {
-      if (f.path == path) return f.only_executables == only;
+      if (f.path == path) return f.opens == opens;
     }
     return false;
   };
-  EXPECT_TRUE(has("/usr/local/bin", false));
-  EXPECT_TRUE(has("/usr/bin", false));
-  EXPECT_TRUE(has("/usr/lib", false));
-  EXPECT_TRUE(has("/tmp", true));
-  EXPECT_TRUE(has("/home/u", true));
+  EXPECT_TRUE(has("/usr/local/bin", Opens::kAny));
+  EXPECT_TRUE(has("/usr/bin", Opens::kAny));
+  EXPECT_TRUE(has("/usr/lib", Opens::kLoader));
+  EXPECT_TRUE(has("/tmp", Opens::kExecutables));
+  EXPECT_TRUE(has("/home/u", Opens::kExecutables));
   for (const WatchedFolder& f : folders) EXPECT_EQ(f.path.find("relative"), std::string::npos);
   size_t bins = 0;
   for (const WatchedFolder& f : folders) bins += f.path == "/usr/bin";
@@ -182,6 +203,8 @@ TEST(ConnectorTest, TellsTheExecOfAProgramByItsNameAndItsEnd) {
   }
   EXPECT_TRUE(exec_seen);
   EXPECT_TRUE(exit_seen);
+  // The kernel's count of each CPU's events came without a gap: nothing is told as dropped.
+  EXPECT_FALSE(connector.Events().TakeLosses().os_dropped);
 }
 
 }  // namespace

@@ -20,22 +20,37 @@ namespace tolvane::monitor {
 // started when its first process appears where none of that name ran, and as stopped when its
 // last process ends, each with the time of its event, in the order the events came.
 //
-// Bounded: when more than kListedPerLook reports would come between two looks, or when the OS
-// lost events, the events are no longer applied until the next look, which sets the picture
-// right again; the execs passed over are counted. Such an episode lasts while the looks find
-// more than kQuietExecsPerLook execs since the previous look, and its end is told by one line,
-// "N programs started and ended too fast to list".
-class BetweenLooks {
+// Floods hide only themselves: a name that starts more than kStartsPerLook times between two
+// looks is summed from then on (its starts and ends are neither listed nor logged, and the looks
+// report it as the plain look would), until a look that follows a spell of at most
+// kCalmStartsPerLook starts of it (far fewer, so that a name near the bound does not go back
+// and forth); then one line tells "sh: 1,234 starts and ends". Every other name goes on being
+// listed.
+//
+// Bounded: when more than kListedPerLook reports would come between two looks, or when events
+// were lost, the events are no longer applied until the next look, which sets the picture right
+// again; the execs passed over are tallied by name (a name with more than kStartsPerLook of them
+// is summed from that look on) or counted. Such an episode lasts while the looks find more than
+// kQuietExecsPerLook execs of names not summed since the previous look, and its end is told by
+// one line, "N programs started and ended too fast to list". Events that the OS dropped are told
+// once per episode, with their number when the OS gives it, and ask for a look at once
+// (WantsLook) to put the picture right.
+class ProcessEventReporter {
  public:
+  static constexpr int32_t kStartsPerLook = 5;
+  static constexpr int32_t kCalmStartsPerLook = 1;
   static constexpr int32_t kListedPerLook = 500;
   static constexpr int32_t kQuietExecsPerLook = kListedPerLook / 2;
   // The most events one Drain applies, so that a flood cannot hold up the tick.
   static constexpr int32_t kEventsPerDrain = 4096;
   // The most ends kept from one look to the next.
   static constexpr size_t kEndedPerLook = 65536;
+  // The most names whose starts are tallied from one look to the next; beyond them a name's
+  // starts are listed, or counted in an episode.
+  static constexpr size_t kNamesTallied = 4096;
 
-  BetweenLooks(platform::ProcessEvents& events, EventReport& report,
-               const platform::CheckBoxes& options)
+  ProcessEventReporter(platform::ProcessEvents& events, EventReport& report,
+                       const platform::CheckBoxes& options)
       : events_(events), report_(report), options_(options) {}
 
   // Applies the waiting events and reports what they change. Nothing is applied before the
@@ -54,8 +69,11 @@ class BetweenLooks {
   // Takes a look's processes as the new picture; ends an episode of counted execs.
   void TakeLook(const LookRecorder& look);
 
-  // At the end of the run: tells the count of an episode that has not ended yet.
+  // At the end of the run: tells the counts of the episodes and the floods that have not ended.
   void Finish();
+
+  // Whether events were lost since the last look: a look now puts the picture right.
+  bool WantsLook() const { return lost_since_look_; }
 
   bool HasPicture() const { return has_picture_; }
   // Processes and names in the picture: what its memory holds.
@@ -69,6 +87,18 @@ class BetweenLooks {
   };
   using NameMap = std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>>;
   using NameNode = NameMap::value_type;
+  // The starts of one name since the last look, and while it is summed what it hid.
+  struct Flood {
+    int32_t starts = 0;
+    // Execs passed over in an episode, while the name was not summed.
+    int32_t passed_over = 0;
+    bool summed = false;
+    uint64_t hidden = 0;
+    // While summed: how many processes of the name the next look compares with, what the
+    // reports so far have told (none when the summing began, then what each look saw).
+    int32_t baseline = 0;
+  };
+  using FloodMap = std::unordered_map<std::string, Flood, NameHash, std::equal_to<>>;
   struct PidEntry {
     NameNode* name;
     uint32_t look;  // the look that last saw the process, or the one before which it appeared
@@ -80,13 +110,24 @@ class BetweenLooks {
   // One process of node fewer; reports a Stop at when for the last one.
   void Leave(NameNode* node, const platform::LocalDateTime* when);
   void Report(EventKind kind, const std::string& name, const platform::LocalDateTime& when);
+  // The tally of name, made when there is room; null without.
+  Flood* Tally(std::string_view name);
+  // Whether the start of name that came with an event is listed (else it is summed).
+  bool Listed(const std::string& name);
+  bool Summed(std::string_view name) const;
   void StartCounting();
   void TellCount();
+  // At a look: ends the summing of the names that calmed down, tells each, and sets the
+  // baseline of the others to what the look saw.
+  void SettleFloods();
+  void TellFlood(const std::string& name, const Flood& flood);
+  void TellLoss();
 
   platform::ProcessEvents& events_;
   EventReport& report_;
   const platform::CheckBoxes& options_;
   NameMap names_;
+  FloodMap floods_;
   std::unordered_map<uint32_t, PidEntry> pids_;
   std::vector<uint32_t> ended_;
   uint32_t look_ = 0;
@@ -99,6 +140,10 @@ class BetweenLooks {
   // An episode of counted execs goes on; unlisted_ holds its count.
   bool episode_ = false;
   uint64_t unlisted_ = 0;
+  // Events lost: since the last look, in the episode that goes on, and how many the OS told.
+  bool lost_since_look_ = false;
+  bool loss_episode_ = false;
+  uint64_t dropped_ = 0;
 };
 
 }  // namespace tolvane::monitor

@@ -1,8 +1,9 @@
 // Every program: process events between two looks, corrected by the looks, bounded under floods.
-#include "monitor/between_looks.h"
+#include "monitor/process_event_reporter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -48,15 +49,15 @@ struct EventCase {
   std::vector<std::string> lines;
 };
 
-class BetweenLooksTest : public ::testing::TestWithParam<EventCase> {};
+class ProcessEventReporterTest : public ::testing::TestWithParam<EventCase> {};
 
-TEST_P(BetweenLooksTest, ReportsTheseLines) {
+TEST_P(ProcessEventReporterTest, ReportsTheseLines) {
   EveryRig rig;
   GetParam().run(rig);
   EXPECT_EQ(rig.Lines(), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BetweenLooksTest,
+INSTANTIATE_TEST_SUITE_P(Cases, ProcessEventReporterTest,
                          ::testing::ValuesIn(std::vector<EventCase>{
                              {"ShortProgramEachWithItsOwnTime",
                               [](EveryRig& r) {
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BetweenLooksTest,
                          [](const auto& info) { return info.param.name; });
 
 // A flood of execs: some are listed, the rest counted, the episode told once when it calms.
-TEST(BetweenLooksFlood, ListsABoundedNumberAndCountsTheRest) {
+TEST(ProcessEventReporterFlood, ListsABoundedNumberAndCountsTheRest) {
   EveryRig rig;
   rig.Look(kBase);
   constexpr int kPerSpell = 1000;
@@ -189,10 +190,10 @@ TEST(BetweenLooksFlood, ListsABoundedNumberAndCountsTheRest) {
     rig.Look(kBase);
   }
   const size_t listed = rig.list.lines.size();
-  EXPECT_EQ(listed, static_cast<size_t>(BetweenLooks::kListedPerLook));
+  EXPECT_EQ(listed, static_cast<size_t>(ProcessEventReporter::kListedPerLook));
   rig.Look(kBase);  // a quiet spell ends the episode
   ASSERT_EQ(rig.list.lines.size(), listed + 1);
-  const uint64_t counted = 3 * kPerSpell - BetweenLooks::kListedPerLook / 2;
+  const uint64_t counted = 3 * kPerSpell - ProcessEventReporter::kListedPerLook / 2;
   EXPECT_EQ(rig.list.lines.back(),
             std::to_string(counted) + " programs started and ended too fast to list");
   // Nothing of the flood stays in memory.
@@ -206,8 +207,114 @@ TEST(BetweenLooksFlood, ListsABoundedNumberAndCountsTheRest) {
   EXPECT_EQ(rig.Lines().back(), "Stop after 14:00:06");
 }
 
+// The log's records as "Start name" or "Stop name", in their order.
+std::vector<std::string> Records(const fakes::MonitorRig& rig) {
+  std::vector<std::string> out;
+  for (const auto& [path, text] : rig.files.files) {
+    size_t at = 0;
+    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+      std::string record = text.substr(at, end - at);
+      if (!record.empty() && record.back() == '\r') record.pop_back();
+      const size_t comma = record.rfind(',');
+      out.push_back(record.substr(0, record.find(',')) + " " + record.substr(comma + 1));
+    }
+  }
+  return out;
+}
+
+// A flood of one name is summed by itself: the single start of another name in its middle is
+// listed and logged, and the log holds only real starts and ends, in their order.
+TEST(ProcessEventReporterFlood, AFloodOfOneNameHidesOnlyItself) {
+  EveryRig rig;
+  rig.options.Set(platform::Option::kLog, 1);
+  rig.Look(kBase);
+  constexpr int kStarts = 40;
+  uint32_t pid = 100;
+  for (int i = 0; i < kStarts; ++i, ++pid) {
+    if (i == kStarts / 2) {
+      rig.events.Exec(99, "backup", 2);
+      rig.events.Exit(99, 3);
+    }
+    rig.events.Exec(pid, "sh", 1);
+    rig.events.Exit(pid, 1);
+  }
+  rig.Look(kBase);
+  // Fewer starts, but more than a calm half second has: still summed.
+  for (int i = 0; i < 3; ++i, ++pid) {
+    rig.events.Exec(pid, "sh", 4);
+    rig.events.Exit(pid, 4);
+  }
+  rig.Look(kBase);
+  rig.Look(kBase);  // the flood has calmed down
+
+  std::vector<std::string> expected;
+  for (int i = 0; i < ProcessEventReporter::kStartsPerLook; ++i) {
+    expected.push_back("Start sh 14:00:01");
+    expected.push_back("Stop sh 14:00:01");
+  }
+  std::vector<std::string> logged;
+  for (int i = 0; i < ProcessEventReporter::kStartsPerLook; ++i) {
+    logged.push_back("Start sh");
+    logged.push_back("Stop sh");
+  }
+  expected.insert(expected.end(), {"Start backup 14:00:02", "Stop backup 14:00:03"});
+  logged.insert(logged.end(), {"Start backup", "Stop backup"});
+  const int hidden = kStarts + 3 - ProcessEventReporter::kStartsPerLook;
+  expected.push_back("sh: " + std::to_string(hidden) + " starts and ends");
+  EXPECT_EQ(rig.Lines(), expected);
+  EXPECT_EQ(Records(rig), logged);
+}
+
+// While a name is summed the looks report it as the plain look would, from what they saw: a
+// process of it that outlives the flood starts once and stops once, in order.
+TEST(ProcessEventReporterFlood, ASummedNameThatKeepsRunningIsReportedByTheLooks) {
+  EveryRig rig;
+  rig.Look(kBase);
+  for (uint32_t pid = 100; pid < 120; ++pid) {
+    rig.events.Exec(pid, "sh", 1);
+    if (pid != 119) rig.events.Exit(pid, 1);
+  }
+  rig.Look({{1, "bash"}, {2, "init"}, {119, "sh"}});
+  rig.Look({{1, "bash"}, {2, "init"}, {119, "sh"}});  // calm: the summing ends
+  rig.events.Exit(119, 5);
+  rig.Look(kBase);
+  std::vector<std::string> expected;
+  for (int i = 0; i < ProcessEventReporter::kStartsPerLook; ++i) {
+    expected.push_back("Start sh 14:00:01");
+    expected.push_back("Stop sh 14:00:01");
+  }
+  expected.insert(expected.end(),
+                  {"Start sh 13:05:09", "sh: 15 starts and ends", "Stop sh 14:00:05"});
+  EXPECT_EQ(rig.Lines(), expected);
+}
+
+// Events that the OS dropped ask for a look at once, which puts the picture right; the loss is
+// told once for its episode, with the number the OS gave.
+TEST(ProcessEventReporterLoss, DroppedEventsAreToldOnceAndALookRepairs) {
+  EveryRig rig;
+  rig.Look(kBase);
+  rig.events.Drop(30);
+  rig.events.Exec(10, "vi", 1);
+  rig.processes.Push(fakes::Listing({{2, "init"}, {10, "vi"}}));
+  const int opens = rig.processes.opens;
+  rig.monitor.DrainEvents();  // the look runs now, not at the next tick
+  EXPECT_EQ(rig.processes.opens, opens + 1);
+  rig.events.Drop(7);  // the same episode
+  rig.processes.Push(fakes::Listing({{2, "init"}, {10, "vi"}}));
+  rig.monitor.DrainEvents();
+  rig.Look({{2, "init"}, {10, "vi"}});
+  rig.Look({{2, "init"}, {10, "vi"}});
+  const std::vector<std::string> lines = rig.Lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Stop bash 13:05:09");
+  EXPECT_EQ(lines[1], "Start vi 13:05:09");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "the system dropped 37 process events; the looks put the picture right"),
+            1);
+}
+
 // A count not yet told when the run ends is told then.
-TEST(BetweenLooksFlood, TheEndTellsACountNotYetTold) {
+TEST(ProcessEventReporterFlood, TheEndTellsACountNotYetTold) {
   EveryRig rig;
   rig.Look(kBase);
   rig.events.Lose(7);
@@ -218,16 +325,17 @@ TEST(BetweenLooksFlood, TheEndTellsACountNotYetTold) {
 }
 
 // A drain applies a bounded number of events, so a flood cannot hold up the tick.
-TEST(BetweenLooksFlood, OneDrainTakesABoundedNumberOfEvents) {
+TEST(ProcessEventReporterFlood, OneDrainTakesABoundedNumberOfEvents) {
   EveryRig rig;
   rig.Look(kBase);
-  for (uint32_t i = 0; i < 2 * BetweenLooks::kEventsPerDrain; ++i) rig.events.Exit(5000 + i);
+  for (uint32_t i = 0; i < 2 * ProcessEventReporter::kEventsPerDrain; ++i)
+    rig.events.Exit(5000 + i);
   rig.monitor.DrainEvents();
-  EXPECT_EQ(rig.events.Waiting(), static_cast<size_t>(BetweenLooks::kEventsPerDrain));
+  EXPECT_EQ(rig.events.Waiting(), static_cast<size_t>(ProcessEventReporter::kEventsPerDrain));
 }
 
 // Without process events the tick is the plain look: the same lines for the same snapshots.
-TEST(BetweenLooksPlain, LooksAloneReportAsWithoutEvents) {
+TEST(ProcessEventReporterPlain, LooksAloneReportAsWithoutEvents) {
   EveryRig every;
   fakes::MonitorRig plain;
   const std::vector<Processes> looks = {

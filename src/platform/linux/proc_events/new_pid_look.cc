@@ -1,0 +1,186 @@
+// NewPidLook: the range of pids since the last look, pidfds in one epoll for the ends.
+#include "platform/linux/proc_events/new_pid_look.h"
+
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "platform/linux/proc_events/exec_name.h"
+
+namespace tolvane::platform::linux_os {
+
+namespace {
+
+// The epoll tag of the descriptor added by Watch; the others carry their process's pid.
+constexpr uint64_t kOtherTag = ~uint64_t{0};
+// Descriptors kept free for everything else the program opens, the look's own included.
+constexpr rlim_t kReserve = 128;
+constexpr size_t kMostWatched = 65536;
+
+// The number that text holds after its last blank (loadavg: "0.52 0.58 0.59 1/467 12345").
+uint32_t LastNumber(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+  const size_t blank = text.find_last_of(' ');
+  if (blank != std::string_view::npos) text.remove_prefix(blank + 1);
+  uint32_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// The contents of relative under dir (at most size bytes), empty when it cannot be read.
+std::string_view ReadSmall(int dir, const char* relative, char* buf, size_t size) {
+  const int fd = openat(dir, relative, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const ssize_t n = read(fd, buf, size);
+  close(fd);
+  return n > 0 ? std::string_view(buf, static_cast<size_t>(n)) : std::string_view();
+}
+
+}  // namespace
+
+NewPidLook::~NewPidLook() {
+  for (const auto& [pid, fd] : watched_) close(fd);
+  if (epoll_fd_ >= 0) close(epoll_fd_);
+  if (proc_fd_ >= 0) close(proc_fd_);
+}
+
+std::string NewPidLook::Start() {
+  if (queue_.WakeFd() < 0) return std::string("eventfd: ") + std::strerror(queue_.WakeError());
+  proc_fd_ = open(proc_root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc_fd_ < 0) return "cannot open " + proc_root_ + ": " + std::strerror(errno);
+  epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
+  if (epoll_fd_ < 0) return std::string("epoll: ") + std::strerror(errno);
+  last_ = LastPid();
+  if (last_ == 0) return "the last pid given is not told by " + proc_root_;
+  char buf[32];
+  if (const uint32_t most = LastNumber(ReadSmall(proc_fd_, "sys/kernel/pid_max", buf, sizeof buf));
+      most > 0) {
+    pid_max_ = most;
+  }
+  rlimit limit{};
+  if (watch_exits_ && getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur > 2 * kReserve) {
+    budget_ = std::min<size_t>((limit.rlim_cur - kReserve) / 2, kMostWatched);
+  }
+  return {};
+}
+
+bool NewPidLook::Watch(int fd) {
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.u64 = kOtherTag;
+  other_fd_ = fd;
+  return epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &event) == 0;
+}
+
+uint32_t NewPidLook::LastPid() {
+  char buf[128];
+  if (const uint32_t last = LastNumber(ReadSmall(proc_fd_, "sys/kernel/ns_last_pid", buf, 32));
+      last > 0) {
+    return last;
+  }
+  return LastNumber(ReadSmall(proc_fd_, "loadavg", buf, sizeof buf));
+}
+
+bool NewPidLook::IsProcess(uint32_t pid) {
+  char path[32];
+  std::snprintf(path, sizeof path, "%u/status", pid);
+  char buf[1024];
+  const std::string_view status = ReadSmall(proc_fd_, path, buf, sizeof buf);
+  constexpr std::string_view kTgid = "\nTgid:";
+  const size_t at = status.find(kTgid);
+  if (at == std::string_view::npos) return false;
+  std::string_view rest = status.substr(at + kTgid.size());
+  while (!rest.empty() && (rest.front() == '\t' || rest.front() == ' ')) rest.remove_prefix(1);
+  uint32_t tgid = 0;
+  std::from_chars(rest.data(), rest.data() + rest.size(), tgid);
+  return tgid == pid;
+}
+
+int NewPidLook::WatchEnd(uint32_t pid) {
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+  if (fd < 0) return errno == EINVAL ? -2 : -1;  // EINVAL: a thread, not a thread group
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.u64 = pid;
+  if (epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &event) != 0) {
+    close(fd);
+    return -1;
+  }
+  watched_[pid] = fd;
+  return fd;
+}
+
+void NewPidLook::ReadNew(uint32_t pid, time_t now) {
+  const int fd = watch_exits_ && watched_.size() < budget_ ? WatchEnd(pid) : -1;
+  if (fd == -2 || (fd == -1 && !IsProcess(pid))) return;
+  if (!ReadExecName(proc_fd_, pid, namer_, name_)) return;  // its end, if watched, comes too
+  queue_.Push(ProcessEventKind::kExec, pid, 0, name_, now);
+  if (young_.size() >= kMostYoung) young_.erase(young_.begin());
+  young_.push_back({pid, kYoungLooks, name_});
+}
+
+bool NewPidLook::Look(time_t now) {
+  // The young first: an exec since their first reading shows as a new name.
+  for (auto it = young_.begin(); it != young_.end();) {
+    if (!ReadExecName(proc_fd_, it->pid, namer_, name_)) {
+      it = young_.erase(it);
+      continue;
+    }
+    if (name_ != it->name) {
+      queue_.Push(ProcessEventKind::kExec, it->pid, 0, name_, now);
+      it->name = name_;
+    }
+    it = --it->looks_left > 0 ? it + 1 : young_.erase(it);
+  }
+  const uint32_t last = LastPid();
+  if (last == 0 || last == last_) return true;
+  const uint32_t previous = last_;
+  last_ = last;
+  const bool wrapped = last < previous && previous < pid_max_;
+  const uint64_t count = wrapped ? static_cast<uint64_t>(pid_max_ - 1 - previous) + last
+                                 : last - std::min(last, previous);
+  if (count > kMostNew) {
+    young_.clear();
+    return false;
+  }
+  if (!wrapped) {
+    for (uint32_t pid = previous + 1; pid <= last; ++pid) ReadNew(pid, now);
+  } else {  // the pids went round
+    for (uint32_t pid = previous + 1; pid < pid_max_; ++pid) ReadNew(pid, now);
+    for (uint32_t pid = 1; pid <= last; ++pid) ReadNew(pid, now);
+  }
+  return true;
+}
+
+bool NewPidLook::Take(time_t now) {
+  bool other = false;
+  epoll_event events[64];
+  for (;;) {
+    const int n = epoll_wait(epoll_fd_, events, 64, 0);
+    for (int i = 0; i < n; ++i) {
+      if (events[i].data.u64 == kOtherTag) {
+        other = true;
+        continue;
+      }
+      const auto pid = static_cast<uint32_t>(events[i].data.u64);
+      const auto found = watched_.find(pid);
+      if (found == watched_.end()) continue;
+      close(found->second);  // leaves the epoll too
+      watched_.erase(found);
+      queue_.Push(ProcessEventKind::kExit, pid, 0, {}, now);
+    }
+    if (n < 64) break;
+  }
+  return other;
+}
+
+}  // namespace tolvane::platform::linux_os
