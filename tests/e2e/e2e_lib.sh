@@ -137,3 +137,59 @@ wait_for_a_look() {
   start_marker
   wait_until 120 "the program reports $marker, started after $1" log_has_start "$marker"
 }
+
+# The icon's picture on the screen: a green monitor with a blue screen. Whether image $1 (any
+# file ImageMagick reads, or a window grabbed with import) holds at least $2 pixels near the
+# screen's blue and half as many near the frame's green: a panel's background, an empty slot or
+# a placeholder icon holds neither.
+icon_pixels() {
+  local image=$1 least=${2:-40} blue green
+  blue=$(colour_count "$image" '#1840C0')
+  green=$(colour_count "$image" '#30B040')
+  ((blue >= least && green >= least / 2))
+}
+# The number of pixels of image $1 near colour $2: marked first in a colour of their own, then
+# all else black, the marks white, and the mean of the image times its size.
+colour_count() {
+  convert "$1" -alpha off -fuzz 18% -fill '#FF00FE' -opaque "$2" -fuzz 0 -fill black \
+    +opaque '#FF00FE' -fill white -opaque '#FF00FE' -colorspace gray \
+    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+}
+# Whether X window $1 shows the icon's picture (grabbed from the screen, at its size there).
+icon_pixels_in_window() {
+  import -window root -crop "$(window_geometry "$1")" "$work/icon-grab.png" 2>/dev/null &&
+    icon_pixels "$work/icon-grab.png" 20
+}
+# X window $1's place on the screen as an ImageMagick geometry, WxH+X+Y.
+window_geometry() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
+}
+
+# Right-clicks the middle of X window $1: press and release there.
+right_click_window() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) mousedown 3
+  xdotool mouseup 3
+}
+# A visible window of the program other than those named: its popup menu while one is open.
+qt_menu_besides() {
+  xdotool search --onlyvisible --class tolvane 2>/dev/null | while read -r id; do
+    local known=0 other
+    for other in "$@"; do [[ $id -eq $other ]] && known=1; done
+    ((known)) || echo "$id"
+  done | awk 'NR == 1'
+}
+
+# Waits for process $1 (a job of this shell) to end, then checks its status 0 and that it saved
+# the options file $2; $3 names the way it was ended.
+check_ended_saved() {
+  local pid=$1 ini=$2 how=$3 status=0
+  process_ended() { ! kill -0 "$pid" 2>/dev/null; }
+  wait_until 60 "$how ends the program" process_ended
+  wait "$pid" || status=$?
+  ((status == 0)) || fail "$how: the program ended with status $status"
+  check_options_written "$ini" "$how"
+}

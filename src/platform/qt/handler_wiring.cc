@@ -11,8 +11,8 @@ void ConnectHandlers(ui::Tolvane_S_Events& events, Tolvane_S& form, TrayIcon& ic
   QObject::connect(&form, &Tolvane_S::hideClicked, [&events] { events.Cmd_Hide_Click(); });
   QObject::connect(&form, &Tolvane_S::endClicked, [&events] { events.Cmd_End_Click(); });
   QObject::connect(&form, &Tolvane_S::urlClicked, [&events] { events.lbl_URL_Click(); });
-  QObject::connect(icon.mnushow, &QAction::triggered, [&events] { events.mnushow_Click(); });
-  QObject::connect(icon.mnuexit, &QAction::triggered, [&events] { events.mnuexit_Click(); });
+  QObject::connect(&icon, &TrayIcon::mnushowClicked, [&events] { events.mnushow_Click(); });
+  QObject::connect(&icon, &TrayIcon::mnuexitClicked, [&events] { events.mnuexit_Click(); });
   QObject::connect(&icon, &TrayIcon::mouseMessage, [&events](int number) {
     // The number reaches the handler as X in twips, as the icon's notifications always have.
     events.Form_MouseDown(0, 0, static_cast<float>(number * kTwipsPerPixel), 0);

@@ -1,14 +1,47 @@
 // The window icon and the hand cursor from the built-in pictures.
 #include "platform/qt/pictures.h"
 
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
 
 namespace tolvane::qt {
+
+namespace {
+
+const QString kThemeName = QStringLiteral("tolvane");
+
+// A picture that answers the theme's name when asked for its name.
+class NamedPicture final : public QIconEngine {
+ public:
+  explicit NamedPicture(const QIcon& picture) : picture_(picture) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    picture_.paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return picture_.pixmap(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return picture_.availableSizes(mode, state);
+  }
+  QString iconName() override { return kThemeName; }
+  QIconEngine* clone() const override { return new NamedPicture(picture_); }
+
+ private:
+  QIcon picture_;
+};
+
+}  // namespace
 
 QIcon WindowIcon() { return QIcon(QStringLiteral(":/tolvane/tolvane.xpm")); }
 
 QCursor HandCursor() {
   return QCursor(QPixmap(QStringLiteral(":/tolvane/hand_cursor.xpm")), 12, 1);
+}
+
+QIcon TrayPicture(const QIcon& picture) {
+  if (QIcon::hasThemeIcon(kThemeName)) return QIcon::fromTheme(kThemeName);
+  return QIcon(new NamedPicture(picture));
 }
 
 uint32_t IconHandleOf(const QIcon& icon) {

@@ -22,10 +22,15 @@ constexpr int kLateLookMs = 1000;
 // How often the session bus is looked at while the icon is on a StatusNotifierItem host.
 constexpr int kBusLookMs = 1000;
 
+// Whether object is a window that Qt embeds into an XEmbed tray for an icon.
+bool IsQtXEmbedWindow(const QObject* object) {
+  return object->isWidgetType() && object->inherits("QSystemTrayIconSys");
+}
+
 // The window that Qt embeds into an XEmbed tray for the icon, if there is one.
 QWidget* XEmbedIconWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->inherits("QSystemTrayIconSys")) return widget;
+    if (IsQtXEmbedWindow(widget)) return widget;
   }
   return nullptr;
 }
@@ -48,12 +53,21 @@ int MouseMessage(QSystemTrayIcon::ActivationReason reason) {
 }
 
 TrayIcon::TrayIcon(const QIcon& icon, TrayLook look)
-    : mnushow(mnupop.addAction(QString::fromUtf8(ui::kMnuShowCaption))),
-      mnusplit(mnupop.addSeparator()),
-      mnuexit(mnupop.addAction(QString::fromUtf8(ui::kMnuExitCaption))),
+    : mnushow_(mnupop_.addAction(QString::fromUtf8(ui::kMnuShowCaption))),
+      mnusplit_(mnupop_.addSeparator()),
+      mnuexit_(mnupop_.addAction(QString::fromUtf8(ui::kMnuExitCaption))),
       picture_(icon),
       look_(std::move(look)) {
-  mnupop.setTitle(QStringLiteral("&menu"));
+  mnupop_.setTitle(QStringLiteral("&menu"));
+  if (!look_) {
+    looks_ = std::make_unique<TrayLooks>(QDBusConnection::sessionBus());
+    look_ = [this] { return looks_->Look(); };
+  }
+  connect(mnushow_, &QAction::triggered, this, &TrayIcon::mnushowClicked);
+  connect(mnuexit_, &QAction::triggered, this, &TrayIcon::mnuexitClicked);
+  // The icon's windows in an XEmbed tray are watched wherever they come from: Qt makes a new
+  // one when a tray starts again.
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
   clock_.start();
   connect(&look_timer_, &QTimer::timeout, this, &TrayIcon::LookAgain);
   connect(&bus_timer_, &QTimer::timeout, this, [this] {
@@ -84,17 +98,23 @@ bool TrayIcon::Shell_NotifyIcon(platform::NotifyCommand command,
   waited_out_ = false;
   use_picture_ = fields.hIcon == IconHandleOf(picture_);
   tip_ = QString::fromUtf8(fields.tip.data(), static_cast<qsizetype>(fields.tip.size()));
-  const TrayChoice choice = wait_.FirstLook(clock_.elapsed(), look_());
+  const TrayOffer offer = look_();
+  const TrayChoice choice = wait_.FirstLook(clock_.elapsed(), offer);
   if (choice == TrayChoice::Wait) {
     look_timer_.start(kWaitLookMs);
   } else {
-    PutOn(choice);
+    PutOn(choice, offer.watcher);
   }
   return true;
 }
 
 void TrayIcon::LookAgain() {
-  const TrayChoice choice = wait_.Look(clock_.elapsed(), look_());
+  if (icon_) {
+    LookOnTray();
+    return;
+  }
+  const TrayOffer offer = look_();
+  const TrayChoice choice = wait_.Look(clock_.elapsed(), offer);
   if (choice == TrayChoice::Wait) return;
   if (choice == TrayChoice::Fallback) {
     waited_out_ = true;
@@ -102,32 +122,42 @@ void TrayIcon::LookAgain() {
     emit noTray();
     return;
   }
-  look_timer_.stop();
-  PutOn(choice);
+  PutOn(choice, offer.watcher);
   emit trayArrived();
 }
 
-void TrayIcon::PutOn(TrayChoice kind) {
+void TrayIcon::LookOnTray() {
+  if (kind_ != TrayChoice::StatusNotifier) return;
+  const uint32_t watcher = look_().watcher;
+  if (watcher == 0 || watcher == watcher_) return;
+  // A watcher that took over knows nothing of the item offered to the one before it: the icon
+  // is made again, and registers with the new one.
+  icon_.reset();
+  PutOn(TrayChoice::StatusNotifier, watcher);
+}
+
+void TrayIcon::PutOn(TrayChoice kind, uint32_t watcher) {
   // Qt settles once per process on the kind of tray, when the first tray icon is made: it is
   // made only now that the chosen tray is up.
   icon_ = std::make_unique<QSystemTrayIcon>();
-  // The themed icon by name where the desktop has it; the window's picture otherwise.
-  if (use_picture_) icon_->setIcon(QIcon::fromTheme(QStringLiteral("tolvane"), picture_));
+  if (use_picture_) icon_->setIcon(TrayPicture(picture_));
   icon_->setToolTip(tip_);
   // Delivered after the activating event has been handled, so that the menu opens on its own.
   connect(icon_.get(), &QSystemTrayIcon::activated, this, &TrayIcon::Activate,
           Qt::QueuedConnection);
   icon_->show();
-  if (QWidget* embedded = XEmbedIconWindow()) {
+  // The tray is looked at on: a StatusNotifierItem watcher may be replaced.
+  look_timer_.start(kLateLookMs);
+  watcher_ = watcher;
+  if (XEmbedIconWindow()) {
     // Qt opens a context menu of its own on the right button's press in an XEmbed tray, so the
     // menu is not handed to it there; the release over the icon opens it.
     kind_ = TrayChoice::XEmbed;
-    WatchXEmbedIcon(*embedded);
   } else {
     // A StatusNotifierItem host shows the menu itself, read over D-Bus.
     kind_ = kind;
     if (kind == TrayChoice::StatusNotifier) {
-      icon_->setContextMenu(&mnupop);
+      icon_->setContextMenu(&mnupop_);
       bus_timer_.start(kBusLookMs);
     }
   }
@@ -139,15 +169,17 @@ void TrayIcon::Activate(QSystemTrayIcon::ActivationReason reason) {
   if (const int number = MouseMessage(reason)) emit mouseMessage(number);
 }
 
-void TrayIcon::WatchXEmbedIcon(QWidget& icon_window) {
-  if (xembed_icon_) xembed_icon_->removeEventFilter(this);
-  xembed_icon_ = &icon_window;
-  icon_window.installEventFilter(this);
+void TrayIcon::WatchXEmbedIcon(QWidget& icon_window) { xembed_icon_ = &icon_window; }
+
+bool TrayIcon::IsXEmbedIcon(QObject* watched) const {
+  if (watched == xembed_icon_) return true;
+  return kind_ == TrayChoice::XEmbed && IsQtXEmbedWindow(watched);
 }
 
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == xembed_icon_ &&
-      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+  // Every event of the application passes here: the type is looked at first.
+  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+      IsXEmbedIcon(watched)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton) {
       if (event->type() == QEvent::MouseButtonPress) {
@@ -162,7 +194,7 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void TrayIcon::Popup() { mnupop.exec(QCursor::pos()); }
+void TrayIcon::Popup() { mnupop_.exec(QCursor::pos()); }
 
 QString TrayIcon::Tip() const { return added_ ? tip_ : QString(); }
 

@@ -9,6 +9,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -30,24 +32,29 @@ class TrayIcon : public QObject, public platform::NotifyArea, public platform::P
   using TrayLook = std::function<TrayOffer()>;
 
   // icon is the window's icon picture, which a record's hIcon names by its IconHandleOf; look
-  // tells which notification areas are up (a fake in tests).
-  explicit TrayIcon(const QIcon& icon, TrayLook look = LookForTrays);
+  // tells which notification areas are up (a fake in tests; by default TrayLooks on the session
+  // bus and the X display).
+  explicit TrayIcon(const QIcon& icon, TrayLook look = {});
   ~TrayIcon() override;
 
   // NIM_ADD takes the record's tip (its bytes taken as UTF-8) and puts the icon on the tray that
   // is up, a StatusNotifierItem host before an XEmbed tray; without one it waits (see TrayWait)
-  // and reports noTray() when the wait is over, trayArrived() when a tray comes. NIM_DELETE
-  // removes the icon. Answers whether the request was taken.
+  // and reports noTray() when the wait is over, trayArrived() when a tray comes. While the icon
+  // is on a StatusNotifierItem host it is offered again to every new watcher (a panel started
+  // again); an XEmbed tray started again takes the icon back through Qt. NIM_DELETE removes the
+  // icon. Answers whether the request was taken.
   bool Shell_NotifyIcon(platform::NotifyCommand command,
                         const platform::NotifyIconBytes& record) override;
   void Popup() override;
 
   // An activation reported by Qt. On a StatusNotifierItem host each becomes its mouse message;
-  // in an XEmbed tray the right button is watched on the icon itself (WatchXEmbedIcon), so a
-  // context request there is left alone.
+  // in an XEmbed tray the right button is watched on the icon's own window, so a context
+  // request there is left alone.
   void Activate(QSystemTrayIcon::ActivationReason reason);
-  // The right button on the XEmbed icon's own window: its press is 516, its release over the
-  // icon 517, a release anywhere else nothing.
+  // The right button on an XEmbed icon's own window: its press is 516, its release over the
+  // icon 517, a release anywhere else nothing. Every window that Qt embeds for the icon is
+  // watched, also those it makes anew when a tray starts again; icon_window is watched besides
+  // them (a stand-in in tests).
   void WatchXEmbedIcon(QWidget& icon_window);
 
   // Whether the icon has been added and not removed (on a tray or waiting for one).
@@ -59,13 +66,13 @@ class TrayIcon : public QObject, public platform::NotifyArea, public platform::P
   QString Tip() const;
   // The menu handed to Qt for a StatusNotifierItem host to read over D-Bus; none elsewhere.
   const QMenu* HandedMenu() const { return icon_ ? icon_->contextMenu() : nullptr; }
-
-  QMenu mnupop;
-  QAction* const mnushow;
-  QAction* const mnusplit;
-  QAction* const mnuexit;
+  // The popup menu mnupop, to be read: its items mnushow, mnusplit and mnuexit.
+  const QMenu& Menu() const { return mnupop_; }
 
  signals:
+  // The menu's items were chosen: mnushow "表示", mnuexit "終了".
+  void mnushowClicked();
+  void mnuexitClicked();
   // The mouse message number of an activation of the icon.
   void mouseMessage(int number);
   // The icon has gone onto a tray.
@@ -78,10 +85,17 @@ class TrayIcon : public QObject, public platform::NotifyArea, public platform::P
 
  private:
   void LookAgain();
-  void PutOn(TrayChoice kind);
+  void LookOnTray();
+  void PutOn(TrayChoice kind, uint32_t watcher);
+  bool IsXEmbedIcon(QObject* watched) const;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  QMenu mnupop_;
+  QAction* const mnushow_;
+  QAction* const mnusplit_;
+  QAction* const mnuexit_;
   QIcon picture_;
+  std::unique_ptr<TrayLooks> looks_;  // the default look's state; none with a look given
   TrayLook look_;
   TrayWait wait_;
   QElapsedTimer clock_;
@@ -92,7 +106,8 @@ class TrayIcon : public QObject, public platform::NotifyArea, public platform::P
   bool use_picture_ = false;
   QString tip_;
   TrayChoice kind_ = TrayChoice::Wait;
-  QObject* xembed_icon_ = nullptr;
+  uint32_t watcher_ = 0;  // the StatusNotifierWatcher that the icon was offered to
+  QPointer<QObject> xembed_icon_;
   // Made when a tray takes the icon, gone with NIM_DELETE; never the application's child, so it
   // cannot outlive the application object.
   std::unique_ptr<QSystemTrayIcon> icon_;

@@ -178,7 +178,7 @@ TEST_P(OnTheTrayThatIsUp, TheMenuGoesWhereTheHostReadsIt) {
   tray.Tray_Add(7, 0, "トルヴァン");
   EXPECT_EQ(icon.Kind(), GetParam().kind);
   EXPECT_TRUE(icon.Reachable());
-  EXPECT_EQ(icon.HandedMenu() == &icon.mnupop, GetParam().menu_handed_over);
+  EXPECT_EQ(icon.HandedMenu() == &icon.Menu(), GetParam().menu_handed_over);
   icon.Activate(QSystemTrayIcon::Context);
   icon.Activate(QSystemTrayIcon::Trigger);
   log.WaitFor(GetParam().after_context.size());
@@ -251,12 +251,12 @@ TEST(TrayIcon, WaitsForALateTrayAndTakesItWhenItComes) {
 
 TEST(TrayIcon, MenuHoldsShowSeparatorExitInThisOrderAndNoMenuBar) {
   TrayIcon icon(WindowIcon());
-  const QList<QAction*> items = icon.mnupop.actions();
+  const QList<QAction*> items = icon.Menu().actions();
   ASSERT_EQ(items.size(), 3);
   EXPECT_EQ(items[0]->text(), QStringLiteral("表示"));
   EXPECT_TRUE(items[1]->isSeparator());
   EXPECT_EQ(items[2]->text(), QStringLiteral("終了"));
-  EXPECT_FALSE(icon.mnupop.isVisible());
+  EXPECT_FALSE(icon.Menu().isVisible());
 }
 
 TEST(Pictures, AreOurOwn32By32Pictures) {
@@ -268,6 +268,16 @@ TEST(Pictures, AreOurOwn32By32Pictures) {
   EXPECT_GT(qBlue(image.pixel(16, 14)), 150);  // the blue screen
   EXPECT_NE(IconHandleOf(icon), 0u);
   EXPECT_EQ(IconHandleOf(icon), IconHandleOf(QIcon(icon)));
+}
+
+TEST(Pictures, TheTrayIconCarriesTheThemeNameAndThePicture) {
+  // The tests' desktop has no icon theme that holds the program's icon, as with a portable copy.
+  ASSERT_FALSE(QIcon::hasThemeIcon(QStringLiteral("tolvane")));
+  const QIcon tray = TrayPicture(WindowIcon());
+  EXPECT_EQ(tray.name(), QStringLiteral("tolvane"));
+  const QImage image = tray.pixmap(22, 22).toImage();
+  ASSERT_EQ(image.size(), QSize(22, 22));
+  EXPECT_GT(qBlue(image.pixel(11, 10)), 150);  // the blue screen
 }
 
 TEST(Shell, RefusesAnythingButOpeningAWebAddress) {

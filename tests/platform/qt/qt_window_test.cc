@@ -126,11 +126,11 @@ TEST_F(WindowSequences, TheCloseBoxEndsTheProgramOnce) {
 
 TEST_F(WindowSequences, MenuItemsAndButtonsReachTheirHandlers) {
   events.Form_Load();
-  icon.mnushow->trigger();
+  icon.Menu().actions()[0]->trigger();  // mnushow
   EXPECT_TRUE(form.isVisible());
   test::Part<QPushButton>(form, "Cmd_Hide")->click();
   EXPECT_FALSE(form.isVisible());
-  icon.mnuexit->trigger();
+  icon.Menu().actions()[2]->trigger();  // mnuexit
   EXPECT_TRUE(events.Ended());
   EXPECT_EQ(log.Count("save settings"), 1);
   test::Part<QPushButton>(form, "Cmd_End")->click();

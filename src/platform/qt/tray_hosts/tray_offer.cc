@@ -1,13 +1,7 @@
-// LookForTrays: the watcher's IsStatusNotifierHostRegistered, the tray selection's owner.
+// TrayLooks: the StatusNotifierItem hosts that are followed, the tray selection's owner.
 #include "platform/qt/tray_hosts/tray_offer.h"
 
 #include <xcb/xcb.h>
-
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusReply>
-#include <QDBusVariant>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,23 +12,6 @@
 namespace tolvane::qt {
 
 namespace {
-
-const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-// A watcher that does not answer within this time counts as no host.
-constexpr int kAnswerMs = 1000;
-
-bool StatusNotifierHostUp() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected() || !bus.interface()) return false;
-  const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(kWatcher);
-  if (!registered.isValid() || !registered.value()) return false;
-  QDBusMessage get = QDBusMessage::createMethodCall(
-      kWatcher, QStringLiteral("/StatusNotifierWatcher"),
-      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-  get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
-  const QDBusReply<QDBusVariant> host = bus.call(get, QDBus::Block, kAnswerMs);
-  return host.isValid() && host.value().variant().toBool();
-}
 
 bool XEmbedTrayUp() {
   xcb_connection_t* connection = X11Connection();
@@ -56,6 +33,6 @@ bool XEmbedTrayUp() {
 
 }  // namespace
 
-TrayOffer LookForTrays() { return {StatusNotifierHostUp(), XEmbedTrayUp()}; }
+TrayOffer TrayLooks::Look() const { return {hosts_.Up(), XEmbedTrayUp(), hosts_.Watcher()}; }
 
 }  // namespace tolvane::qt
