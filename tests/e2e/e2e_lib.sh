@@ -193,3 +193,62 @@ check_ended_saved() {
   ((status == 0)) || fail "$how: the program ended with status $status"
   check_options_written "$ini" "$how"
 }
+
+# A D-Bus session bus of the test's own: exports DBUS_SESSION_BUS_ADDRESS, sets bus_pid.
+start_session_bus() {
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus.address" \
+    2>"$work/bus.log" &
+  bus_pid=$!
+  pids+=("$bus_pid")
+  wait_until 60 "the session bus tells its address" test -s "$work/bus.address"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# The StatusNotifierItem side, as a host reads it over the session bus.
+# Property $1 of the watcher.
+sni_watcher() {
+  gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+    -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
+}
+# Whether a host's name is on the bus.
+sni_host_on_bus() {
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+    -m org.freedesktop.DBus.ListNames 2>/dev/null | grep -q "'org.kde.StatusNotifierHost-"
+}
+# The bus name of the program's item registered with the watcher; empty while there is none.
+sni_item() {
+  [[ "$(sni_watcher RegisteredStatusNotifierItems)" =~ \'([^\'/]+)/StatusNotifierItem\' ]] &&
+    echo "${BASH_REMATCH[1]}"
+}
+sni_registered() { [[ -n "$(sni_item)" ]]; }
+# Property $2 of item $1.
+sni_item_property() {
+  gdbus call --session -d "$1" -o /StatusNotifierItem -m org.freedesktop.DBus.Properties.Get \
+    org.kde.StatusNotifierItem "$2"
+}
+# Reads item $1's menu as a host does: its path into $sni_menu, its layout into $sni_layout, the
+# ids of 表示 and 終了 into $show_id and $exit_id; fails unless the menu reads 表示, a separator
+# and 終了, in this order.
+sni_read_menu() {
+  local path
+  path=$(sni_item_property "$1" Menu)
+  [[ $path =~ objectpath\ \'(/[^\']+)\' ]] || fail "the item names its menu: $path"
+  sni_menu=${BASH_REMATCH[1]}
+  sni_layout=$(gdbus call --session -d "$1" -o "$sni_menu" -m com.canonical.dbusmenu.GetLayout \
+    -- 0 -1 '@as []')
+  [[ $sni_layout =~ 表示.*separator.*終了 ]] ||
+    fail "the menu reads 表示, a separator and 終了: $sni_layout"
+  show_id=$(sni_menu_id 表示)
+  exit_id=$(sni_menu_id 終了)
+}
+sni_menu_id() {
+  [[ $sni_layout =~ \(([0-9]+),\ \{[^}]*\'label\':\ \<\'$1\'\> ]] ||
+    fail "the menu holds $1: $sni_layout"
+  echo "${BASH_REMATCH[1]}"
+}
+# Clicks the item with id $2 in the menu of item $1, as a host does when the user picks it.
+sni_click() {
+  gdbus call --session -d "$1" -o "$sni_menu" -m com.canonical.dbusmenu.Event \
+    -- "$2" clicked '<int32 0>' 0 >/dev/null
+}

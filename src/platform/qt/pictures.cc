@@ -1,9 +1,12 @@
 // The window icon and the hand cursor from the built-in pictures.
 #include "platform/qt/pictures.h"
 
+#include <QDir>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
+#include <QStringList>
 
 namespace tolvane::qt {
 
@@ -39,8 +42,21 @@ QCursor HandCursor() {
   return QCursor(QPixmap(QStringLiteral(":/tolvane/hand_cursor.xpm")), 12, 1);
 }
 
+bool IconThemeHoldsIcon() {
+  const QStringList themes =
+      QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                QStringLiteral("icons/hicolor"), QStandardPaths::LocateDirectory);
+  for (const QString& theme : themes) {
+    for (const QString& size : QDir(theme).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      const QDir apps(theme + QLatin1Char('/') + size + QStringLiteral("/apps"));
+      if (!apps.entryList({kThemeName + QStringLiteral(".*")}, QDir::Files).isEmpty()) return true;
+    }
+  }
+  return false;
+}
+
 QIcon TrayPicture(const QIcon& picture) {
-  if (QIcon::hasThemeIcon(kThemeName)) return QIcon::fromTheme(kThemeName);
+  if (!IconThemeHoldsIcon()) return picture;
   return QIcon(new NamedPicture(picture));
 }
 

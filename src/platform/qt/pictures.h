@@ -14,9 +14,15 @@ QIcon WindowIcon();
 // The hand cursor: a white hand pointing up with a blue cuff, hot spot at the index finger's tip.
 QCursor HandCursor();
 
-// The icon for the notification area: the desktop icon theme's "tolvane" where the theme holds
-// one, otherwise picture under that name. A StatusNotifierItem host is told the name in either
-// case, and draws the picture, which goes along with it, when its theme lacks the name.
+// Whether an icon named "tolvane" is installed in the hicolor icon theme of one of the XDG data
+// folders, where a StatusNotifierItem host finds it by that name whatever theme Qt itself uses
+// (none on sway). Looks at the folders on each call.
+bool IconThemeHoldsIcon();
+
+// The icon for the notification area: picture, under the name "tolvane" wherever the theme
+// holds that icon, so that the host can draw the theme's own at the size it needs. Without it
+// the picture goes nameless: a host told a name that it cannot find draws nothing, also when
+// the picture goes along with the name (lxqt-panel).
 QIcon TrayPicture(const QIcon& picture);
 
 // A 32-bit number that names icon for as long as it lives, as the icon record carries it;

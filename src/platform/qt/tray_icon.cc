@@ -103,16 +103,12 @@ bool TrayIcon::Shell_NotifyIcon(platform::NotifyCommand command,
   if (choice == TrayChoice::Wait) {
     look_timer_.start(kWaitLookMs);
   } else {
-    PutOn(choice, offer.watcher);
+    PutOn(choice);
   }
   return true;
 }
 
 void TrayIcon::LookAgain() {
-  if (icon_) {
-    LookOnTray();
-    return;
-  }
   const TrayOffer offer = look_();
   const TrayChoice choice = wait_.Look(clock_.elapsed(), offer);
   if (choice == TrayChoice::Wait) return;
@@ -122,21 +118,12 @@ void TrayIcon::LookAgain() {
     emit noTray();
     return;
   }
-  PutOn(choice, offer.watcher);
+  look_timer_.stop();
+  PutOn(choice);
   emit trayArrived();
 }
 
-void TrayIcon::LookOnTray() {
-  if (kind_ != TrayChoice::StatusNotifier) return;
-  const uint32_t watcher = look_().watcher;
-  if (watcher == 0 || watcher == watcher_) return;
-  // A watcher that took over knows nothing of the item offered to the one before it: the icon
-  // is made again, and registers with the new one.
-  icon_.reset();
-  PutOn(TrayChoice::StatusNotifier, watcher);
-}
-
-void TrayIcon::PutOn(TrayChoice kind, uint32_t watcher) {
+void TrayIcon::PutOn(TrayChoice kind) {
   // Qt settles once per process on the kind of tray, when the first tray icon is made: it is
   // made only now that the chosen tray is up.
   icon_ = std::make_unique<QSystemTrayIcon>();
@@ -146,9 +133,6 @@ void TrayIcon::PutOn(TrayChoice kind, uint32_t watcher) {
   connect(icon_.get(), &QSystemTrayIcon::activated, this, &TrayIcon::Activate,
           Qt::QueuedConnection);
   icon_->show();
-  // The tray is looked at on: a StatusNotifierItem watcher may be replaced.
-  look_timer_.start(kLateLookMs);
-  watcher_ = watcher;
   if (XEmbedIconWindow()) {
     // Qt opens a context menu of its own on the right button's press in an XEmbed tray, so the
     // menu is not handed to it there; the release over the icon opens it.

@@ -39,10 +39,10 @@ class TrayIcon : public QObject, public platform::NotifyArea, public platform::P
 
   // NIM_ADD takes the record's tip (its bytes taken as UTF-8) and puts the icon on the tray that
   // is up, a StatusNotifierItem host before an XEmbed tray; without one it waits (see TrayWait)
-  // and reports noTray() when the wait is over, trayArrived() when a tray comes. While the icon
-  // is on a StatusNotifierItem host it is offered again to every new watcher (a panel started
-  // again); an XEmbed tray started again takes the icon back through Qt. NIM_DELETE removes the
-  // icon. Answers whether the request was taken.
+  // and reports noTray() when the wait is over, trayArrived() when a tray comes. A tray started
+  // again takes the icon back through Qt: a new StatusNotifierItem watcher is told of it, a new
+  // XEmbed tray embeds a new window for it. NIM_DELETE removes the icon. Answers whether the
+  // request was taken.
   bool Shell_NotifyIcon(platform::NotifyCommand command,
                         const platform::NotifyIconBytes& record) override;
   void Popup() override;
@@ -85,8 +85,7 @@ class TrayIcon : public QObject, public platform::NotifyArea, public platform::P
 
  private:
   void LookAgain();
-  void LookOnTray();
-  void PutOn(TrayChoice kind, uint32_t watcher);
+  void PutOn(TrayChoice kind);
   bool IsXEmbedIcon(QObject* watched) const;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -106,7 +105,6 @@ class TrayIcon : public QObject, public platform::NotifyArea, public platform::P
   bool use_picture_ = false;
   QString tip_;
   TrayChoice kind_ = TrayChoice::Wait;
-  uint32_t watcher_ = 0;  // the StatusNotifierWatcher that the icon was offered to
   QPointer<QObject> xembed_icon_;
   // Made when a tray takes the icon, gone with NIM_DELETE; never the application's child, so it
   // cannot outlive the application object.

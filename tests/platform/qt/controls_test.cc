@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -270,14 +272,28 @@ TEST(Pictures, AreOurOwn32By32Pictures) {
   EXPECT_EQ(IconHandleOf(icon), IconHandleOf(QIcon(icon)));
 }
 
-TEST(Pictures, TheTrayIconCarriesTheThemeNameAndThePicture) {
-  // The tests' desktop has no icon theme that holds the program's icon, as with a portable copy.
-  ASSERT_FALSE(QIcon::hasThemeIcon(QStringLiteral("tolvane")));
-  const QIcon tray = TrayPicture(WindowIcon());
-  EXPECT_EQ(tray.name(), QStringLiteral("tolvane"));
-  const QImage image = tray.pixmap(22, 22).toImage();
-  ASSERT_EQ(image.size(), QSize(22, 22));
-  EXPECT_GT(qBlue(image.pixel(11, 10)), 150);  // the blue screen
+// The hicolor theme of a data folder of the test's own holds the icon, or does not.
+TEST(Pictures, TheTrayIconCarriesTheThemeNameWhereTheThemeHoldsTheIcon) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  const QByteArray saved = qgetenv("XDG_DATA_HOME");
+  const QByteArray saved_dirs = qgetenv("XDG_DATA_DIRS");
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  qputenv("XDG_DATA_DIRS", data.path().toUtf8() + "/none");
+  const QIcon picture = WindowIcon();
+  const QIcon nameless = TrayPicture(picture);
+  ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("icons/hicolor/32x32/apps")));
+  ASSERT_TRUE(picture.pixmap(32, 32).save(data.filePath("icons/hicolor/32x32/apps/tolvane.png")));
+  const QIcon named = TrayPicture(picture);
+  qputenv("XDG_DATA_HOME", saved);
+  qputenv("XDG_DATA_DIRS", saved_dirs);
+  EXPECT_TRUE(nameless.name().isEmpty());
+  EXPECT_EQ(named.name(), QStringLiteral("tolvane"));
+  for (const QIcon& icon : {nameless, named}) {
+    const QImage image = icon.pixmap(22, 22).toImage();
+    ASSERT_EQ(image.size(), QSize(22, 22));
+    EXPECT_GT(qBlue(image.pixel(11, 10)), 150);  // the blue screen
+  }
 }
 
 TEST(Shell, RefusesAnythingButOpeningAWebAddress) {

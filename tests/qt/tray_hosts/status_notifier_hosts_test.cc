@@ -88,7 +88,7 @@ class StatusNotifierHostsTest : public testing::Test {
 TEST_F(StatusNotifierHostsTest, AWatcherWithoutAHostIsNoTray) {
   StatusNotifierHosts hosts(Connect(QStringLiteral("follower")));
   StartWatcher(QStringLiteral("watcher"));
-  ASSERT_TRUE(Eventually([&] { return hosts.Watcher() != 0; }));
+  ASSERT_TRUE(Eventually([&] { return hosts.WatcherUp(); }));
   EXPECT_FALSE(hosts.Up());
   ASSERT_TRUE(Connect(QStringLiteral("host"))
                   .registerService(QStringLiteral("org.kde.StatusNotifierHost-4711")));
@@ -96,7 +96,7 @@ TEST_F(StatusNotifierHostsTest, AWatcherWithoutAHostIsNoTray) {
   // The host crashes; the watcher stays.
   Drop(QStringLiteral("host"));
   EXPECT_TRUE(Eventually([&] { return !hosts.Up(); }));
-  EXPECT_NE(hosts.Watcher(), 0u);
+  EXPECT_TRUE(hosts.WatcherUp());
 }
 
 TEST_F(StatusNotifierHostsTest, NamesOnTheBusBeforehandAreSeenAtOnce) {
@@ -105,23 +105,21 @@ TEST_F(StatusNotifierHostsTest, NamesOnTheBusBeforehandAreSeenAtOnce) {
                   .registerService(QStringLiteral("org.kde.StatusNotifierHost-4711")));
   StatusNotifierHosts hosts(Connect(QStringLiteral("follower")));
   EXPECT_TRUE(hosts.Up());
-  EXPECT_NE(hosts.Watcher(), 0u);
+  EXPECT_TRUE(hosts.WatcherUp());
 }
 
-TEST_F(StatusNotifierHostsTest, AHostWithoutAWatcherIsNoTrayAndANewWatcherIsAnotherOne) {
+TEST_F(StatusNotifierHostsTest, AHostWithoutAWatcherIsNoTray) {
   StatusNotifierHosts hosts(Connect(QStringLiteral("follower")));
   ASSERT_TRUE(Connect(QStringLiteral("host"))
                   .registerService(QStringLiteral("org.kde.StatusNotifierHost-4711")));
   StartWatcher(QStringLiteral("watcher-1"));
   ASSERT_TRUE(Eventually([&] { return hosts.Up(); }));
-  const uint32_t first = hosts.Watcher();
-  // The panel that was both watcher and host is started again.
+  // The watcher is started again; the host stays.
   Drop(QStringLiteral("watcher-1"));
-  ASSERT_TRUE(Eventually([&] { return hosts.Watcher() == 0; }));
+  ASSERT_TRUE(Eventually([&] { return !hosts.WatcherUp(); }));
   EXPECT_FALSE(hosts.Up());
   StartWatcher(QStringLiteral("watcher-2"));
-  ASSERT_TRUE(Eventually([&] { return hosts.Up(); }));
-  EXPECT_NE(hosts.Watcher(), first);
+  EXPECT_TRUE(Eventually([&] { return hosts.Up(); }));
 }
 
 }  // namespace

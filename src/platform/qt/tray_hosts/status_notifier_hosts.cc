@@ -28,22 +28,17 @@ StatusNotifierHosts::StatusNotifierHosts(const QDBusConnection& bus, QObject* pa
   for (const QString& name : names.value()) {
     if (name.startsWith(kHostPrefix)) hosts_.insert(name);
   }
-  if (names.value().contains(kWatcher)) {
-    const QDBusReply<QString> owner = daemon->serviceOwner(kWatcher);
-    if (owner.isValid()) OwnerChanged(kWatcher, QString(), owner.value());
-  }
+  if (names.value().contains(kWatcher)) watcher_up_ = true;
 }
 
 bool StatusNotifierHosts::Up() const {
-  return bus_.isConnected() && !watcher_owner_.isEmpty() && !hosts_.isEmpty();
+  return bus_.isConnected() && watcher_up_ && !hosts_.isEmpty();
 }
 
 void StatusNotifierHosts::OwnerChanged(const QString& name, const QString&,
                                        const QString& new_owner) {
   if (name == kWatcher) {
-    if (new_owner == watcher_owner_) return;
-    watcher_owner_ = new_owner;
-    if (!new_owner.isEmpty()) ++watcher_number_;
+    watcher_up_ = !new_owner.isEmpty();
   } else if (name.startsWith(kHostPrefix)) {
     if (new_owner.isEmpty()) {
       hosts_.remove(name);

@@ -7,8 +7,6 @@
 #include <QSet>
 #include <QString>
 
-#include <cstdint>
-
 namespace tolvane::qt {
 
 // A watcher (org.kde.StatusNotifierWatcher) only keeps the list of items; the icon shows only
@@ -24,10 +22,8 @@ class StatusNotifierHosts : public QObject {
 
   // A watcher and at least one host are on the bus, which is connected.
   bool Up() const;
-  // Which watcher is on the bus: a number that changes whenever another process takes the
-  // watcher's name (a panel started again), 0 while there is none. Items registered with an
-  // earlier watcher are unknown to a later one.
-  uint32_t Watcher() const { return watcher_owner_.isEmpty() ? 0 : watcher_number_; }
+  // Whether a watcher is on the bus, with or without a host.
+  bool WatcherUp() const { return watcher_up_; }
 
  private slots:
   void OwnerChanged(const QString& name, const QString& old_owner, const QString& new_owner);
@@ -35,8 +31,7 @@ class StatusNotifierHosts : public QObject {
  private:  // NOLINT(readability-redundant-access-specifiers): the slots end above
   QDBusConnection bus_;
   QSet<QString> hosts_;
-  QString watcher_owner_;
-  uint32_t watcher_number_ = 0;
+  bool watcher_up_ = false;
 };
 
 }  // namespace tolvane::qt

@@ -33,6 +33,6 @@ bool XEmbedTrayUp() {
 
 }  // namespace
 
-TrayOffer TrayLooks::Look() const { return {hosts_.Up(), XEmbedTrayUp(), hosts_.Watcher()}; }
+TrayOffer TrayLooks::Look() const { return {hosts_.Up(), XEmbedTrayUp()}; }
 
 }  // namespace tolvane::qt

@@ -9,8 +9,6 @@ namespace tolvane::qt {
 struct TrayOffer {
   bool status_notifier = false;  // a StatusNotifierItem host, reached over D-Bus
   bool xembed = false;           // an XEmbed tray manager on the X screen
-  // Which StatusNotifierWatcher is on the bus: changes when another one takes over, 0 for none.
-  uint32_t watcher = 0;
 };
 
 enum class TrayChoice {
