@@ -252,3 +252,77 @@ sni_click() {
   gdbus call --session -d "$1" -o "$sni_menu" -m com.canonical.dbusmenu.Event \
     -- "$2" clicked '<int32 0>' 0 >/dev/null
 }
+
+# The program in a folder of its own on the desktop that the test has started: puts the folder
+# into $program_dir, the process into $tolvane_pid and its window into $window.
+launch_tolvane() {
+  program_dir=$work/run
+  mkdir -p "$program_dir"
+  cp "$program" "$program_dir/tolvane"
+  (cd "$program_dir" && exec ./tolvane >"$work/tolvane.log" 2>&1) &
+  tolvane_pid=$!
+  pids+=("$tolvane_pid")
+  wait_until 60 "the main window exists" window_exists
+  window=$(main_window)
+}
+
+# What every desktop must show once the program runs on it: the icon's pixels in the panel's
+# strip of the screen ($1, an ImageMagick geometry), the menu reading 表示, a separator and
+# 終了, "表示" showing the window, "終了" ending the program with status 0 after it saved
+# Tolvane.ini. On a StatusNotifierItem host the menu is read and chosen from over D-Bus, as the
+# host does; in an XEmbed tray the icon is right-clicked and the menu's items are chosen with
+# the keys. The screenshot $2, when given, is taken with the window shown.
+check_desktop() {
+  local strip=$1 shot=${2:-} icon=""
+  strip_shows_icon() {
+    import -window root -crop "$strip" "$work/strip.png" 2>/dev/null &&
+      icon_pixels "$work/strip.png" 20
+  }
+  wait_until 120 "the icon's picture shows in the panel" strip_shows_icon
+  if sni_registered; then
+    local item
+    item=$(sni_item)
+    sni_read_menu "$item"
+    sni_click "$item" "$show_id"
+  else
+    icon=$(xembed_icon_window)
+    [[ -n "$icon" ]] || fail "the icon is neither a StatusNotifierItem nor an XEmbed window"
+    right_click_window "$icon"
+    wait_until 60 "the icon's menu opens" xembed_menu_open "$icon"
+    xembed_menu_reads "$icon"
+    xdotool key Down Return # the first item, "表示"
+  fi
+  wait_until 60 "\"表示\" shows the window" viewable "$window"
+  if [[ -n "$shot" ]]; then
+    wait_until 60 "the window is drawn" window_drawn "$window"
+    import -window root "$shot"
+  fi
+  if [[ -n "$icon" ]]; then
+    wait_until 60 "the menu closes" xembed_menu_closed "$icon"
+    right_click_window "$icon"
+    wait_until 60 "the icon's menu opens again" xembed_menu_open "$icon"
+    xdotool key Up Return # the last item, "終了"
+  else
+    sni_click "$(sni_item)" "$exit_id"
+  fi
+  check_ended_saved "$tolvane_pid" "$program_dir/Tolvane.ini" "\"終了\""
+}
+# Whether X window $1 is drawn on the screen: less than a tenth of it is still black.
+window_drawn() {
+  local geometry black
+  geometry=$(window_geometry "$1")
+  import -window root -crop "$geometry" "$work/window.png" 2>/dev/null || return 1
+  black=$(colour_count "$work/window.png" '#000000')
+  local size=${geometry%%+*}
+  ((black * 10 < ${size%x*} * ${size#*x}))
+}
+# The window that Qt embeds for the icon in an XEmbed tray; empty while there is none.
+xembed_icon_window() {
+  xwininfo -root -tree | awk -v main="$window" \
+    '/\("tolvane" "tolvane"\)/ && $1 != sprintf("0x%x", main) && !n++ {print $1}'
+}
+xembed_menu_open() { [[ -n "$(qt_menu_besides "$1" "$window")" ]]; }
+xembed_menu_closed() { [[ -z "$(qt_menu_besides "$1" "$window")" ]]; }
+# The open popup menu of the XEmbed icon $1 reads 表示, a separator and 終了: a check that
+# needs the accessibility bus, made where the test has started one (xembed_menu_reader).
+xembed_menu_reads() { :; }

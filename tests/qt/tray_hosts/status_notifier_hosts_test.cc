@@ -1,6 +1,6 @@
 // StatusNotifierHosts on a D-Bus session of the test's own, with a watcher of the test's own
 // that answers IsStatusNotifierHostRegistered true whether or not a host is there, as KDE's kded5
-// does without plasmashell.
+// does without plasmashell, run under kded's name or as a panel's own.
 #include "platform/qt/tray_hosts/status_notifier_hosts.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +69,14 @@ class StatusNotifierHostsTest : public testing::Test {
     connections_.append(name);
     return QDBusConnection::connectToBus(address_, name);
   }
-  // Claims the watcher's name with the fake watcher behind it, on a connection of its own.
-  void StartWatcher(const QString& connection) {
+  // Claims the watcher's name with the fake watcher behind it, on a connection of its own that
+  // is kded's or a panel's.
+  enum Runner { kKded, kPanel };
+  void StartWatcher(const QString& connection, Runner runner = kKded) {
     QDBusConnection bus = Connect(connection);
+    if (runner == kKded) {
+      ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.kded5")));
+    }
     ASSERT_TRUE(bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher_,
                                    QDBusConnection::ExportAllProperties));
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
@@ -85,7 +90,7 @@ class StatusNotifierHostsTest : public testing::Test {
   FakeWatcher watcher_;
 };
 
-TEST_F(StatusNotifierHostsTest, AWatcherWithoutAHostIsNoTray) {
+TEST_F(StatusNotifierHostsTest, KdedsWatcherWithoutAHostIsNoTray) {
   StatusNotifierHosts hosts(Connect(QStringLiteral("follower")));
   StartWatcher(QStringLiteral("watcher"));
   ASSERT_TRUE(Eventually([&] { return hosts.WatcherUp(); }));
@@ -106,6 +111,15 @@ TEST_F(StatusNotifierHostsTest, NamesOnTheBusBeforehandAreSeenAtOnce) {
   StatusNotifierHosts hosts(Connect(QStringLiteral("follower")));
   EXPECT_TRUE(hosts.Up());
   EXPECT_TRUE(hosts.WatcherUp());
+}
+
+// xfce4-panel runs the watcher and is its host, with no host's name on the bus.
+TEST_F(StatusNotifierHostsTest, APanelsOwnWatcherIsItsHost) {
+  StatusNotifierHosts hosts(Connect(QStringLiteral("follower")));
+  StartWatcher(QStringLiteral("panel"), kPanel);
+  EXPECT_TRUE(Eventually([&] { return hosts.Up(); }));
+  Drop(QStringLiteral("panel"));
+  EXPECT_TRUE(Eventually([&] { return !hosts.Up(); }));
 }
 
 TEST_F(StatusNotifierHostsTest, AHostWithoutAWatcherIsNoTray) {

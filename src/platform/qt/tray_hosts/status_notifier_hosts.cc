@@ -11,6 +11,8 @@ namespace {
 
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kHostPrefix = QStringLiteral("org.kde.StatusNotifierHost-");
+// The names of KDE's daemon, whose watcher is no host.
+const QStringList kKded = {QStringLiteral("org.kde.kded5"), QStringLiteral("org.kde.kded6")};
 
 }  // namespace
 
@@ -26,19 +28,27 @@ StatusNotifierHosts::StatusNotifierHosts(const QDBusConnection& bus, QObject* pa
   const QDBusReply<QStringList> names = daemon->registeredServiceNames();
   if (!names.isValid()) return;
   for (const QString& name : names.value()) {
-    if (name.startsWith(kHostPrefix)) hosts_.insert(name);
+    if (name.startsWith(kHostPrefix)) {
+      hosts_.insert(name);
+    } else if (name == kWatcher || kKded.contains(name)) {
+      const QDBusReply<QString> owner = daemon->serviceOwner(name);
+      if (owner.isValid()) OwnerChanged(name, QString(), owner.value());
+    }
   }
-  if (names.value().contains(kWatcher)) watcher_up_ = true;
 }
 
 bool StatusNotifierHosts::Up() const {
-  return bus_.isConnected() && watcher_up_ && !hosts_.isEmpty();
+  if (!bus_.isConnected() || watcher_owner_.isEmpty()) return false;
+  return !hosts_.isEmpty() || !kded_owners_.contains(watcher_owner_);
 }
 
-void StatusNotifierHosts::OwnerChanged(const QString& name, const QString&,
+void StatusNotifierHosts::OwnerChanged(const QString& name, const QString& old_owner,
                                        const QString& new_owner) {
   if (name == kWatcher) {
-    watcher_up_ = !new_owner.isEmpty();
+    watcher_owner_ = new_owner;
+  } else if (kKded.contains(name)) {
+    kded_owners_.remove(old_owner);
+    if (!new_owner.isEmpty()) kded_owners_.insert(new_owner);
   } else if (name.startsWith(kHostPrefix)) {
     if (new_owner.isEmpty()) {
       hosts_.remove(name);

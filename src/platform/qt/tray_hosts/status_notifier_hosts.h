@@ -9,21 +9,24 @@
 
 namespace tolvane::qt {
 
-// A watcher (org.kde.StatusNotifierWatcher) only keeps the list of items; the icon shows only
-// where a host reads that list. A host owns a name org.kde.StatusNotifierHost-*, and that name
-// is what counts: a watcher's IsStatusNotifierHostRegistered answers true with no host at all
-// (KDE's kded5 without plasmashell). The names are listed once when made, then followed
-// through the bus's NameOwnerChanged, delivered by the event loop.
+// A watcher (org.kde.StatusNotifierWatcher) keeps the list of items; the icon shows only where
+// a host reads that list. A host owns a name org.kde.StatusNotifierHost-* (plasmashell,
+// lxqt-panel, waybar), or is the panel that runs the watcher itself and owns no such name
+// (xfce4-panel). KDE's kded runs the watcher alone: its watcher counts only with a host's name
+// beside it, as its IsStatusNotifierHostRegistered answers true also when plasmashell is gone.
+// The names are listed once when made, then followed through the bus's NameOwnerChanged,
+// delivered by the event loop.
 class StatusNotifierHosts : public QObject {
   Q_OBJECT
 
  public:
   explicit StatusNotifierHosts(const QDBusConnection& bus, QObject* parent = nullptr);
 
-  // A watcher and at least one host are on the bus, which is connected.
+  // The bus is connected, a watcher is on it, and a host: a host's name, or a watcher that
+  // kded does not run.
   bool Up() const;
   // Whether a watcher is on the bus, with or without a host.
-  bool WatcherUp() const { return watcher_up_; }
+  bool WatcherUp() const { return !watcher_owner_.isEmpty(); }
 
  private slots:
   void OwnerChanged(const QString& name, const QString& old_owner, const QString& new_owner);
@@ -31,7 +34,8 @@ class StatusNotifierHosts : public QObject {
  private:  // NOLINT(readability-redundant-access-specifiers): the slots end above
   QDBusConnection bus_;
   QSet<QString> hosts_;
-  bool watcher_up_ = false;
+  QString watcher_owner_;      // the unique name of the watcher's connection; empty for none
+  QSet<QString> kded_owners_;  // the unique names of kded's connections
 };
 
 }  // namespace tolvane::qt
