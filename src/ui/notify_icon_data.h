@@ -1,9 +1,8 @@
-// The notification-area icon record and its 88-byte layout.
+// The notification-area icon record as the program holds it, and its tip field.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/tray.h"
@@ -16,7 +15,7 @@ inline constexpr uint32_t NIF_ICON = 2;
 inline constexpr uint32_t NIF_TIP = 4;
 // The message that carries the icon's notifications: the platform's left-button-down.
 inline constexpr uint32_t WM_LBUTTONDOWN = 513;
-inline constexpr size_t kTipChars = 64;
+inline constexpr size_t kTipChars = platform::kNotifyTipChars;
 
 // The icon record as the program holds it; the tip as 64 characters.
 struct NOTIFYICONDATAA {
@@ -34,25 +33,8 @@ struct NOTIFYICONDATAA {
 // when tip is no valid UTF-8.
 bool SetTip(NOTIFYICONDATAA& record, std::string_view tip);
 
-// The bytes of one character in the system's narrow code page.
-using NarrowEncoder = std::string (*)(char32_t c);
-
-// The record in its 88-byte layout: six little-endian 32-bit fields, then the tip field turned
-// into the narrow code page, whole characters only, at most 64 bytes; bytes that no character
-// fills are blanks.
-platform::NotifyIconBytes LayoutNotifyIconData(const NOTIFYICONDATAA& record, NarrowEncoder encode);
-
-// The fields of an 88-byte record as the notification area reads them back.
-struct NotifyIconFields {
-  uint32_t cbSize = 0;
-  uint32_t hWnd = 0;
-  uint32_t uID = 0;
-  uint32_t uFlags = 0;
-  uint32_t uCallbackMessage = 0;
-  uint32_t hIcon = 0;
-  std::string tip;  // the tip field's bytes up to its first NUL (all 64 when it has none)
-};
-
-NotifyIconFields ReadNotifyIconBytes(const platform::NotifyIconBytes& bytes);
+// What the notification area is asked for: the record's fields. The layout that a platform's
+// notification area takes (88 bytes and a code page on Windows) is that platform's business.
+platform::NotifyIcon AreaIconOf(const NOTIFYICONDATAA& record);
 
 }  // namespace tolvane::ui

@@ -1,4 +1,4 @@
-// Tray_Add and Tray_Delete: fill the icon record and hand it to the notification area.
+// Tray_Add and Tray_Delete: fill the icon record and hand its fields to the notification area.
 #include "ui/tolvane_try.h"
 
 namespace tolvane::ui {
@@ -12,7 +12,7 @@ bool Tolvane_Try::Tray_Add(uint32_t hwnd, std::optional<uint32_t> icon, std::str
   if (!icon) return false;
   record_.hIcon = *icon;
   if (!SetTip(record_, tip)) return false;
-  area_.Shell_NotifyIcon(platform::NotifyCommand::NIM_ADD, LayoutNotifyIconData(record_, encode_));
+  area_.Shell_NotifyIcon(platform::NotifyCommand::NIM_ADD, AreaIconOf(record_));
   return true;
 }
 
@@ -20,8 +20,7 @@ void Tolvane_Try::Tray_Delete(uint32_t hwnd) {
   record_.cbSize = kNotifyIconDataSize;
   record_.hWnd = hwnd;
   record_.uID = 1;
-  area_.Shell_NotifyIcon(platform::NotifyCommand::NIM_DELETE,
-                         LayoutNotifyIconData(record_, encode_));
+  area_.Shell_NotifyIcon(platform::NotifyCommand::NIM_DELETE, AreaIconOf(record_));
 }
 
 }  // namespace tolvane::ui

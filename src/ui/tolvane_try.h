@@ -12,8 +12,7 @@ namespace tolvane::ui {
 
 class Tolvane_Try {
  public:
-  // The tip field goes to area in the code page that encode gives.
-  Tolvane_Try(platform::NotifyArea& area, NarrowEncoder encode) : area_(area), encode_(encode) {}
+  explicit Tolvane_Try(platform::NotifyArea& area) : area_(area) {}
 
   // Adds the icon for the window hwnd with the picture icon and the tip (UTF-8). Returns false,
   // without asking the notification area, when there is no icon picture or the tip is no valid
@@ -27,7 +26,6 @@ class Tolvane_Try {
 
  private:
   platform::NotifyArea& area_;
-  NarrowEncoder encode_;
   NOTIFYICONDATAA record_;
 };
 

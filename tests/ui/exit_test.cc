@@ -86,9 +86,9 @@ TEST(Exit, RemovesTheIconThatTrayAddNamedEvenWithoutTheWindowsHandle) {
   rig.window.handle = std::nullopt;
   rig.events.Cmd_End_Click();
   ASSERT_EQ(rig.area.records.size(), 2u);
-  const NotifyIconFields removed = ReadNotifyIconBytes(rig.area.records[1]);
-  EXPECT_EQ(removed.hWnd, 0x1234u);
-  EXPECT_EQ(removed.uID, 1u);
+  const platform::NotifyIcon& removed = rig.area.records[1];
+  EXPECT_EQ(removed.window, 0x1234u);
+  EXPECT_EQ(removed.id, 1u);
 }
 
 TEST(Exit, NoHandlerRunsAfterTheEnd) {

@@ -116,9 +116,9 @@ class FakeShell : public platform::Shell {
 class FakeNotifyArea : public platform::NotifyArea {
  public:
   explicit FakeNotifyArea(ToolkitCalls& log) : log_(log) {}
-  std::vector<platform::NotifyIconBytes> records;
+  std::vector<platform::NotifyIcon> records;
   bool Shell_NotifyIcon(platform::NotifyCommand command,
-                        const platform::NotifyIconBytes& record) override {
+                        const platform::NotifyIcon& record) override {
     log_.Add(command == platform::NotifyCommand::NIM_ADD ? "icon add" : "icon delete");
     records.push_back(record);
     return false;  // a refusal that nobody looks at

@@ -93,7 +93,7 @@ TEST(StartUp, AddsTheIconWithTheWindowsHandlePictureAndTitleAsTip) {
   EXPECT_EQ(record.hWnd, 0x1234u);
   EXPECT_EQ(record.hIcon, 0xABCDu);
   ASSERT_EQ(rig.area.records.size(), 1u);
-  EXPECT_EQ(ReadNotifyIconBytes(rig.area.records[0]).tip, "トルヴァン");
+  EXPECT_EQ(rig.area.records[0].TipText(), U"トルヴァン");
 }
 
 }  // namespace

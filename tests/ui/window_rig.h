@@ -16,7 +16,7 @@ struct WindowRig {
   FakeShell shell{log};
   FakeNotifyArea area{log};
   FakeCore core{log};
-  Tolvane_Try tray{area, &EncodeUtf8};
+  Tolvane_Try tray{area};
   Tolvane_S_Events events{{window, screen, menu, shell, tray, core}};
 };
 

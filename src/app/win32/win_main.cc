@@ -57,7 +57,7 @@ int ShowAndRun(HINSTANCE instance, w::ModuleProgramFolder& folder,
   w::Win32NotifyArea area;
   w::Win32PopupMenu menu(*form);
   w::Win32Shell shell(*form);
-  tolvane::ui::Tolvane_Try tray(area, &w::AnsiChar);
+  tolvane::ui::Tolvane_Try tray(area);
   tolvane::ui::Tolvane_S_Events events({window, window, menu, shell, tray, core});
   form->Connect(&events);
 

@@ -66,7 +66,7 @@ int ShowAndRun(QApplication& app, bool every_program, platform::linux_os::FilePl
   auto icon = std::make_unique<qt::TrayIcon>(form.windowIcon());
   qt::QtWindow window(form, [&icon] { return icon->Reachable(); });
   qt::QtShell shell;
-  ui::Tolvane_Try tray(*icon, &ui::EncodeUtf8);
+  ui::Tolvane_Try tray(*icon);
   ui::Tolvane_S_Events events({window, window, *icon, shell, tray, core});
   qt::ConnectHandlers(events, form, *icon, exit_signals, app);
   qt::ConnectTrayFallback(events, window, form, *icon);

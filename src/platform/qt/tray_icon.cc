@@ -10,7 +10,6 @@
 
 #include "platform/qt/pictures.h"
 #include "ui/form_layout.h"
-#include "ui/notify_icon_data.h"
 
 namespace tolvane::qt {
 
@@ -80,8 +79,7 @@ TrayIcon::TrayIcon(const QIcon& icon, TrayLook look)
 TrayIcon::~TrayIcon() = default;
 
 bool TrayIcon::Shell_NotifyIcon(platform::NotifyCommand command,
-                                const platform::NotifyIconBytes& record) {
-  const ui::NotifyIconFields fields = ui::ReadNotifyIconBytes(record);
+                                const platform::NotifyIcon& request) {
   if (command == platform::NotifyCommand::NIM_DELETE) {
     if (!added_) return false;
     added_ = false;
@@ -96,8 +94,9 @@ bool TrayIcon::Shell_NotifyIcon(platform::NotifyCommand command,
   if (added_) return false;  // one icon per window and id
   added_ = true;
   waited_out_ = false;
-  use_picture_ = fields.hIcon == IconHandleOf(picture_);
-  tip_ = QString::fromUtf8(fields.tip.data(), static_cast<qsizetype>(fields.tip.size()));
+  use_picture_ = request.icon == IconHandleOf(picture_);
+  const std::u32string_view tip = request.TipText();
+  tip_ = QString::fromUcs4(tip.data(), static_cast<qsizetype>(tip.size()));
   const TrayOffer offer = look_();
   const TrayChoice choice = wait_.FirstLook(clock_.elapsed(), offer);
   if (choice == TrayChoice::Wait) {

@@ -31,20 +31,20 @@ class TrayIcon : public QObject, public platform::NotifyArea, public platform::P
  public:
   using TrayLook = std::function<TrayOffer()>;
 
-  // icon is the window's icon picture, which a record's hIcon names by its IconHandleOf; look
+  // icon is the window's icon picture, which a request names by its IconHandleOf; look
   // tells which notification areas are up (a fake in tests; by default TrayLooks on the session
   // bus and the X display).
   explicit TrayIcon(const QIcon& icon, TrayLook look = {});
   ~TrayIcon() override;
 
-  // NIM_ADD takes the record's tip (its bytes taken as UTF-8) and puts the icon on the tray that
+  // NIM_ADD takes the request's tip and puts the icon on the tray that
   // is up, a StatusNotifierItem host before an XEmbed tray; without one it waits (see TrayWait)
   // and reports noTray() when the wait is over, trayArrived() when a tray comes. A tray started
   // again takes the icon back through Qt: a new StatusNotifierItem watcher is told of it, a new
   // XEmbed tray embeds a new window for it. NIM_DELETE removes the icon. Answers whether the
   // request was taken.
   bool Shell_NotifyIcon(platform::NotifyCommand command,
-                        const platform::NotifyIconBytes& record) override;
+                        const platform::NotifyIcon& request) override;
   void Popup() override;
 
   // An activation reported by Qt. On a StatusNotifierItem host each becomes its mouse message;

@@ -3,35 +3,30 @@
 
 #include <cstddef>
 #include <cstring>
+#include <tuple>
 
+#include "platform/win32/code_page.h"
 #include "platform/win32/handles.h"
-#include "ui/notify_icon_data.h"
 
 namespace tolvane::platform::win32 {
 
-namespace {
-
-constexpr size_t kTipOffset = 24;
-
-}  // namespace
-
 NOTIFYICONDATAA NotifyIconData(const NotifyIconBytes& record) {
-  const ui::NotifyIconFields fields = ui::ReadNotifyIconBytes(record);
   NOTIFYICONDATAA data{};
   data.cbSize = NOTIFYICONDATAA_V1_SIZE;
-  data.hWnd = HandleFrom<HWND>(fields.hWnd);
-  data.uID = fields.uID;
-  data.uFlags = fields.uFlags;
-  data.uCallbackMessage = fields.uCallbackMessage;
-  data.hIcon = HandleFrom<HICON>(fields.hIcon);
+  data.hWnd = HandleFrom<HWND>(RecordField(record, 4));
+  data.uID = RecordField(record, 8);
+  data.uFlags = RecordField(record, 12);
+  data.uCallbackMessage = RecordField(record, 16);
+  data.hIcon = HandleFrom<HICON>(RecordField(record, 20));
   // The tip's 64 bytes as they are; the field behind them keeps a NUL after a tip without one.
-  static_assert(sizeof(data.szTip) > ui::kTipChars);
-  std::memcpy(data.szTip, record.data() + kTipOffset, ui::kTipChars);
+  constexpr size_t kTipBytes = std::tuple_size_v<NotifyIconBytes> - kTipOffset;
+  static_assert(sizeof(data.szTip) > kTipBytes);
+  std::memcpy(data.szTip, record.data() + kTipOffset, kTipBytes);
   return data;
 }
 
-bool Win32NotifyArea::Shell_NotifyIcon(NotifyCommand command, const NotifyIconBytes& record) {
-  NOTIFYICONDATAA data = NotifyIconData(record);
+bool Win32NotifyArea::Shell_NotifyIcon(NotifyCommand command, const NotifyIcon& icon) {
+  NOTIFYICONDATAA data = NotifyIconData(LayoutNotifyIconData(icon, &AnsiChar));
   // The commands carry the numbers of Shell_NotifyIconA's own messages.
   return Shell_NotifyIconA(static_cast<DWORD>(command), &data) != FALSE;
 }

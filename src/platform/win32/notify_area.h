@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/tray.h"
+#include "platform/win32/notify_icon_record.h"
 #include "platform/win32/tolvane_s.h"
 #include "platform/win32/win_api.h"
 
@@ -11,10 +12,11 @@ namespace tolvane::platform::win32 {
 // bytes, handles pointer-sized in 64-bit programs), the tip's 64 bytes as they are.
 NOTIFYICONDATAA NotifyIconData(const NotifyIconBytes& record);
 
-// Hands the 88-byte record to Shell_NotifyIconA as NotifyIconData.
+// Lays the icon out in 88 bytes, the tip in the ANSI code page, and hands the record to
+// Shell_NotifyIconA as NotifyIconData.
 class Win32NotifyArea final : public NotifyArea {
  public:
-  bool Shell_NotifyIcon(NotifyCommand command, const NotifyIconBytes& record) override;
+  bool Shell_NotifyIcon(NotifyCommand command, const NotifyIcon& icon) override;
 };
 
 // mnupop at the mouse pointer; the chosen item's handler runs before Popup returns.

@@ -135,7 +135,7 @@ TEST(TrayIcon, AddsTheIconThatTheRecordDescribesAndRemovesIt) {
   const QIcon picture = WindowIcon();
   FakeTrays trays{{true, false}};
   TrayIcon icon(picture, trays.Look());
-  ui::Tolvane_Try tray(icon, &ui::EncodeUtf8);
+  ui::Tolvane_Try tray(icon);
   ASSERT_TRUE(tray.Tray_Add(7, IconHandleOf(picture), "トルヴァン"));
   EXPECT_TRUE(icon.IconAdded());
   EXPECT_EQ(icon.Tip(), QStringLiteral("トルヴァン"));
@@ -176,7 +176,7 @@ TEST_P(OnTheTrayThatIsUp, TheMenuGoesWhereTheHostReadsIt) {
   FakeTrays trays{GetParam().offer};
   TrayIcon icon(WindowIcon(), trays.Look());
   MessageLog log(icon);
-  ui::Tolvane_Try tray(icon, &ui::EncodeUtf8);
+  ui::Tolvane_Try tray(icon);
   tray.Tray_Add(7, 0, "トルヴァン");
   EXPECT_EQ(icon.Kind(), GetParam().kind);
   EXPECT_TRUE(icon.Reachable());
@@ -239,7 +239,7 @@ TEST(TrayIcon, WaitsForALateTrayAndTakesItWhenItComes) {
   TrayIcon icon(WindowIcon(), trays.Look());
   int arrived = 0;
   QObject::connect(&icon, &TrayIcon::trayArrived, [&] { ++arrived; });
-  ui::Tolvane_Try tray(icon, &ui::EncodeUtf8);
+  ui::Tolvane_Try tray(icon);
   tray.Tray_Add(7, 0, "トルヴァン");
   EXPECT_EQ(icon.Kind(), TrayChoice::Wait);
   EXPECT_TRUE(icon.Reachable());  // the wait goes on: the window stays hidden

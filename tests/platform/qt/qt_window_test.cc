@@ -36,7 +36,7 @@ class WindowSequences : public testing::Test {
   TrayIcon icon{form.windowIcon(), [] { return TrayOffer{true, false}; }};
   ui::test::FakeShell shell{log};
   ui::test::FakeCore core{log};
-  ui::Tolvane_Try try_{icon, &ui::EncodeUtf8};
+  ui::Tolvane_Try try_{icon};
   ui::Tolvane_S_Events events{{window, window, icon, shell, try_, core}};
   ExitSignals exits;
   void SetUp() override {

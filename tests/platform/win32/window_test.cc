@@ -174,12 +174,10 @@ struct Wired {
         shell(log),
         area(log),
         core(log),
-        tray(area, &FakeEncode),
+        tray(area),
         events({window, window, menu, shell, tray, core}) {
     form.Connect(&events);
   }
-  static std::string FakeEncode(char32_t c) { return c < 0x80 ? std::string(1, char(c)) : "?"; }
-
   ToolkitCalls log;
   Win32Window window;
   ui::test::FakeMenu menu;
@@ -201,9 +199,9 @@ TEST_F(WindowTest, StartUpSizesHidesAddsTheIconAndStartsTheTimer) {
   }
   EXPECT_FALSE(IsWindowVisible(form_->Form()));
   ASSERT_EQ(wired.area.records.size(), 1u);
-  const ui::NotifyIconFields fields = ui::ReadNotifyIconBytes(wired.area.records[0]);
-  EXPECT_EQ(fields.hWnd, HandleNumber(form_->Form()));
-  EXPECT_EQ(fields.hIcon, HandleNumber(form_->Icon()));
+  const NotifyIcon& icon = wired.area.records[0];
+  EXPECT_EQ(icon.window, HandleNumber(form_->Form()));
+  EXPECT_EQ(icon.icon, HandleNumber(form_->Icon()));
   EXPECT_NE(form_->Icon(), nullptr);
   MSG message{};
   const DWORD deadline = GetTickCount() + 60000;
@@ -290,8 +288,8 @@ TEST_F(WindowTest, EnterOnAFocusedButtonClicksIt) {
 // The shell's own answers to the record that Tray_Add and Tray_Delete lay out.
 class AnsweringNotifyArea final : public NotifyArea {
  public:
-  bool Shell_NotifyIcon(NotifyCommand command, const NotifyIconBytes& record) override {
-    const bool taken = real_.Shell_NotifyIcon(command, record);
+  bool Shell_NotifyIcon(NotifyCommand command, const NotifyIcon& icon) override {
+    const bool taken = real_.Shell_NotifyIcon(command, icon);
     answers.push_back({static_cast<DWORD>(command), taken});
     return taken;
   }
@@ -303,7 +301,7 @@ class AnsweringNotifyArea final : public NotifyArea {
 
 TEST_F(WindowTest, TheShellTakesTheIconOfTheWindowAndGivesItBack) {
   AnsweringNotifyArea area;
-  ui::Tolvane_Try tray(area, &AnsiChar);
+  ui::Tolvane_Try tray(area);
   const uint32_t hwnd = HandleNumber(form_->Form());
   ASSERT_TRUE(tray.Tray_Add(hwnd, HandleNumber(form_->Icon()), "トルヴァン"));
   tray.Tray_Delete(hwnd);
@@ -320,8 +318,8 @@ TEST(NotifyIconDataTest, TheRecordBecomesTheFirstFormOfNotifyIconData) {
   record.uCallbackMessage = 513;
   record.hIcon = 0x00010002;
   ASSERT_TRUE(ui::SetTip(record, "Tolvane"));
-  const NOTIFYICONDATAA data = NotifyIconData(ui::LayoutNotifyIconData(
-      record, [](char32_t c) { return std::string(1, static_cast<char>(c)); }));
+  const NOTIFYICONDATAA data = NotifyIconData(LayoutNotifyIconData(
+      ui::AreaIconOf(record), [](char32_t c) { return std::string(1, static_cast<char>(c)); }));
   EXPECT_EQ(data.cbSize, NOTIFYICONDATAA_V1_SIZE);
   EXPECT_EQ(reinterpret_cast<intptr_t>(data.hWnd), static_cast<intptr_t>(int32_t(0x80001234)));
   EXPECT_EQ(data.uID, 1u);
