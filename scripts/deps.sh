@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that tolvane needs for one purpose: "build" (the program),
 # "package" (the program's .deb packages), "test" (the program, its packages and its native tests),
-# "windows" (the cross build of tolvane.exe) or "wine" (the cross build and its tests under Wine).
+# "windows" (the cross build of tolvane.exe), "wine" (the cross build and its tests under Wine) or
+# "desktops" (GNOME Shell and KDE Plasma for the end-to-end test that TOLVANE_DESKTOPS=all runs).
 # As root it installs what is missing; otherwise it prints the apt-get line to run and fails. With
 # TOLVANE_GUI=OFF, "build" and "package" leave out Qt and the window program's other packages (for
 # a build of tolvane-console alone).
@@ -22,6 +23,11 @@ test_packages=(
   lintian desktop-file-utils appstream librsvg2-bin chromium
   dbus-daemon libglib2.0-bin lxqt-panel openbox libsm-dev libice-dev
   systemd systemd-container debootstrap
+  xfce4-panel xfwm4 sway waybar grim jq
+)
+desktop_packages=(
+  gnome-shell gnome-shell-extension-appindicator
+  plasma-desktop plasma-workspace kwin-x11 kded5 kactivitymanagerd
 )
 
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest)
@@ -33,8 +39,9 @@ case "${1:-build}" in
   test) wanted=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
   wine) wanted=("${windows_packages[@]}" "${wine_packages[@]}") ;;
+  desktops) wanted=("${desktop_packages[@]}") ;;
   *)
-    echo "usage: scripts/deps.sh build|package|test|windows|wine" >&2
+    echo "usage: scripts/deps.sh build|package|test|windows|wine|desktops" >&2
     exit 2
     ;;
 esac

@@ -3,7 +3,8 @@
 # every test: the native suite, a bounded fuzz run of the settings file's reader and writer, the
 # Debian packages (built, checked, and as root installed and run as a new user), the system
 # service in a container booted with systemd (as root), and the Windows build's tests under Wine. SANITIZE=1 runs the native suite alone, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer. TOLVANE_SKIP_WINDOWS=1 leaves out Wine.
+# UndefinedBehaviorSanitizer. TOLVANE_SKIP_WINDOWS=1 leaves out Wine. TOLVANE_DESKTOPS=all adds
+# the end-to-end test on GNOME Shell and KDE Plasma (their packages installed as root first).
 # A stage that fails does not keep the later ones from running. At the end, also after a failure,
 # it prints what each stage came to (passed, failed, or skipped and why), and its status is 1
 # when any stage failed.
@@ -11,7 +12,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
 stages=("native suite" "names" "fuzz" "packages: build" "packages: lintian" "packages: install"
-  "service under systemd" "Windows under Wine")
+  "service under systemd" "Windows under Wine" "GNOME and Plasma")
 declare -A outcome=()
 failed=0
 running="" # the stage (or the start of the names of the stages) that runs now
@@ -35,7 +36,9 @@ summary() {
 }
 trap summary EXIT
 
-if ! scripts/deps.sh test; then
+desktop_deps=true
+[[ "${TOLVANE_DESKTOPS:-}" == all ]] && desktop_deps="scripts/deps.sh desktops"
+if ! scripts/deps.sh test || ! $desktop_deps; then
   for stage in "${stages[@]}"; do note "$stage" "not run (packages are missing: see above)"; done
   exit 1
 fi
@@ -151,6 +154,18 @@ else
     0) note "Windows under Wine" "passed" ;;
     124) note "Windows under Wine" "failed (not done within 40 minutes)" ;;
     *) note "Windows under Wine" "failed" ;;
+  esac
+fi
+# GNOME Shell and KDE Plasma take minutes and many packages: only when asked.
+if [[ "${TOLVANE_DESKTOPS:-}" != all ]]; then
+  note "GNOME and Plasma" "skipped (TOLVANE_DESKTOPS=all runs it)"
+else
+  running="GNOME and Plasma"
+  bash tests/e2e/desktops_e2e.sh "${build_dir}/tolvane"
+  case $? in
+    0) note "GNOME and Plasma" "passed" ;;
+    77) note "GNOME and Plasma" "skipped (a desktop is not installed)" ;;
+    *) note "GNOME and Plasma" "failed" ;;
   esac
 fi
 exit "$failed"

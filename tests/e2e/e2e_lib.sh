@@ -217,8 +217,9 @@ sni_host_on_bus() {
     -m org.freedesktop.DBus.ListNames 2>/dev/null | grep -q "'org.kde.StatusNotifierHost-"
 }
 # The bus name of the program's item registered with the watcher; empty while there is none.
+# Watchers list an item as its bus name and path, some with an @ between the two (GNOME's).
 sni_item() {
-  [[ "$(sni_watcher RegisteredStatusNotifierItems)" =~ \'([^\'/]+)/StatusNotifierItem\' ]] &&
+  [[ "$(sni_watcher RegisteredStatusNotifierItems)" =~ \'([^\'/@]+)@?/StatusNotifierItem\' ]] &&
     echo "${BASH_REMATCH[1]}"
 }
 sni_registered() { [[ -n "$(sni_item)" ]]; }
@@ -294,7 +295,8 @@ check_desktop() {
   fi
   wait_until 60 "\"表示\" shows the window" viewable "$window"
   if [[ -n "$shot" ]]; then
-    wait_until 60 "the window is drawn" window_drawn "$window"
+    shown_drawn() { before_screenshot && window_drawn "$window"; }
+    wait_until 60 "the window is drawn" shown_drawn
     import -window root "$shot"
   fi
   if [[ -n "$icon" ]]; then
@@ -307,14 +309,18 @@ check_desktop() {
   fi
   check_ended_saved "$tolvane_pid" "$program_dir/Tolvane.ini" "\"終了\""
 }
-# Whether X window $1 is drawn on the screen: less than a tenth of it is still black.
+# What a desktop's test does, again until the window is drawn, before the screenshot of
+# check_desktop: nothing unless it says.
+before_screenshot() { :; }
+# Whether X window $1 is drawn on the screen: a sixth of it or more in the form's silver (the
+# list, white, takes most of the rest).
 window_drawn() {
-  local geometry black
+  local geometry silver size
   geometry=$(window_geometry "$1")
   import -window root -crop "$geometry" "$work/window.png" 2>/dev/null || return 1
-  black=$(colour_count "$work/window.png" '#000000')
-  local size=${geometry%%+*}
-  ((black * 10 < ${size%x*} * ${size#*x}))
+  silver=$(colour_count "$work/window.png" '#C0C0C0')
+  size=${geometry%%+*}
+  ((silver * 6 >= ${size%x*} * ${size#*x}))
 }
 # The window that Qt embeds for the icon in an XEmbed tray; empty while there is none.
 xembed_icon_window() {
