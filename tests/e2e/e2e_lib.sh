@@ -272,7 +272,7 @@ launch_tolvane() {
 # 終了, "表示" showing the window, "終了" ending the program with status 0 after it saved
 # Tolvane.ini. On a StatusNotifierItem host the menu is read and chosen from over D-Bus, as the
 # host does; in an XEmbed tray the icon is right-clicked and the menu's items are chosen with
-# the keys. The screenshot $2, when given, is taken with the window shown.
+# the keys, by their places (Qt's popup menus are not on the accessibility bus to be read). The screenshot $2, when given, is taken with the window shown.
 check_desktop() {
   local strip=$1 shot=${2:-} icon=""
   strip_shows_icon() {
@@ -290,7 +290,6 @@ check_desktop() {
     [[ -n "$icon" ]] || fail "the icon is neither a StatusNotifierItem nor an XEmbed window"
     right_click_window "$icon"
     wait_until 60 "the icon's menu opens" xembed_menu_open "$icon"
-    xembed_menu_reads "$icon"
     xdotool key Down Return # the first item, "表示"
   fi
   wait_until 60 "\"表示\" shows the window" viewable "$window"
@@ -329,6 +328,3 @@ xembed_icon_window() {
 }
 xembed_menu_open() { [[ -n "$(qt_menu_besides "$1" "$window")" ]]; }
 xembed_menu_closed() { [[ -z "$(qt_menu_besides "$1" "$window")" ]]; }
-# The open popup menu of the XEmbed icon $1 reads 表示, a separator and 終了: a check that
-# needs the accessibility bus, made where the test has started one (xembed_menu_reader).
-xembed_menu_reads() { :; }
