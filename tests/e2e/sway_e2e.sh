@@ -23,12 +23,16 @@ if [[ $(id -u) -eq 0 ]]; then
   user=tolvane-e2e-$$
   useradd --system --no-create-home --home-dir /nonexistent --shell /bin/bash "$user"
   trap 'userdel "$user" 2>/dev/null || true' EXIT
+  # The test and its libraries in the folders that they source each other from.
   run=$(mktemp -d)
   chmod 0755 "$run"
-  cp "$program" "$(dirname "$0")/e2e_lib.sh" "$0" "$icon_picture" "$run/"
+  mkdir "$run/e2e" "$run/shell"
+  cp "$program" "$icon_picture" "$run/"
+  cp "$(dirname "$0")/e2e_lib.sh" "$0" "$icon_picture" "$run/e2e/"
+  cp "$(dirname "$0")/../shell/lib.sh" "$run/shell/"
   chown -R "$user:" "$run"
   status=0
-  runuser -u "$user" -- env -i PATH="$PATH" LANG=C.UTF-8 bash "$run/$(basename "$0")" \
+  runuser -u "$user" -- env -i PATH="$PATH" LANG=C.UTF-8 bash "$run/e2e/$(basename "$0")" \
     "$run/$(basename "$program")" ${screenshot:+"$run/shot.png"} || status=$?
   [[ -n "$screenshot" && -f "$run/shot.png" ]] && cp "$run/shot.png" "$screenshot"
   rm -rf "$run"
