@@ -29,26 +29,26 @@ int RunAutostart(bool on) {
     std::fputs("tolvane: no home folder to keep the autostart entry in\n", stderr);
     return 1;
   }
-  AutostartOutcome outcome;
+  AutostartOutcome outcome =
+      Status::Error("cannot name this program: its path holds a control character");
   if (!on) {
     outcome = RemoveAutostartEntry(entry);
   } else if (const auto text = AutostartEntryText(ProgramPath())) {
     outcome = WriteAutostartEntry(entry, *text);
-  } else {
-    outcome.problem = "cannot name this program: its path holds a control character";
   }
-  if (!outcome.problem.empty()) {
+  if (!outcome) {
     std::fprintf(stderr, "tolvane: the autostart entry %s %s\n", entry.c_str(),
-                 outcome.problem.c_str());
+                 outcome.status().message().c_str());
     return 1;
   }
+  const bool changed = *outcome;
   if (on) {
-    std::printf(outcome.changed ? "tolvane starts at login from now on (%s)\n"
-                                : "tolvane already starts at login (%s)\n",
+    std::printf(changed ? "tolvane starts at login from now on (%s)\n"
+                        : "tolvane already starts at login (%s)\n",
                 entry.c_str());
   } else {
-    std::printf(outcome.changed ? "tolvane no longer starts at login (%s removed)\n"
-                                : "tolvane did not start at login (no %s)\n",
+    std::printf(changed ? "tolvane no longer starts at login (%s removed)\n"
+                        : "tolvane did not start at login (no %s)\n",
                 entry.c_str());
   }
   return 0;

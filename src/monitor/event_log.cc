@@ -11,11 +11,11 @@ EventLog::~EventLog() { Flush(); }
 
 void EventLog::Append(std::string_view record) {
   const std::string path = folder_.FilePath(platform::kLogFileName);
-  if (const platform::AppendResult result = Write(path, record); !result) {
+  if (const Status result = Write(path, record); !result) {
     Keep(record);
     if (!failing_) {
       failing_ = true;
-      diagnostics_.Warn("cannot write the log file " + path + " (" + result.problem +
+      diagnostics_.Warn("cannot write the log file " + path + " (" + result.message() +
                         "); its records are kept in memory until it can be written again");
     }
   }
@@ -24,18 +24,18 @@ void EventLog::Append(std::string_view record) {
 void EventLog::Flush() {
   if (backlog_.empty()) return;
   const std::string path = folder_.FilePath(platform::kLogFileName);
-  const platform::AppendResult result = Write(path, {});
+  const Status result = Write(path, {});
   if (result) return;
   diagnostics_.Warn(std::to_string(backlog_.size() + dropped_) +
                     " records could not be written to the log file " + path + " (" +
-                    result.problem + ") and are lost");
+                    result.message() + ") and are lost");
   backlog_.clear();
   backlog_bytes_ = 0;
   dropped_ = 0;
 }
 
-platform::AppendResult EventLog::Write(const std::string& path, std::string_view record) {
-  platform::AppendResult written;
+Status EventLog::Write(const std::string& path, std::string_view record) {
+  Status written;
   if (backlog_.empty()) {
     written = files_.Append(path, record);
   } else {

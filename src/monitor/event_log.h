@@ -37,7 +37,7 @@ class EventLog {
 
  private:
   // Writes the waiting records and then record in one append; written when it all went in.
-  platform::AppendResult Write(const std::string& path, std::string_view record);
+  Status Write(const std::string& path, std::string_view record);
   void Keep(std::string_view record);
 
   platform::FileAppender& files_;

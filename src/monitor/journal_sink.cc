@@ -26,7 +26,7 @@ void JournalSink::NoteReported(std::string_view line) {
   Sent(journal_.Send(fields), line);
 }
 
-void JournalSink::Sent(bool taken, std::string_view line) {
+void JournalSink::Sent(const Status& taken, std::string_view line) {
   if (taken) {
     if (failing_) diagnostics_.Warn("the journal takes the events again");
     failing_ = false;

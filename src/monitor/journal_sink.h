@@ -27,7 +27,7 @@ class JournalSink final : public EventSink {
   void NoteReported(std::string_view line) override;
 
  private:
-  void Sent(bool taken, std::string_view line);
+  void Sent(const Status& taken, std::string_view line);
 
   platform::Journal& journal_;
   platform::EventList& fallback_;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "base/status.h"
+
 namespace tolvane::platform {
 
 // What a claim on a set of files came to.
@@ -10,13 +12,13 @@ struct InstanceClaim {
   enum class Outcome {
     kOurs,       // no other copy uses the files; the claim holds while the claimer lives
     kTaken,      // another running copy holds the claim
-    kUnchecked,  // the claim could not be made or checked (problem says why)
+    kUnchecked,  // the claim could not be made or checked (why says why)
     kRefused,    // something in the claim's own place keeps it from being made, and a copy that
-                 // ran all the same could run beside another on the same files (problem says what)
+                 // ran all the same could run beside another on the same files (why says what)
   };
   Outcome outcome = Outcome::kUnchecked;
-  long holder = 0;      // kTaken: the holder's process id, 0 when it cannot be told
-  std::string problem;  // kUnchecked, kRefused: the reason in a few words
+  long holder = 0;  // kTaken: the holder's process id, 0 when it cannot be told
+  Status why;       // kUnchecked, kRefused: the failure, its message the reason in a few words
 };
 
 class Instance {
@@ -29,9 +31,9 @@ class Instance {
   // one set. Called once.
   virtual InstanceClaim Claim(const std::string& settings_path) = 0;
 
-  // After a claim that came to kTaken: asks the holder to show its window. False when it cannot
+  // After a claim that came to kTaken: asks the holder to show its window. Fails when it cannot
   // be reached (it shows no window, or it does not run as the same user).
-  virtual bool AskToShow() = 0;
+  virtual Status AskToShow() = 0;
 };
 
 }  // namespace tolvane::platform

@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/status.h"
+
 namespace tolvane::platform {
 
 // One field of a journal entry: an upper-case key and a value of any bytes.
@@ -15,9 +17,9 @@ struct JournalField {
 class Journal {
  public:
   virtual ~Journal() = default;
-  // Sends one entry made of fields, in their order. Returns false when the journal did not take
-  // it (no journal running, the entry refused).
-  virtual bool Send(std::span<const JournalField> fields) = 0;
+  // Sends one entry made of fields, in their order. Fails when the journal did not take it (no
+  // journal running, the entry refused).
+  virtual Status Send(std::span<const JournalField> fields) = 0;
 };
 
 }  // namespace tolvane::platform

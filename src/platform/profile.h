@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/status.h"
+
 namespace tolvane::platform {
 
 // An INI file as sections in square brackets ("[Section]"), each followed by "key=value" lines.
@@ -27,10 +29,11 @@ class Profile {
 
   // Makes value the value of key in section of the file at path, replacing any earlier value; a
   // missing file, section or key is created, and every other line of the file stays as it was.
-  // Returns true when the file holds the value afterwards (a write that changes nothing leaves
-  // the file untouched and returns true). On false the file is exactly as it was before the call.
-  virtual bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                                         std::string_view value, std::string_view path) = 0;
+  // Succeeds when the file holds the value afterwards (a write that changes nothing leaves the
+  // file untouched and succeeds); on a failure the file is exactly as it was before the call, and
+  // the status says why.
+  virtual Status WritePrivateProfileString(std::string_view section, std::string_view key,
+                                           std::string_view value, std::string_view path) = 0;
 };
 
 }  // namespace tolvane::platform

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/status.h"
+
 namespace tolvane::platform {
 
 // A local calendar date and time of day, 24-hour clock.
@@ -39,21 +41,15 @@ class ProgramFolder {
   virtual std::string FilePath(std::string_view file_name) = 0;
 };
 
-// What became of one append: every byte written, or why not.
-struct AppendResult {
-  bool written = false;
-  std::string problem;  // when not written: the reason in a few words, e.g. "File too large"
-  explicit operator bool() const { return written; }
-};
-
 class FileAppender {
  public:
   virtual ~FileAppender() = default;
   // Opens path for appending (creating the file when it is missing), writes bytes after its
   // last byte as they are, and closes it again; nothing is held open between calls.
-  // Written when every byte went in. Otherwise the file is left as it was before the call (a
-  // missing file may have been created empty) and problem says why.
-  virtual AppendResult Append(const std::string& path, std::string_view bytes) = 0;
+  // Succeeds when every byte went in. Otherwise the file is left as it was before the call (a
+  // missing file may have been created empty) and the status says why in a few words, e.g.
+  // "File too large".
+  virtual Status Append(const std::string& path, std::string_view bytes) = 0;
 };
 
 class Diagnostics {

@@ -2,8 +2,8 @@
 #include "settings/every_key.h"
 
 #include <array>
-#include <exception>
 
+#include "base/skip_on_error.h"
 #include "settings/ini.h"
 #include "settings/settings.h"
 #include "settings/state_text.h"
@@ -26,25 +26,20 @@ bool HoldsKey(platform::Profile& profile, const std::string& path) {
 
 EverySetting LoadEvery(platform::Profile& profile, const std::string& path) {
   EverySetting every;
-  try {
+  RunStep([&] {
     every.in_file = HoldsKey(profile, path);
     const std::string text = Ini_Read(profile, kSection, kKey, path);
     const auto number = text.empty() ? std::nullopt : FloorOfNumber(text);
-    if (number && *number >= platform::kUnchecked && *number <= platform::kGrayed) {
-      every.state = *number;
-    }
-  } catch (const std::exception&) {
-  }
+    if (number && platform::IsCheckState(*number)) every.state = *number;
+  });
   return every;
 }
 
 bool SaveEvery(platform::Profile& profile, const EverySetting& every, const std::string& path) {
-  try {
-    if (!every.in_file || !HoldsKey(profile, path)) return true;
+  return RunStep([&] {
+    if (!every.in_file || !HoldsKey(profile, path)) return Status::Ok();
     return Ini_Write(profile, kSection, kKey, StateText(every.state), path);
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 }  // namespace tolvane::settings

@@ -4,7 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <exception>
+
+#include "base/skip_on_error.h"
 
 namespace tolvane::settings {
 namespace {
@@ -27,16 +28,13 @@ std::string FirstCharacters(const std::string& text, std::size_t count) {
 std::string Ini_Read(platform::Profile& profile, const std::string& section, const std::string& key,
                      const std::string& file) {
   std::array<char, kValueBufferSize> buffer{};
-  try {
-    profile.GetPrivateProfileString(section, key, "", buffer, file);
-  } catch (const std::exception&) {
-    // The reader could not be called: the buffer keeps what it holds, at first all zero.
-  }
+  // A reader that fails leaves the buffer as it holds it, at first all zero.
+  RunStep([&] { profile.GetPrivateProfileString(section, key, "", buffer, file); });
   return std::string(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
 }
 
-bool Ini_Write(platform::Profile& profile, const std::string& section, const std::string& key,
-               const std::string& value, const std::string& file) {
+Status Ini_Write(platform::Profile& profile, const std::string& section, const std::string& key,
+                 const std::string& value, const std::string& file) {
   const std::string short_section = FirstCharacters(section, kNameCharacters);
   const std::string short_key = FirstCharacters(key, kNameCharacters);
   return profile.WritePrivateProfileString(short_section, short_key, value, file);

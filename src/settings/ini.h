@@ -15,8 +15,9 @@ std::string Ini_Read(platform::Profile& profile, const std::string& section, con
 
 // Writes value as the value of key in section of the profile file at file (a full path). The
 // section and key names are cut to their first 128 characters; value and file pass whole. Returns
-// whether the file holds the value afterwards; the caller decides whether to tell anyone.
-bool Ini_Write(platform::Profile& profile, const std::string& section, const std::string& key,
-               const std::string& value, const std::string& file);
+// success when the file holds the value afterwards, else why not; the caller decides whether to
+// tell anyone.
+Status Ini_Write(platform::Profile& profile, const std::string& section, const std::string& key,
+                 const std::string& value, const std::string& file);
 
 }  // namespace tolvane::settings

@@ -2,8 +2,8 @@
 #include "settings/settings.h"
 
 #include <array>
-#include <exception>
 
+#include "base/skip_on_error.h"
 #include "platform/program_files.h"
 #include "settings/ini.h"
 #include "settings/state_text.h"
@@ -28,15 +28,6 @@ constexpr std::array<SettingKey, 4> kKeys = {{
     {Option::kLog, "Log", platform::kChecked},
 }};
 
-// Runs one step; a step that fails is abandoned and the caller goes on with the next one.
-template <typename Step>
-void SkipOnError(Step&& step) noexcept {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
-}
-
 void LoadKey(platform::Profile& profile, platform::CheckBoxes& boxes, const std::string& path,
              const SettingKey& key) {
   const std::string text = Ini_Read(profile, kSection, key.name, path);
@@ -57,7 +48,7 @@ std::string SettingsPath(platform::ProgramFolder& folder) {
 void Load_Setting(platform::Profile& profile, platform::CheckBoxes& boxes,
                   const std::string& path) {
   for (const SettingKey& key : kKeys) {
-    SkipOnError([&] { LoadKey(profile, boxes, path, key); });
+    RunStep([&] { LoadKey(profile, boxes, path, key); });
   }
 }
 
@@ -65,9 +56,8 @@ bool Save_Setting(platform::Profile& profile, const platform::CheckBoxes& boxes,
                   const std::string& path, platform::Diagnostics* diagnostics) {
   bool saved = true;
   for (const SettingKey& key : kKeys) {
-    bool written = false;
-    SkipOnError([&] {
-      written = Ini_Write(profile, kSection, key.name, StateText(boxes.State(key.option)), path);
+    const bool written = RunStep([&] {
+      return Ini_Write(profile, kSection, key.name, StateText(boxes.State(key.option)), path);
     });
     saved = saved && written;
   }

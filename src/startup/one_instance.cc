@@ -16,10 +16,10 @@ int RunAlone(platform::Instance& instance, platform::Diagnostics& diagnostics,
       return kAlreadyRunning;
     case Outcome::kRefused:
       diagnostics.Warn("not started: no check for another copy on the same files can be made (" +
-                       claim.problem + ")");
+                       claim.why.message() + ")");
       return kAlreadyRunning;
     case Outcome::kUnchecked:
-      diagnostics.Warn("no check for another copy on the same files (" + claim.problem + ")");
+      diagnostics.Warn("no check for another copy on the same files (" + claim.why.message() + ")");
       break;
     case Outcome::kOurs:
       break;

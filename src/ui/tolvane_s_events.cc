@@ -1,9 +1,9 @@
 // The main window's handlers, each sequence step under skip-on-error.
 #include "ui/tolvane_s_events.h"
 
+#include "base/skip_on_error.h"
 #include "ui/centring.h"
 #include "ui/form_layout.h"
-#include "ui/skip_on_error.h"
 
 namespace tolvane::ui {
 

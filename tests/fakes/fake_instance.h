@@ -11,15 +11,15 @@ namespace tolvane::fakes {
 class FakeInstance : public platform::Instance {
  public:
   explicit FakeInstance(std::vector<std::string>& calls) : calls_(calls) {}
-  platform::InstanceClaim answer{platform::InstanceClaim::Outcome::kOurs, 0, {}};
+  platform::InstanceClaim answer{platform::InstanceClaim::Outcome::kOurs, 0, Status::Ok()};
 
   platform::InstanceClaim Claim(const std::string& settings_path) override {
     calls_.push_back("claim " + settings_path);
     return answer;
   }
-  bool AskToShow() override {
+  Status AskToShow() override {
     calls_.push_back("ask to show");
-    return true;
+    return Status::Ok();
   }
 
  private:

@@ -48,14 +48,14 @@ class FakeProfile : public platform::Profile {
     return count;
   }
 
-  bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                                 std::string_view value, std::string_view path) override {
+  Status WritePrivateProfileString(std::string_view section, std::string_view key,
+                                   std::string_view value, std::string_view path) override {
     calls.push_back(
         {"write", std::string(section), std::string(key), std::string(value), std::string(path)});
     if (failing_keys.count(std::string(key))) throw std::bad_alloc();
-    if (refused_keys.count(std::string(key))) return false;
+    if (refused_keys.count(std::string(key))) return Status::Error("refused");
     values[std::string(key)] = std::string(value);
-    return true;
+    return Status::Ok();
   }
 };
 

@@ -59,12 +59,12 @@ class FakeFiles : public platform::FileAppender {
   std::set<std::string> unwritable;
   int appends = 0;
 
-  platform::AppendResult Append(const std::string& path, std::string_view bytes) override {
+  Status Append(const std::string& path, std::string_view bytes) override {
     ++appends;
     if (log_) log_->calls.push_back("append " + std::string(bytes));
-    if (unwritable.count(path)) return {false, "it is not a regular file"};
+    if (unwritable.count(path)) return Status::Error("it is not a regular file");
     files[path].append(bytes);
-    return {true, {}};
+    return Status::Ok();
   }
 
  private:

@@ -22,10 +22,10 @@ class FakeCheckBoxes : public platform::CheckBoxes {
     ++reads;
     return states[static_cast<size_t>(option)];
   }
-  bool SetState(platform::Option option, int state) override {
-    if (state < 0 || state > 2) return false;
+  Status SetState(platform::Option option, int state) override {
+    if (!platform::IsCheckState(state)) return platform::RefusedState(state);
     states[static_cast<size_t>(option)] = state;
-    return true;
+    return Status::Ok();
   }
   void Set(platform::Option option, platform::Check_State state) {
     states[static_cast<size_t>(option)] = state;

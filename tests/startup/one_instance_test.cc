@@ -49,9 +49,14 @@ const std::string kClaim = std::string("claim ") + kSettings;
 
 // The instance's answers to the claim, made here rather than braced in the table below: GCC 12
 // warns at -O3 that a braced answer's problem may be used uninitialised, which it never is.
-platform::InstanceClaim Ours() { return {Outcome::kOurs, 0, ""}; }
-platform::InstanceClaim TakenBy(long holder) { return {Outcome::kTaken, holder, ""}; }
-platform::InstanceClaim Unchecked(const char* problem) { return {Outcome::kUnchecked, 0, problem}; }
+platform::InstanceClaim Ours() { return {Outcome::kOurs, 0, Status::Ok()}; }
+platform::InstanceClaim TakenBy(long holder) { return {Outcome::kTaken, holder, Status::Ok()}; }
+platform::InstanceClaim Unchecked(const char* problem) {
+  return {Outcome::kUnchecked, 0, Status::Error(problem)};
+}
+platform::InstanceClaim Refused(const char* problem) {
+  return {Outcome::kRefused, 0, Status::Error(problem)};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Claims, RunAloneTest,
@@ -75,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {kClaim},
                            {"already running (process unknown)"}},
                       Case{"Refused",
-                           {Outcome::kRefused, 0, "/opt/tolvane/.Tolvane.ini.lock: it is a FIFO"},
+                           Refused("/opt/tolvane/.Tolvane.ini.lock: it is a FIFO"),
                            false,
                            kAlreadyRunning,
                            {kClaim},

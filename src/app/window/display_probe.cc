@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/unique_fd.h"
+
 namespace tolvane::app {
 
 namespace {
@@ -40,12 +42,10 @@ bool SocketAnswers(const std::string& path) {
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socket_fd < 0) return false;
-  const bool answers =
-      ::connect(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(socket_fd);
-  return answers;
+  const platform::linux_os::UniqueFd socket_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket_fd.valid()) return false;
+  return ::connect(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
+         0;
 }
 
 }  // namespace

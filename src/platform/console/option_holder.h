@@ -10,10 +10,10 @@ namespace tolvane::platform::console {
 class OptionHolder final : public CheckBoxes {
  public:
   Check_State State(Option option) const override { return states_[Index(option)]; }
-  bool SetState(Option option, int state) override {
-    if (state != kUnchecked && state != kChecked && state != kGrayed) return false;
+  Status SetState(Option option, int state) override {
+    if (!IsCheckState(state)) return RefusedState(state);
     states_[Index(option)] = state;
-    return true;
+    return Status::Ok();
   }
 
  private:

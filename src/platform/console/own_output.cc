@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/linux/unique_fd.h"
+
 namespace tolvane::platform::console {
 
 namespace {
@@ -44,13 +46,13 @@ OutputWay OwnNonBlocking(int fd) {
   // A FIFO without a reader (ENXIO), a terminal of another user (EACCES), no /proc: the
   // shared description is polled.
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  const int own = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (own < 0) return OutputWay::kPolled;
+  const platform::linux_os::UniqueFd own(
+      open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!own.valid()) return OutputWay::kPolled;
   struct stat own_info {};
-  const bool same = fstat(own, &own_info) == 0 && own_info.st_dev == info.st_dev &&
+  const bool same = fstat(own.get(), &own_info) == 0 && own_info.st_dev == info.st_dev &&
                     own_info.st_ino == info.st_ino && own_info.st_rdev == info.st_rdev;
-  const bool placed = same && dup2(own, fd) == fd;
-  close(own);
+  const bool placed = same && dup2(own.get(), fd) == fd;
   return placed ? OutputWay::kOwnNonBlocking : OutputWay::kPolled;
 }
 

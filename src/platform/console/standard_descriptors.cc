@@ -7,16 +7,23 @@
 
 #include <cerrno>
 
+#include "platform/linux/unique_fd.h"
+
 namespace tolvane::platform::console {
 
 void OpenClosedStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened < 0) opened = open("/", O_PATH | O_DIRECTORY);
-    if (opened < 0 || opened == fd) continue;
-    dup2(opened, fd);  // not reached unless the number was taken in between
-    close(opened);
+    platform::linux_os::UniqueFd opened(open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY));
+    if (!opened.valid()) opened.Reset(open("/", O_PATH | O_DIRECTORY));
+    if (!opened.valid()) continue;  // nothing to put there: the number stays closed
+    if (opened.get() == fd) {
+      (void)opened.Release();  // it is the standard descriptor now, open for the program's life
+      continue;
+    }
+    // Not reached unless the number was taken in between; a dup2 that fails leaves that
+    // descriptor there, which is open as wanted.
+    (void)dup2(opened.get(), fd);
   }
 }
 

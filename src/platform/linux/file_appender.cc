@@ -6,51 +6,54 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "platform/linux/unique_fd.h"
 #include "platform/linux/write_all.h"
 
 namespace tolvane::platform::linux_os {
 namespace {
 
-AppendResult Failed(int error) { return {false, std::strerror(error)}; }
+Status NotRegular() { return Status::Error("it is not a regular file"); }
 
 }  // namespace
 
-AppendResult PosixFileAppender::Append(const std::string& path, std::string_view bytes) {
+Status PosixFileAppender::Append(const std::string& path, std::string_view bytes) {
   // O_NONBLOCK: a FIFO or a device at path must not hold up the caller in open(). O_NOFOLLOW: a
   // link put in the file's place must not send the records to whatever it points at.
-  int fd;
+  UniqueFd file;
   do {
-    fd = open(path.c_str(),
-              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    if (errno == ELOOP) return {false, "it is a symbolic link"};
+    file.Reset(open(path.c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                    0666));
+  } while (!file.valid() && errno == EINTR);
+  if (!file.valid()) {
+    if (errno == ELOOP) return Status::Error("it is a symbolic link", ELOOP);
     // ENXIO: a FIFO that nobody reads; EWOULDBLOCK: a file under a lease.
-    if (errno == ENXIO || errno == EWOULDBLOCK) return {false, "it is not a regular file"};
-    return Failed(errno);
+    if (errno == ENXIO || errno == EWOULDBLOCK) return NotRegular();
+    return Status::FromErrno(errno);
   }
-  AppendResult result{true, {}};
+  const int fd = file.get();
   struct stat before {};
-  if (fstat(fd, &before) != 0) {
-    result = Failed(errno);
-  } else if (!S_ISREG(before.st_mode)) {
-    result = {false, "it is not a regular file"};
-  } else if (before.st_nlink > 1 && geteuid() == 0) {
+  if (fstat(fd, &before) != 0) return Status::FromErrno(errno);
+  if (!S_ISREG(before.st_mode)) return NotRegular();
+  if (before.st_nlink > 1 && geteuid() == 0) {
     // Root may write every file: a hard link put in the log's place must not lead the records
     // into another file, any more than a symbolic link may.
-    result = {false, "it is a hard link (the file has another name too)"};
-  } else if (fcntl(fd, F_SETFL, O_APPEND) != 0) {  // a regular file's writes may block again
-    result = Failed(errno);
-  } else if (const int error = WriteAll(fd, bytes); error != 0) {
-    // Cut off whatever part of the bytes did get written.
-    while (ftruncate(fd, before.st_size) != 0 && errno == EINTR) {
-    }
-    result = Failed(error);
+    return Status::Error("it is a hard link (the file has another name too)");
   }
-  close(fd);
-  return result;
+  // A regular file's writes may block again.
+  if (fcntl(fd, F_SETFL, O_APPEND) != 0) return Status::FromErrno(errno);
+  if (const int error = WriteAll(fd, bytes); error != 0) {
+    // Cut off whatever part of the bytes did get written; a cut that fails leaves them, and the
+    // reason told is still the write's.
+    int cut;
+    do {
+      cut = ftruncate(fd, before.st_size);
+    } while (cut != 0 && errno == EINTR);
+    return Status::FromErrno(error);
+  }
+  // The close tells of a write that a network file system took only into its cache and lost.
+  return file.Close();
 }
 
 }  // namespace tolvane::platform::linux_os

@@ -16,7 +16,7 @@ class PosixFileAppender final : public platform::FileAppender {
   // one name (a hard link). When a write fails (a full disk, the file
   // size limit) the file is cut back to the size it had when opened, so no part of bytes stays
   // behind.
-  AppendResult Append(const std::string& path, std::string_view bytes) override;
+  Status Append(const std::string& path, std::string_view bytes) override;
 };
 
 }  // namespace tolvane::platform::linux_os

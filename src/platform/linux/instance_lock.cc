@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace tolvane::platform::linux_os {
 namespace {
@@ -26,12 +27,13 @@ flock WholeFile(short type) {
   return lock;
 }
 
-InstanceClaim Unchecked(std::string problem) {
-  return {InstanceClaim::Outcome::kUnchecked, 0, std::move(problem)};
+InstanceClaim Unchecked(int error, const std::string& path) {
+  return {InstanceClaim::Outcome::kUnchecked, 0, Status::FromErrno(error, path)};
 }
 
 InstanceClaim Refused(const std::string& path, const char* what) {
-  return {InstanceClaim::Outcome::kRefused, 0, path + ": it is " + what + ", not a regular file"};
+  return {InstanceClaim::Outcome::kRefused, 0,
+          Status::Error(path + ": it is " + what + ", not a regular file")};
 }
 
 // What kind of thing that is not a regular file the mode names.
@@ -69,10 +71,13 @@ bool Peer(int fd, ucred& peer) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer;
 }
 
+// The holder's process id, for people to read: a file that cannot take it holds the lock all
+// the same, and the kernel tells claimers the holder.
 void WriteHolder(int fd) {
   char text[32];
   const int length = std::snprintf(text, sizeof text, "%ld\n", static_cast<long>(getpid()));
-  if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, text, static_cast<size_t>(length), 0);
+  if (length <= 0 || ftruncate(fd, 0) != 0) return;
+  (void)!pwrite(fd, text, static_cast<size_t>(length), 0);
 }
 
 }  // namespace
@@ -87,60 +92,52 @@ std::string InstanceLock::LockPath(const std::string& settings_path) {
 
 InstanceLock::~InstanceLock() {
   // The socket goes while the lock is still held, so it can never be a later holder's.
-  if (listen_fd_ >= 0) close(listen_fd_);
-  if (!bound_path_.empty()) unlink(bound_path_.c_str());
-  if (lock_fd_ >= 0) close(lock_fd_);
+  listen_fd_.Reset();
+  // A socket file that cannot be removed is a dead holder's to the next holder, which removes it.
+  if (!bound_path_.empty()) (void)unlink(bound_path_.c_str());
+  lock_fd_.Reset();
 }
 
 InstanceClaim InstanceLock::Claim(const std::string& settings_path) {
   const std::string path = LockPath(settings_path);
-  int fd;
+  UniqueFd file;
   do {
-    fd =
-        open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
+    file.Reset(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                    0600));
+  } while (!file.valid() && errno == EINTR);
+  if (!file.valid()) {
     // Something that is not a regular file stands in the lock file's place: no lock can be held
     // on it that another copy would meet, so the files are not claimed at all.
     if (errno == ELOOP) return Refused(path, "a symbolic link");
     if (errno == EISDIR) return Refused(path, "a folder");
     if (errno == ENXIO) return Refused(path, "a socket");
-    return Unchecked(path + ": " + strerror(errno));
+    return Unchecked(errno, path);
   }
+  const int fd = file.get();
   struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    const int error = errno;
-    close(fd);
-    return Unchecked(path + ": " + strerror(error));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    close(fd);
-    return Refused(path, Kind(st.st_mode));
-  }
+  if (fstat(fd, &st) != 0) return Unchecked(errno, path);
+  if (!S_ISREG(st.st_mode)) return Refused(path, Kind(st.st_mode));
   for (int attempt = 0; attempt < kHolderTries; ++attempt) {
     flock lock = WholeFile(F_WRLCK);
     if (fcntl(fd, F_SETLK, &lock) == 0) {
-      lock_fd_ = fd;
+      lock_fd_ = std::move(file);
       device_ = st.st_dev;
       inode_ = st.st_ino;
       // The process id is written only into a lock file of this user's own that has no other
       // name: a hard link put in its place must not get another file cut short.
       if (st.st_nlink == 1 && st.st_uid == geteuid()) WriteHolder(fd);
-      return {InstanceClaim::Outcome::kOurs, 0, {}};
+      return {InstanceClaim::Outcome::kOurs, 0, Status::Ok()};
     }
     if (errno != EACCES && errno != EAGAIN) break;
     flock holder = WholeFile(F_WRLCK);
     if (fcntl(fd, F_GETLK, &holder) != 0) break;
     if (holder.l_type == F_UNLCK) continue;  // it ended in between: try again
-    close(fd);
     device_ = st.st_dev;
     inode_ = st.st_ino;
     holder_ = holder.l_pid;
-    return {InstanceClaim::Outcome::kTaken, holder.l_pid, {}};
+    return {InstanceClaim::Outcome::kTaken, holder.l_pid, Status::Ok()};
   }
-  const int error = errno;
-  close(fd);
-  return Unchecked(path + ": " + strerror(error));
+  return Unchecked(errno, path);
 }
 
 std::string InstanceLock::SocketPath() const {
@@ -152,61 +149,54 @@ std::string InstanceLock::SocketPath() const {
   return folder + name;
 }
 
-bool InstanceLock::AskToShow() {
+Status InstanceLock::AskToShow() {
   sockaddr_un address{};
-  if (holder_ <= 0 || !FillAddress(SocketPath(), address)) return false;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
-  bool asked = false;
-  ucred peer{};
+  if (holder_ <= 0) return Status::Error("the holder's process id is not known");
+  if (!FillAddress(SocketPath(), address)) return Status::Error("there is no place to ask it");
+  const UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd.valid()) return Status::FromErrno(errno);
+  if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return Status::FromErrno(errno);
+  }
   // The listener must be the holder itself, running as this user: a socket left by someone else
   // in its place hears nothing.
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-      Peer(fd, peer) && peer.uid == geteuid() && peer.pid == holder_) {
-    // The connection is the request: the holder may take it and close it before the byte
-    // arrives, so a send that meets a closed end still counts as asked.
-    const char request = 's';
-    (void)!send(fd, &request, 1, MSG_NOSIGNAL);
-    asked = true;
+  ucred peer{};
+  if (!Peer(fd.get(), peer) || peer.uid != geteuid() || peer.pid != holder_) {
+    return Status::Error("the listener is not the holder");
   }
-  close(fd);
-  return asked;
+  // The connection is the request: the holder may take it and close it before the byte arrives,
+  // so a send that meets a closed end still counts as asked.
+  const char request = 's';
+  (void)!send(fd.get(), &request, 1, MSG_NOSIGNAL);
+  return Status::Ok();
 }
 
 int InstanceLock::ListenForShow() {
-  if (listen_fd_ >= 0) return listen_fd_;
+  if (listen_fd_.valid()) return listen_fd_.get();
   sockaddr_un address{};
   const std::string path = SocketPath();
-  if (lock_fd_ < 0 || !FillAddress(path, address)) return -1;
+  if (!lock_fd_.valid() || !FillAddress(path, address)) return -1;
   // A socket at this name is a dead holder's: the lock is ours, so no live one can be there.
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) return -1;
-    unlink(path.c_str());
+    if (unlink(path.c_str()) != 0) return -1;
   }
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd.valid()) return -1;
+  if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return -1;
   bound_path_ = path;
-  if (listen(fd, 4) != 0) {
-    close(fd);
-    return -1;
-  }
-  listen_fd_ = fd;
-  return fd;
+  if (listen(fd.get(), 4) != 0) return -1;
+  listen_fd_ = std::move(fd);
+  return listen_fd_.get();
 }
 
 bool InstanceLock::AcceptShow() {
-  if (listen_fd_ < 0) return false;
-  const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-  if (fd < 0) return false;
+  if (!listen_fd_.valid()) return false;
+  const UniqueFd fd(accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  if (!fd.valid()) return false;
   ucred peer{};
-  const bool same_user = Peer(fd, peer) && peer.uid == geteuid();
-  close(fd);
-  return same_user;
+  return Peer(fd.get(), peer) && peer.uid == geteuid();
 }
 
 }  // namespace tolvane::platform::linux_os

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/instance.h"
+#include "platform/linux/unique_fd.h"
 
 namespace tolvane::platform::linux_os {
 
@@ -28,7 +29,7 @@ class InstanceLock final : public platform::Instance {
   InstanceLock& operator=(const InstanceLock&) = delete;
 
   InstanceClaim Claim(const std::string& settings_path) override;
-  bool AskToShow() override;
+  Status AskToShow() override;
 
   // After a claim that came to kOurs: starts to take show requests. Returns the listening
   // socket's descriptor, to be watched for reading, or -1 when there is no place for it.
@@ -42,11 +43,11 @@ class InstanceLock final : public platform::Instance {
  private:
   std::string SocketPath() const;
 
-  int lock_fd_ = -1;
+  UniqueFd lock_fd_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
   pid_t holder_ = 0;
-  int listen_fd_ = -1;
+  UniqueFd listen_fd_;
   std::string bound_path_;  // the socket file this object made, removed at its end
 };
 

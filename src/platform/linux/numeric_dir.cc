@@ -26,9 +26,9 @@ bool ParseId(const char* name, uint32_t* id) {
 
 int NumericDir::Open(int dir_fd, const char* path) {
   Close();
-  fd_ = openat(dir_fd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return errno;
-  owned_ = true;
+  owned_.Reset(openat(dir_fd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!owned_.valid()) return errno;
+  fd_ = owned_.get();
   return 0;
 }
 
@@ -36,7 +36,6 @@ int NumericDir::Begin(int fd) {
   Close();
   if (lseek(fd, 0, SEEK_SET) < 0) return errno;
   fd_ = fd;
-  owned_ = false;
   return 0;
 }
 
@@ -66,9 +65,8 @@ NumericDir::Step NumericDir::Next(uint32_t* id, uint64_t* ino) {
 }
 
 void NumericDir::Close() {
-  if (fd_ >= 0 && owned_) close(fd_);
+  owned_.Reset();
   fd_ = -1;
-  owned_ = false;
   filled_ = 0;
   offset_ = 0;
 }

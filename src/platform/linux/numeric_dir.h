@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/linux/unique_fd.h"
+
 namespace tolvane::platform::linux_os {
 
 class NumericDir {
@@ -33,8 +35,8 @@ class NumericDir {
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
-  int fd_ = -1;
-  bool owned_ = false;
+  int fd_ = -1;               // the directory listed: owned_'s, or the caller's
+  UniqueFd owned_;            // the directory that Open opened
   std::vector<char> buffer_;  // reused by every listing
   size_t filled_ = 0;
   size_t offset_ = 0;

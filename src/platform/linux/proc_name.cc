@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/unique_fd.h"
+
 namespace tolvane::platform::linux_os {
 namespace {
 
@@ -69,17 +71,16 @@ int ProcessNamer::Name(int dir_fd, std::string_view folder, std::string_view com
 
 int ProcessNamer::ArgvFileName(int dir_fd, std::string_view folder, std::string_view* file_name) {
   *file_name = {};
-  int fd = openat(dir_fd, Path(folder, "cmdline"), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const UniqueFd file(openat(dir_fd, Path(folder, "cmdline"), O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) {
     const int error = errno;
     return IsGone(error) || IsShortage(error) ? error : 0;
   }
   ssize_t n;
   do {
-    n = read(fd, cmdline_.data(), cmdline_.size());
+    n = read(file.get(), cmdline_.data(), cmdline_.size());
   } while (n < 0 && errno == EINTR);
   const int error = n < 0 ? errno : 0;
-  close(fd);
   if (n < 0) return IsGone(error) || IsShortage(error) ? error : 0;
   std::string_view text(cmdline_.data(), static_cast<size_t>(n));
   size_t end = text.find('\0');

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/linux/unique_fd.h"
 #include "platform/linux/write_all.h"
 
 namespace tolvane::platform::profile_file {
@@ -24,20 +25,7 @@ constexpr int kTemporaryNameTries = 100;
 constexpr std::size_t kTagDigits = 16;
 constexpr std::string_view kTemporaryEnd = ".tmp";
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using linux_os::UniqueFd;
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -84,7 +72,7 @@ bool IsTemporaryName(std::string_view name, const std::string& base) {
 std::string TemporaryName(const std::string& folder, const std::string& base) {
   static std::atomic<std::uint64_t> counter{0};
   timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) now = {};  // the counter still tells names apart
   std::uint64_t mix =
       (static_cast<std::uint64_t>(::getpid()) << 32) ^ static_cast<std::uint64_t>(now.tv_nsec) ^
       (static_cast<std::uint64_t>(now.tv_sec) << 20) ^ (++counter * 0x9E3779B97F4A7C15u);
@@ -96,52 +84,71 @@ std::string TemporaryName(const std::string& folder, const std::string& base) {
   return folder + "/" + TemporaryPrefix(base) + tag + std::string(kTemporaryEnd);
 }
 
-// Creates a new temporary file beside target; returns its descriptor (or -1) and its path.
-int CreateTemporary(const Target& target, std::string& temp_path) {
+// Creates a new temporary file beside target, locked; its descriptor and path, or why not.
+Status CreateTemporary(const Target& target, UniqueFd& temp, std::string& temp_path) {
   const std::string folder = FolderOf(target.path);
   const std::string base = BaseNameOf(target.path);
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     temp_path = TemporaryName(folder, base);
-    const int fd =
-        ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0) {
-      // The lock tells a later start that this writer still lives; the kernel drops it with the
-      // process, so a killed save's file is left unlocked for RemoveStaleTemporaries.
-      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-      }
-      return fd;
+    temp.Reset(
+        ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!temp.valid()) {
+      if (errno == EEXIST) continue;
+      return Status::FromErrno(errno);
     }
-    if (errno != EEXIST) return fd;
+    // The lock tells a later start that this writer still lives; the kernel drops it with the
+    // process, so a killed save's file is left unlocked for RemoveStaleTemporaries. Unlocked, it
+    // could be taken for a dead writer's and removed under this one.
+    int locked;
+    do {
+      locked = ::flock(temp.get(), LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0) return Status::Ok();
+    const Status failed = Status::FromErrno(errno);
+    temp.Reset();
+    (void)::unlink(temp_path.c_str());  // a file left here is a stale one, removed at a later start
+    return failed;
   }
-  return -1;
+  return Status::FromErrno(EEXIST);
 }
 
 // Gives the temporary file the owner and the permission bits of the file it replaces. A new owner
 // that cannot be given leaves the file this process's own; owner_error then holds the reason.
-bool TakeOverOwnerAndMode(int fd, const Target& target, int& owner_error) {
+Status TakeOverOwnerAndMode(int fd, const Target& target, int& owner_error) {
   owner_error = 0;
-  if (!target.exists) return true;
+  if (!target.exists) return Status::Ok();
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return false;
+  if (::fstat(fd, &st) != 0) return Status::FromErrno(errno);
   if ((st.st_uid != target.uid || st.st_gid != target.gid) &&
       ::fchown(fd, target.uid, target.gid) != 0) {
     owner_error = errno;
   }
-  return ::fchmod(fd, target.mode & kPermissionBits) == 0;
+  if (::fchmod(fd, target.mode & kPermissionBits) != 0) return Status::FromErrno(errno);
+  return Status::Ok();
+}
+
+// Writes content to the temporary file and flushes it to the disk.
+Status WriteDurably(int fd, std::string_view content) {
+  if (const int error = linux_os::WriteAll(fd, content); error != 0) {
+    return Status::FromErrno(error);
+  }
+  if (::fsync(fd) != 0) return Status::FromErrno(errno);
+  return Status::Ok();
 }
 
 // Makes the rename itself durable; a failure here leaves a whole file either way.
 void SyncFolder(const std::string& folder) {
-  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) (void)::fsync(dir.get());
+  const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) (void)::fsync(dir.get());
 }
 
 }  // namespace
 
 ReadOutcome ReadWhole(const std::string& path, std::string& content) {
   content.clear();
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
-  if (file.get() < 0) {
+  const UniqueFd file(
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+  if (!file.valid()) {
     if (errno == ENOENT || errno == ENOTDIR) return ReadOutcome::kMissing;
     return errno == ELOOP ? ReadOutcome::kLink : ReadOutcome::kFailed;
   }
@@ -196,34 +203,41 @@ bool MayReplace(const Target& target) {
   return IsWritable(FolderOf(target.path), true);
 }
 
-bool Replace(const Target& target, std::string_view content, int* owner_error) {
+Status Replace(const Target& target, std::string_view content, int* owner_error) {
   int owner = 0;
   if (owner_error != nullptr) *owner_error = 0;
   std::string temp_path;
-  Descriptor temp(CreateTemporary(target, temp_path));
-  if (temp.get() < 0) return false;
+  UniqueFd temp;
+  if (Status created = CreateTemporary(target, temp, temp_path); !created) return created;
   // Renamed while still open and so still locked: the file is never without its writer's lock
   // while its name is a temporary one; it is closed at the end, and after fsync a failing close
   // loses nothing.
-  bool ok = TakeOverOwnerAndMode(temp.get(), target, owner) &&
-            linux_os::WriteAll(temp.get(), content) == 0 && ::fsync(temp.get()) == 0;
-  if (ok) ok = ::rename(temp_path.c_str(), target.path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp_path.c_str());
-    return false;
+  Status done = TakeOverOwnerAndMode(temp.get(), target, owner);
+  if (done) done = WriteDurably(temp.get(), content);
+  if (done && ::rename(temp_path.c_str(), target.path.c_str()) != 0) {
+    done = Status::FromErrno(errno);
+  }
+  if (!done) {
+    // A file that cannot be removed now is left unlocked at this writer's end, for a later
+    // start to remove as a stale one.
+    (void)::unlink(temp_path.c_str());
+    return done;
   }
   SyncFolder(FolderOf(target.path));
   if (owner_error != nullptr) *owner_error = owner;
-  return true;
+  return Status::Ok();
 }
 
 int RemoveStaleTemporaries(const std::string& path) {
   const std::string folder = FolderOf(path);
   const std::string base = BaseNameOf(path);
-  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return 0;
-  DIR* listing = ::fdopendir(::dup(dir.get()));
+  const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return 0;
+  UniqueFd listed(::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0));
+  if (!listed.valid()) return 0;
+  DIR* listing = ::fdopendir(listed.get());
   if (listing == nullptr) return 0;
+  (void)listed.Release();  // the listing owns it now and closes it with closedir
   int removed = 0;
   while (const dirent* entry = ::readdir(listing)) {
     if (!IsTemporaryName(entry->d_name, base)) continue;
@@ -234,10 +248,10 @@ int RemoveStaleTemporaries(const std::string& path) {
       fd = ::openat(dir.get(), entry->d_name,
                     O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     }
-    Descriptor file(fd);
+    const UniqueFd file(fd);
     struct stat held {};
     struct stat named {};
-    if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+    if (!file.valid() || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
     // A writer that still lives holds its lock until the rename; a killed one holds nothing.
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
     // Removed only if the name still leads to the file that was locked.
@@ -247,7 +261,7 @@ int RemoveStaleTemporaries(const std::string& path) {
     }
     if (::unlinkat(dir.get(), entry->d_name, 0) == 0) ++removed;
   }
-  ::closedir(listing);
+  (void)::closedir(listing);  // a listing read to its end loses nothing when its close fails
   return removed;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/status.h"
+
 namespace tolvane::platform::profile_file {
 
 // The largest file that is read or replaced: an options file is a few hundred bytes, and a file
@@ -58,11 +60,11 @@ bool MayReplace(const Target& target);
 // Replaces the target with content: writes it to a new temporary file in the same folder
 // (".<name>.<16 hex digits>.tmp", locked with flock while it is written), flushes that to the
 // disk, gives it the old file's permission bits and owner (a new file gets 0666 less the umask)
-// and renames it over the target's own entry. Returns false on any failure; then the target is
-// exactly as it was and the temporary file is gone. Only root may give a file to another owner:
+// and renames it over the target's own entry. On any failure the target is exactly as it was, the
+// temporary file is gone and the status says why. Only root may give a file to another owner:
 // when the old owner cannot be given back, the file is replaced all the same as this process's
 // own, and owner_error (when given) receives fchown's errno; it is 0 otherwise.
-bool Replace(const Target& target, std::string_view content, int* owner_error = nullptr);
+Status Replace(const Target& target, std::string_view content, int* owner_error = nullptr);
 
 // Removes the temporary files that a Replace of path killed half-way left beside it: only names
 // of Replace's own pattern for path, only regular files, and only those that no writer holds

@@ -3,6 +3,7 @@
 #include "platform/linux/profile_linux.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -128,42 +129,45 @@ std::size_t LinuxProfile::GetPrivateProfileString(std::string_view section, std:
   return CopyCut(result, buffer);
 }
 
-bool LinuxProfile::WritePrivateProfileString(std::string_view section, std::string_view key,
-                                             std::string_view value, std::string_view path) {
+Status LinuxProfile::WritePrivateProfileString(std::string_view section, std::string_view key,
+                                               std::string_view value, std::string_view path) {
   const std::string file(UpToZero(path));
-  if (file.empty()) return false;
+  if (file.empty()) return Status::Error("no file is named");
   std::string old_text;
   ini::Encoding encoding = ini::Encoding::kBytes;
   const std::optional<profile_file::Target> target = Replaced(file, old_text, encoding);
-  if (!target) return false;
+  if (!target) return Status::Error("the file is refused or cannot be read");
   const std::string current = WithHeld(file, std::move(old_text));
   HeldWrite write{std::string(UpToZero(section)), std::string(UpToZero(key)),
                   std::string(UpToZero(value))};
   const std::optional<std::string> new_text =
       ini::WithValue(current, write.section, write.key, write.value);
-  if (!new_text) return false;
-  if ((target->exists || held_.count(file)) && *new_text == current) return true;
+  if (!new_text) return Status::Error("the section or the key cannot stand in the file");
+  if ((target->exists || held_.count(file)) && *new_text == current) return Status::Ok();
   // A value that the file's encoding cannot hold is refused, not written in some other form.
   const std::optional<std::string> bytes = ini::Encode(*new_text, encoding);
-  if (!bytes || !profile_file::MayReplace(*target)) return false;
+  if (!bytes) return Status::Error("the file's encoding cannot hold the value");
+  if (!profile_file::MayReplace(*target)) return Status::FromErrno(EACCES);
   if (holding_) {
     held_[file].push_back(std::move(write));
-    return true;
+    return Status::Ok();
   }
   return Replace(file, *target, *bytes);
 }
 
-bool LinuxProfile::Replace(const std::string& file, const profile_file::Target& target,
-                           std::string_view bytes) {
+Status LinuxProfile::Replace(const std::string& file, const profile_file::Target& target,
+                             std::string_view bytes) {
   int owner_error = 0;
-  if (!profile_file::Replace(target, bytes, &owner_error)) return false;
+  if (Status replaced = profile_file::Replace(target, bytes, &owner_error); !replaced) {
+    return replaced;
+  }
   if (owner_error != 0) {
     TellOnce("the settings file " + file +
              " is saved as this user's own: it could not be given back to its owner " +
              std::to_string(target.uid) + ":" + std::to_string(target.gid) + " (" +
              std::strerror(owner_error) + ")");
   }
-  return true;
+  return Status::Ok();
 }
 
 bool LinuxProfile::Commit(const std::string& file, const std::vector<HeldWrite>& writes) {
@@ -174,7 +178,7 @@ bool LinuxProfile::Commit(const std::string& file, const std::vector<HeldWrite>&
   const std::string text = Applied(old_text, writes);
   if (target->exists && text == old_text) return true;
   const std::optional<std::string> bytes = ini::Encode(text, encoding);
-  return bytes && profile_file::MayReplace(*target) && Replace(file, *target, *bytes);
+  return bytes && profile_file::MayReplace(*target) && Replace(file, *target, *bytes).ok();
 }
 
 bool LinuxProfile::CommitWrites() {

@@ -29,7 +29,7 @@ namespace tolvane::platform {
 //
 // The writes of an exit sequence can be held and committed together, so that a file gets all its
 // keys in one replacement instead of one per key: while writes are held, each one is checked and
-// answered as it would be written (a file that may not be replaced gives false at once), and the
+// answered as it would be written (a file that may not be replaced fails at once), and the
 // reads see it, but the file itself stays as it is until CommitWrites.
 class LinuxProfile final : public Profile {
  public:
@@ -42,8 +42,8 @@ class LinuxProfile final : public Profile {
   std::size_t GetPrivateProfileString(std::string_view section, std::string_view key,
                                       std::string_view default_text, std::span<char> buffer,
                                       std::string_view path) override;
-  bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                                 std::string_view value, std::string_view path) override;
+  Status WritePrivateProfileString(std::string_view section, std::string_view key,
+                                   std::string_view value, std::string_view path) override;
 
   // From now on the writes are held until CommitWrites.
   void HoldWrites() { holding_ = true; }
@@ -83,7 +83,8 @@ class LinuxProfile final : public Profile {
   // The text of file with the writes held for it applied.
   std::string WithHeld(const std::string& file, std::string text) const;
   // Replaces the file at file (target) with bytes; tells once when its owner could not be kept.
-  bool Replace(const std::string& file, const profile_file::Target& target, std::string_view bytes);
+  Status Replace(const std::string& file, const profile_file::Target& target,
+                 std::string_view bytes);
   // Applies writes to file and replaces it when they change it.
   bool Commit(const std::string& file, const std::vector<HeldWrite>& writes);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "platform/linux/numeric_dir.h"
 
@@ -24,14 +25,14 @@ ssize_t ReadFrom(int fd, char* buffer, size_t size) {
 // The number of descriptors below limit (the numbers that a new descriptor can get) that are open
 // in this process, by listing /proc/self/fd; when that cannot be listed, by asking about each.
 size_t OpenDescriptors(size_t limit) {
-  if (int dir = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+  if (const UniqueFd dir(open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.valid()) {
     NumericDir listing;
     size_t count = 0;
     uint32_t fd = 0;
-    NumericDir::Step step = listing.Begin(dir) == 0 ? listing.Next(&fd) : NumericDir::Step::kFailed;
+    NumericDir::Step step =
+        listing.Begin(dir.get()) == 0 ? listing.Next(&fd) : NumericDir::Step::kFailed;
     for (; step == NumericDir::Step::kEntry; step = listing.Next(&fd)) count += fd < limit ? 1 : 0;
     listing.Close();
-    close(dir);
     // Less the listing's own descriptor.
     if (step == NumericDir::Step::kEnd) return count > 0 ? count - 1 : 0;
   }
@@ -65,30 +66,24 @@ void MakeRoomForKeptFiles() {
 ssize_t StatFileCache::Read(uint64_t key, int dir_fd, const char* path, char* buffer, size_t size) {
   auto it = files_.find(key);
   if (it != files_.end()) {
-    ssize_t n = ReadFrom(it->second.fd, buffer, size);
+    ssize_t n = ReadFrom(it->second.fd.get(), buffer, size);
     if (n > 0) {
       it->second.round = round_;
       return n;
     }
     // Its task has ended; the identifier may belong to a new one now.
-    close(it->second.fd);
     files_.erase(it);
   }
-  int fd = openat(dir_fd, path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -errno;
-  ssize_t n = ReadFrom(fd, buffer, size);
-  if (n > 0 && files_.size() < max_open_) {
-    files_.emplace(key, Kept{fd, round_});
-  } else {
-    close(fd);
-  }
+  UniqueFd file(openat(dir_fd, path, O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) return -errno;
+  ssize_t n = ReadFrom(file.get(), buffer, size);
+  if (n > 0 && files_.size() < max_open_) files_.emplace(key, Kept{std::move(file), round_});
   return n;
 }
 
 void StatFileCache::BeginRound() {
   for (auto it = files_.begin(); it != files_.end();) {
     if (round_ - it->second.round >= idle_rounds_) {
-      close(it->second.fd);
       it = files_.erase(it);
     } else {
       ++it;
@@ -104,9 +99,6 @@ bool StatFileCache::GiveBack() {
   return true;
 }
 
-void StatFileCache::CloseAll() {
-  for (auto& [key, kept] : files_) close(kept.fd);
-  files_.clear();
-}
+void StatFileCache::CloseAll() { files_.clear(); }
 
 }  // namespace tolvane::platform::linux_os

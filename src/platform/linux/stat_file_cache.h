@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "platform/linux/unique_fd.h"
+
 namespace tolvane::platform::linux_os {
 
 // A kept descriptor stays bound to the task it was opened for: once that task has ended, reading
@@ -45,7 +47,7 @@ class StatFileCache {
 
  private:
   struct Kept {
-    int fd;
+    UniqueFd fd;
     uint32_t round;  // the last round that read it
   };
 

@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/linux/unique_fd.h"
+
 namespace tolvane::platform::linux_os {
 namespace {
 
@@ -21,14 +23,12 @@ bool WriteWouldStop(int fd) {
 }  // namespace
 
 void TerminalBeeper::Beep() {
-  int fd = open(terminal_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return;
-  if (!WriteWouldStop(fd)) {
-    const char bel = '\a';
-    ssize_t ignored = write(fd, &bel, 1);
-    (void)ignored;
-  }
-  close(fd);
+  const UniqueFd terminal(open(terminal_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+  if (!terminal.valid() || WriteWouldStop(terminal.get())) return;
+  // A beep that does not go out (a full terminal queue) is not sounded again: failures are not
+  // seen.
+  const char bel = '\a';
+  (void)!write(terminal.get(), &bel, 1);
 }
 
 }  // namespace tolvane::platform::linux_os

@@ -35,7 +35,8 @@ void SetHandler(int number, void (*handler)(int)) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(number, &action, nullptr);
+  // Fails only for a number that is no signal or cannot be caught, which none of these is.
+  (void)sigaction(number, &action, nullptr);
 }
 
 }  // namespace
@@ -43,10 +44,10 @@ void SetHandler(int number, void (*handler)(int)) {
 ExitSignals::ExitSignals() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  read_fd_ = fds[0];
-  write_fd_ = fds[1];
-  signal_pipe = write_fd_;
-  notifier_ = std::make_unique<QSocketNotifier>(read_fd_, QSocketNotifier::Read);
+  read_fd_.Reset(fds[0]);
+  write_fd_.Reset(fds[1]);
+  signal_pipe = write_fd_.get();
+  notifier_ = std::make_unique<QSocketNotifier>(read_fd_.get(), QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
   for (int number : kSignals) {
     if (IgnoredAtStart(number)) continue;  // the starter's choice stands
@@ -59,13 +60,11 @@ ExitSignals::~ExitSignals() {
   for (int number : taken_) SetHandler(number, SIG_DFL);
   signal_pipe = -1;
   notifier_.reset();
-  if (read_fd_ >= 0) close(read_fd_);
-  if (write_fd_ >= 0) close(write_fd_);
 }
 
 void ExitSignals::Drain() {
   unsigned char byte = 0;
-  while (read(read_fd_, &byte, 1) == 1) emit received(byte);
+  while (read(read_fd_.get(), &byte, 1) == 1) emit received(byte);
 }
 
 }  // namespace tolvane::qt

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/linux/unique_fd.h"
+
 namespace tolvane::qt {
 
 // While it lives, the three signals no longer end the process at once: each is written to a
@@ -32,8 +34,8 @@ class ExitSignals : public QObject {
  private:
   void Drain();
 
-  int read_fd_ = -1;
-  int write_fd_ = -1;
+  platform::linux_os::UniqueFd read_fd_;
+  platform::linux_os::UniqueFd write_fd_;
   std::vector<int> taken_;  // the signals whose handler this object set
   std::unique_ptr<QSocketNotifier> notifier_;
 };

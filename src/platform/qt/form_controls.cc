@@ -7,8 +7,9 @@ platform::Check_State FormCheckBoxes::State(platform::Option option) const {
   return form_.Box(option).State();
 }
 
-bool FormCheckBoxes::SetState(platform::Option option, int state) {
-  return form_.Box(option).SetState(state);
+Status FormCheckBoxes::SetState(platform::Option option, int state) {
+  if (!form_.Box(option).SetState(state)) return platform::RefusedState(state);
+  return Status::Ok();
 }
 
 void FormEventList::AppendLine(std::string_view line) { form_.AppendLine(line); }

@@ -11,7 +11,7 @@ class FormCheckBoxes : public platform::CheckBoxes {
  public:
   explicit FormCheckBoxes(Tolvane_S& form) : form_(form) {}
   platform::Check_State State(platform::Option option) const override;
-  bool SetState(platform::Option option, int state) override;
+  Status SetState(platform::Option option, int state) override;
 
  private:
   Tolvane_S& form_;

@@ -13,7 +13,7 @@ NextEntry Utf8ProcessNames::Next(ProcessEntry* entry) {
   return next;
 }
 
-AppendResult AnsiTextFiles::Append(const std::string& path, std::string_view text) {
+Status AnsiTextFiles::Append(const std::string& path, std::string_view text) {
   names_.ToAnsi(text, ansi_);
   return bytes_.Append(path, ansi_);
 }

@@ -34,7 +34,7 @@ class AnsiTextFiles final : public FileAppender {
   // bytes must outlive this object.
   explicit AnsiTextFiles(FileAppender& bytes) : bytes_(bytes) {}
 
-  AppendResult Append(const std::string& path, std::string_view text) override;
+  Status Append(const std::string& path, std::string_view text) override;
 
  private:
   FileAppender& bytes_;

@@ -33,16 +33,17 @@ void CutBack(const std::wstring& path, HANDLE append, LARGE_INTEGER size) {
 
 }  // namespace
 
-AppendResult Win32FileAppender::Append(const std::string& path, std::string_view bytes) {
+Status Win32FileAppender::Append(const std::string& path, std::string_view bytes) {
   const std::wstring wide_path = Utf8ToWide(path);
   HANDLE file = OpenPlainForAppend(wide_path, kShare);
-  if (file == INVALID_HANDLE_VALUE) return {false, "it cannot be opened"};
+  if (file == INVALID_HANDLE_VALUE) return Status::Error("it cannot be opened", GetLastError());
   LARGE_INTEGER size_before{};
   const bool sized = GetFileSizeEx(file, &size_before) != FALSE;
   const bool written = WriteAll(file, bytes);
+  const DWORD error = written ? 0 : GetLastError();
   if (!written && sized) CutBack(wide_path, file, size_before);
   CloseHandle(file);
-  return {written, written ? "" : "a write failed"};
+  return written ? Status::Ok() : Status::Error("a write failed", static_cast<int>(error));
 }
 
 }  // namespace tolvane::platform::win32

@@ -14,7 +14,7 @@ class Win32FileAppender final : public FileAppender {
   // a symbolic link or junction (also one that points nowhere), a folder or a device is refused.
   // Other programs may read and write the file while it is open. When not every byte could be
   // written the file is cut back to its size before the call.
-  AppendResult Append(const std::string& path, std::string_view bytes) override;
+  Status Append(const std::string& path, std::string_view bytes) override;
 };
 
 }  // namespace tolvane::platform::win32

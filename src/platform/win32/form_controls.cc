@@ -13,11 +13,12 @@ Check_State FormCheckBoxes::State(Option option) const {
   return static_cast<Check_State>(SendMessageW(box, BM_GETCHECK, 0, 0));
 }
 
-bool FormCheckBoxes::SetState(Option option, int state) {
+Status FormCheckBoxes::SetState(Option option, int state) {
   HWND box = form_.CheckBox(option);
-  if (box == nullptr || state < kUnchecked || state > kGrayed) return false;
+  if (box == nullptr) return Status::Error("the check box is not made");
+  if (!IsCheckState(state)) return RefusedState(state);
   SendMessageW(box, BM_SETCHECK, static_cast<WPARAM>(state), 0);
-  return true;
+  return Status::Ok();
 }
 
 void FormEventList::AppendLine(std::string_view line) {

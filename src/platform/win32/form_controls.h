@@ -14,7 +14,7 @@ class FormCheckBoxes final : public CheckBoxes {
  public:
   explicit FormCheckBoxes(Tolvane_S& form) : form_(form) {}
   Check_State State(Option option) const override;
-  bool SetState(Option option, int state) override;
+  Status SetState(Option option, int state) override;
 
  private:
   Tolvane_S& form_;

@@ -94,8 +94,10 @@ InstanceClaim Win32Instance::Claim(const std::string& settings_path) {
   const std::wstring map_name = name + L"-holder";
   HANDLE mutex = CreateMutexW(nullptr, TRUE, name.c_str());
   if (mutex == nullptr) {
+    const DWORD error = GetLastError();
     return {InstanceClaim::Outcome::kUnchecked, 0,
-            "the mutex cannot be made (error " + std::to_string(GetLastError()) + ")"};
+            Status::Error("the mutex cannot be made (error " + std::to_string(error) + ")",
+                          static_cast<int>(error))};
   }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
@@ -103,7 +105,7 @@ InstanceClaim Win32Instance::Claim(const std::string& settings_path) {
       holder_ = ReadHolder(map_name);
       if (holder_ == 0) Sleep(kHolderPause);
     }
-    return {InstanceClaim::Outcome::kTaken, static_cast<long>(holder_), {}};
+    return {InstanceClaim::Outcome::kTaken, static_cast<long>(holder_), Status::Ok()};
   }
   mutex_ = mutex;
   holder_map_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD),
@@ -114,17 +116,22 @@ InstanceClaim Win32Instance::Claim(const std::string& settings_path) {
       UnmapViewOfFile(view);
     }
   }
-  return {InstanceClaim::Outcome::kOurs, 0, {}};
+  return {InstanceClaim::Outcome::kOurs, 0, Status::Ok()};
 }
 
-bool Win32Instance::AskToShow() {
-  if (holder_ == 0) return false;
+Status Win32Instance::AskToShow() {
+  if (holder_ == 0) return Status::Error("the holder's process id is not known");
   Search search{window_class_, holder_, nullptr};
   EnumWindows(LookAt, reinterpret_cast<LPARAM>(&search));
-  if (search.found == nullptr) return false;
+  if (search.found == nullptr) return Status::Error("the holder shows no window of this user's");
   // The holder may then bring its window to the front, as the user asked for it just now.
   AllowSetForegroundWindow(holder_);
-  return PostMessageW(search.found, ShowRequestMessage(), 0, 0) != FALSE;
+  if (PostMessageW(search.found, ShowRequestMessage(), 0, 0) == FALSE) {
+    const DWORD error = GetLastError();
+    return Status::Error("the request cannot be posted (error " + std::to_string(error) + ")",
+                         static_cast<int>(error));
+  }
+  return Status::Ok();
 }
 
 }  // namespace tolvane::platform::win32

@@ -25,7 +25,7 @@ class Win32Instance final : public platform::Instance {
   Win32Instance& operator=(const Win32Instance&) = delete;
 
   InstanceClaim Claim(const std::string& settings_path) override;
-  bool AskToShow() override;
+  Status AskToShow() override;
 
   // The mutex's name for a settings file's path (UTF-8).
   static std::wstring MutexName(const std::string& settings_path);

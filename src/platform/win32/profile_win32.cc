@@ -117,23 +117,28 @@ std::size_t Win32Profile::GetPrivateProfileString(std::string_view section, std:
                                   profile_path->c_str());
 }
 
-bool Win32Profile::WritePrivateProfileString(std::string_view section, std::string_view key,
-                                             std::string_view value, std::string_view path) {
+Status Win32Profile::WritePrivateProfileString(std::string_view section, std::string_view key,
+                                               std::string_view value, std::string_view path) {
   // The profile function would write through a link, and make a missing file at the place a
   // link points to; so a link is refused, and the copy is made here, as itself.
-  if (!Utf8ToAnsiExact(Terminated(path))) return false;
+  if (!Utf8ToAnsiExact(Terminated(path))) {
+    return Status::Error("the path does not go into the ANSI code page");
+  }
   const std::wstring wide_path = Utf8ToWide(Terminated(path));
   const PathKind kind = LookAt(wide_path);
-  if (kind == PathKind::kRefused) return false;
+  if (kind == PathKind::kRefused) return Status::Error("it is a link, a folder or a device");
   const bool exists = kind == PathKind::kFile;
   const DWORD attributes = exists ? GetFileAttributesW(wide_path.c_str()) : 0;
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {
+    return Status::Error("it is read-only or cannot be looked at");
+  }
   const std::wstring copy = wide_path + kCopyEnd;
   const std::optional<std::string> copy_path = ProfilePath(copy);
-  if (!copy_path) return false;
+  if (!copy_path) return Status::Error("the copy's path does not go into the ANSI code page");
   Remove(copy);  // a killed save's
   if (!(exists ? CopyFileW(wide_path.c_str(), copy.c_str(), TRUE) != FALSE : MakePlainFile(copy))) {
-    return false;
+    const DWORD error = GetLastError();
+    return Status::Error("the copy cannot be made", static_cast<int>(error));
   }
   const bool written =
       WritePrivateProfileStringA(Terminated(section).c_str(), Terminated(key).c_str(),
@@ -144,7 +149,7 @@ bool Win32Profile::WritePrivateProfileString(std::string_view section, std::stri
   bool stored = written && SizeOf(copy).value_or(0) > 0;
   if (stored && exists && SameBytes(copy, wide_path)) {
     Remove(copy);  // nothing changed: the file stays untouched
-    return true;
+    return Status::Ok();
   }
   stored = stored && FlushToDisk(copy);
   // A new file's name is taken only now, as itself: that fails on every name that exists, a link
@@ -156,10 +161,12 @@ bool Win32Profile::WritePrivateProfileString(std::string_view section, std::stri
   stored = stored && (exists || reserved) &&
            ReplaceFileW(wide_path.c_str(), copy.c_str(), nullptr, 0, nullptr, nullptr) != FALSE;
   if (!stored) {
+    const DWORD error = GetLastError();
     Remove(copy);
     if (reserved) Remove(wide_path);
+    return Status::Error("the file cannot be replaced", static_cast<int>(error));
   }
-  return stored;
+  return Status::Ok();
 }
 
 }  // namespace tolvane::platform::win32

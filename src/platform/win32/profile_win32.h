@@ -25,8 +25,8 @@ class Win32Profile final : public Profile {
   std::size_t GetPrivateProfileString(std::string_view section, std::string_view key,
                                       std::string_view default_text, std::span<char> buffer,
                                       std::string_view path) override;
-  bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                                 std::string_view value, std::string_view path) override;
+  Status WritePrivateProfileString(std::string_view section, std::string_view key,
+                                   std::string_view value, std::string_view path) override;
 };
 
 }  // namespace tolvane::platform::win32

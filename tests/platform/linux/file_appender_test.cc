@@ -48,10 +48,10 @@ TEST(FileAppenderTest, UnwritablePlaceGivesFalseAndSaysWhy) {
   fakes::TempFolder dir;
   std::filesystem::create_directory(dir.File("folder"));
   PosixFileAppender files;
-  EXPECT_EQ(files.Append(dir.File("missing-folder/Tolvane.csv"), "x").problem,
+  EXPECT_EQ(files.Append(dir.File("missing-folder/Tolvane.csv"), "x").message(),
             "No such file or directory");
-  EXPECT_EQ(files.Append(dir.File("folder"), "x").problem, "Is a directory");
-  EXPECT_EQ(files.Append("/dev/full", "x").problem, "it is not a regular file");
+  EXPECT_EQ(files.Append(dir.File("folder"), "x").message(), "Is a directory");
+  EXPECT_EQ(files.Append("/dev/full", "x").message(), "it is not a regular file");
 }
 
 // What may stand in the log's place: nothing is written through it, and the call never blocks.
@@ -73,10 +73,10 @@ TEST_P(RefusedTest, IsNotWrittenThrough) {
   const int held = GetParam().make(path, target);
   ASSERT_NE(held, -2) << "cannot make it";
   PosixFileAppender files;
-  const platform::AppendResult result = files.Append(path, "Start, [t] ,a\r\n");
+  const Status result = files.Append(path, "Start, [t] ,a\r\n");
   if (held >= 0) close(held);
-  EXPECT_FALSE(result.written);
-  EXPECT_EQ(result.problem, GetParam().problem);
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.message(), GetParam().problem);
   EXPECT_EQ(fakes::FileBytes(target), "root:x:0:0::/root:/bin/sh\n");
   EXPECT_EQ(elsewhere.Entries(), std::set<std::string>{"shadow"});
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/linux/unique_fd.h"
 #include "platform/linux/write_all.h"
 
 namespace tolvane::platform::linux_os {
@@ -17,7 +18,9 @@ namespace {
 
 constexpr std::string_view kCommandReserved = " \t\n\"'\\><~|&;$*?#()`";
 
-std::string Reason(int error) { return std::strerror(error); }
+Status Failed(std::string_view what, int error) {
+  return Status::Error(std::string(what) + std::strerror(error), error);
+}
 
 // The whole content of the regular file at path; nothing when it is none (a FIFO would keep the
 // reader waiting) or cannot be read.
@@ -79,30 +82,31 @@ std::optional<std::string> AutostartEntryText(std::string_view program_path) {
 }
 
 AutostartOutcome WriteAutostartEntry(const std::string& path, const std::string& text) {
-  if (path.empty()) return {"has no home folder to go in"};
-  if (Content(path) == text) return {};
+  if (path.empty()) return Status::Error("has no home folder to go in");
+  if (Content(path) == text) return false;
   const std::string folder = path.substr(0, path.rfind('/'));
-  if (!MakePrivateFolders(folder)) return {"cannot be written: its folder cannot be made"};
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return {"cannot be written: " + Reason(errno)};
-  bool written = fchmod(fd, 0644) == 0 && WriteAll(fd, text) == 0 && fsync(fd) == 0;
-  int error = written ? 0 : errno;
-  if (close(fd) != 0 && written) {
-    written = false;
-    error = errno;
+  if (!MakePrivateFolders(folder)) {
+    return Status::Error("cannot be written: its folder cannot be made");
   }
-  if (written && rename(temporary.c_str(), path.c_str()) == 0) return {"", true};
-  if (written) error = errno;
-  unlink(temporary.c_str());
-  return {"cannot be written: " + Reason(error)};
+  std::string temporary = path + ".XXXXXX";
+  UniqueFd file(mkstemp(temporary.data()));
+  if (!file.valid()) return Failed("cannot be written: ", errno);
+  int error = 0;
+  if (fchmod(file.get(), 0644) != 0) error = errno;
+  if (error == 0) error = WriteAll(file.get(), text);
+  if (error == 0 && fsync(file.get()) != 0) error = errno;
+  if (const Status closed = file.Close(); error == 0 && !closed) error = closed.code();
+  if (error == 0 && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (error == 0) error = errno;
+  (void)unlink(temporary.c_str());  // a leftover has a name of its own and is never read
+  return Failed("cannot be written: ", error);
 }
 
 AutostartOutcome RemoveAutostartEntry(const std::string& path) {
-  if (path.empty()) return {};
-  if (unlink(path.c_str()) == 0) return {"", true};
-  if (errno == ENOENT) return {};
-  return {"cannot be removed: " + Reason(errno)};
+  if (path.empty()) return false;
+  if (unlink(path.c_str()) == 0) return true;
+  if (errno == ENOENT) return false;
+  return Failed("cannot be removed: ", errno);
 }
 
 }  // namespace tolvane::platform::linux_os

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/status.h"
 #include "platform/linux/file_places.h"
 
 namespace tolvane::platform::linux_os {
@@ -22,12 +23,10 @@ std::optional<std::string> AutostartEntryText(std::string_view program_path);
 // holds a character the command line reserves, then escaped as an entry's text value.
 std::string ExecValue(std::string_view program_path);
 
-// What a change of the autostart entry came to: problem is empty when it succeeded, else why not,
-// as the end of a sentence that begins with the entry ("cannot be written: ...").
-struct AutostartOutcome {
-  std::string problem;
-  bool changed = false;  // false when the entry already was as asked
-};
+// What a change of the autostart entry came to: whether it changed anything (false when the
+// entry already was as asked), or a failure whose message ends a sentence that begins with the
+// entry ("cannot be written: ...").
+using AutostartOutcome = Result<bool>;
 
 // Writes the entry with text at path, creating its folders (mode 0700) when missing; the entry
 // takes the place of an earlier one at once, through a temporary file renamed over it.

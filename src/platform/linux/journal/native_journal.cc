@@ -29,12 +29,10 @@ NativeJournal::NativeJournal(std::string socket_path)
   datagram_.reserve(1024);
 }
 
-NativeJournal::~NativeJournal() {
-  if (fd_ >= 0) close(fd_);
-}
+NativeJournal::~NativeJournal() = default;
 
-bool NativeJournal::Send(std::span<const JournalField> fields) {
-  if (fd_ < 0) return false;
+Status NativeJournal::Send(std::span<const JournalField> fields) {
+  if (!fd_.valid()) return Status::Error("no socket for the journal");
   datagram_.clear();
   for (const JournalField& field : fields) {
     datagram_.append(field.key);
@@ -51,13 +49,16 @@ bool NativeJournal::Send(std::span<const JournalField> fields) {
   }
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (path_.size() >= sizeof address.sun_path) return false;
+  if (path_.size() >= sizeof address.sun_path) return Status::FromErrno(ENAMETOOLONG);
   std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
   for (;;) {
-    const ssize_t sent = sendto(fd_, datagram_.data(), datagram_.size(), MSG_NOSIGNAL,
+    const ssize_t sent = sendto(fd_.get(), datagram_.data(), datagram_.size(), MSG_NOSIGNAL,
                                 reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    if (sent >= 0) return static_cast<size_t>(sent) == datagram_.size();
-    if (errno != EINTR) return false;
+    if (sent >= 0) {
+      if (static_cast<size_t>(sent) == datagram_.size()) return Status::Ok();
+      return Status::Error("the entry was cut short");
+    }
+    if (errno != EINTR) return Status::FromErrno(errno);
   }
 }
 

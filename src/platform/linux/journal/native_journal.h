@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/journal.h"
+#include "platform/linux/unique_fd.h"
 
 namespace tolvane::platform::linux_os {
 
@@ -22,11 +23,11 @@ class NativeJournal final : public Journal {
 
   // A value without a line feed goes as KEY=value, one with line feeds as KEY, a line feed, its
   // length as 64-bit little-endian and its bytes, so every value passes byte-exact.
-  bool Send(std::span<const JournalField> fields) override;
+  Status Send(std::span<const JournalField> fields) override;
 
  private:
   std::string path_;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string datagram_;
 };
 

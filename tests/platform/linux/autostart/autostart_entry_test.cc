@@ -75,38 +75,38 @@ TEST(AutostartEntryFileTest, WrittenInPlaceOfALinkThenRemoved) {
   std::filesystem::create_symlink(dir.File("target"), entry);
 
   AutostartOutcome outcome = WriteAutostartEntry(entry, "text\n");
-  EXPECT_EQ(outcome.problem, "");
-  EXPECT_TRUE(outcome.changed);
+  ASSERT_TRUE(outcome.ok()) << outcome.status().message();
+  EXPECT_TRUE(*outcome);
   EXPECT_FALSE(std::filesystem::is_symlink(entry));
   EXPECT_EQ(fakes::FileBytes(entry), "text\n");
   EXPECT_EQ(fakes::FileBytes(dir.File("target")), "mine");
   EXPECT_EQ(std::filesystem::status(entry).permissions(), std::filesystem::perms(0644));
-  EXPECT_FALSE(WriteAutostartEntry(entry, "text\n").changed);  // already so
+  EXPECT_FALSE(WriteAutostartEntry(entry, "text\n").ValueOr(true));  // already so
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "conf/autostart"),
                           std::filesystem::directory_iterator()),
             1);  // no temporary file left
 
   outcome = RemoveAutostartEntry(entry);
-  EXPECT_EQ(outcome.problem, "");
-  EXPECT_TRUE(outcome.changed);
+  ASSERT_TRUE(outcome.ok()) << outcome.status().message();
+  EXPECT_TRUE(*outcome);
   EXPECT_FALSE(std::filesystem::exists(entry));
   outcome = RemoveAutostartEntry(entry);
-  EXPECT_EQ(outcome.problem, "");
-  EXPECT_FALSE(outcome.changed);
+  ASSERT_TRUE(outcome.ok()) << outcome.status().message();
+  EXPECT_FALSE(outcome.ValueOr(true));
 }
 
 TEST(AutostartEntryFileTest, AFifoInItsPlaceIsReplacedWithoutBeingRead) {
   fakes::TempFolder dir;
   const std::string entry = dir.File("tolvane.desktop");
   ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
-  EXPECT_EQ(WriteAutostartEntry(entry, "text\n").problem, "");
+  EXPECT_TRUE(WriteAutostartEntry(entry, "text\n").ok());
   EXPECT_EQ(fakes::FileBytes(entry), "text\n");
 }
 
 TEST(AutostartEntryFileTest, MissingFoldersAreMadePrivate) {
   fakes::TempFolder dir;
   const std::string entry = dir.File("conf/autostart/tolvane.desktop");
-  EXPECT_EQ(WriteAutostartEntry(entry, "text\n").problem, "");
+  EXPECT_TRUE(WriteAutostartEntry(entry, "text\n").ok());
   struct stat info {};
   ASSERT_EQ(stat(dir.File("conf/autostart").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -117,8 +117,8 @@ TEST(AutostartEntryFileTest, AFileInPlaceOfTheFolderIsAProblem) {
   std::ofstream(dir.File("conf")) << "x";
   const AutostartOutcome outcome =
       WriteAutostartEntry(dir.File("conf/autostart/tolvane.desktop"), "text\n");
-  EXPECT_EQ(outcome.problem, "cannot be written: its folder cannot be made");
-  EXPECT_FALSE(outcome.changed);
+  EXPECT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.status().message(), "cannot be written: its folder cannot be made");
 }
 
 }  // namespace

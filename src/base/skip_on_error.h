@@ -4,10 +4,11 @@
 #include <type_traits>
 #include <utility>
 
-namespace tolvane::ui {
+namespace tolvane {
 
-// Runs step and tells whether it completed. A step fails by returning false or by throwing;
-// either way the failure ends here and the caller goes on with its next step.
+// Runs step and tells whether it completed. A step fails by returning false (a bool, or a Status
+// or Result that is not ok) or by throwing anything at all; either way the failure ends here and
+// the caller goes on with its next step.
 template <typename Step>
 bool RunStep(Step&& step) noexcept {
   try {
@@ -22,4 +23,4 @@ bool RunStep(Step&& step) noexcept {
   }
 }
 
-}  // namespace tolvane::ui
+}  // namespace tolvane
