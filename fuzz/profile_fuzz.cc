@@ -112,7 +112,7 @@ void CheckFile(const std::string& text, const std::string& section, const std::s
     out << text;
   }
   LinuxProfile profile;
-  const bool stored = profile.WritePrivateProfileString(section, key, value, path).ok();
+  const bool stored = profile.WritePrivateProfileString(section, key, value, path).IsOk();
   ini::Encoding encoding = ini::Encoding::kBytes;
   const bool decodes = ini::Decode(text, encoding).has_value();
   const bool storable = ini::IsStorable(UpToZero(section), UpToZero(key), UpToZero(value));

@@ -38,7 +38,7 @@ int RunAutostart(bool on) {
   }
   if (!outcome) {
     std::fprintf(stderr, "tolvane: the autostart entry %s %s\n", entry.c_str(),
-                 outcome.status().message().c_str());
+                 outcome.GetStatus().Message().c_str());
     return 1;
   }
   const bool changed = *outcome;

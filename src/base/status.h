@@ -30,12 +30,12 @@ class Status {
     return Status(error, std::string(context) + ": " + std::strerror(error));
   }
 
-  bool ok() const { return !failed_; }
-  explicit operator bool() const { return ok(); }
+  bool IsOk() const { return !failed_; }
+  explicit operator bool() const { return IsOk(); }
   // The OS's error number, 0 on success or when the failure has none.
-  int code() const { return code_; }
+  int Code() const { return code_; }
   // Empty on success; else the reason in a few words.
-  std::string message() const {
+  std::string Message() const {
     if (!failed_) return {};
     if (message_.empty()) return code_ != 0 ? std::strerror(code_) : "failed";
     return message_;
@@ -57,16 +57,16 @@ class Result {
   Result(T value) : value_(std::move(value)) {}  // NOLINT: a value is a success
   // A failure. A successful status holds no value to give, so it is taken as a failure too.
   Result(Status status)  // NOLINT: a failure converts as it is
-      : status_(status.ok() ? Status::Error("no value") : std::move(status)) {}
+      : status_(status.IsOk() ? Status::Error("no value") : std::move(status)) {}
 
-  bool ok() const { return value_.has_value(); }
-  explicit operator bool() const { return ok(); }
+  bool IsOk() const { return value_.has_value(); }
+  explicit operator bool() const { return IsOk(); }
   // The failure; success when there is a value.
-  const Status& status() const { return status_; }
+  const Status& GetStatus() const { return status_; }
 
-  // The value; only when ok().
-  const T& value() const& { return *value_; }
-  T& value() & { return *value_; }
+  // The value; only when IsOk().
+  const T& Value() const& { return *value_; }
+  T& Value() & { return *value_; }
   const T& operator*() const& { return *value_; }
   T& operator*() & { return *value_; }
   const T* operator->() const { return &*value_; }

@@ -15,7 +15,7 @@ void EventLog::Append(std::string_view record) {
     Keep(record);
     if (!failing_) {
       failing_ = true;
-      diagnostics_.Warn("cannot write the log file " + path + " (" + result.message() +
+      diagnostics_.Warn("cannot write the log file " + path + " (" + result.Message() +
                         "); its records are kept in memory until it can be written again");
     }
   }
@@ -28,7 +28,7 @@ void EventLog::Flush() {
   if (result) return;
   diagnostics_.Warn(std::to_string(backlog_.size() + dropped_) +
                     " records could not be written to the log file " + path + " (" +
-                    result.message() + ") and are lost");
+                    result.Message() + ") and are lost");
   backlog_.clear();
   backlog_bytes_ = 0;
   dropped_ = 0;

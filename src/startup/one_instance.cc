@@ -16,10 +16,10 @@ int RunAlone(platform::Instance& instance, platform::Diagnostics& diagnostics,
       return kAlreadyRunning;
     case Outcome::kRefused:
       diagnostics.Warn("not started: no check for another copy on the same files can be made (" +
-                       claim.why.message() + ")");
+                       claim.why.Message() + ")");
       return kAlreadyRunning;
     case Outcome::kUnchecked:
-      diagnostics.Warn("no check for another copy on the same files (" + claim.why.message() + ")");
+      diagnostics.Warn("no check for another copy on the same files (" + claim.why.Message() + ")");
       break;
     case Outcome::kOurs:
       break;

@@ -1,6 +1,9 @@
 // The main window's handlers, each sequence step under skip-on-error.
 #include "ui/tolvane_s_events.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "base/skip_on_error.h"
 #include "ui/centring.h"
 #include "ui/form_layout.h"
@@ -40,35 +43,43 @@ void Tolvane_S_Events::DisplayLost() {
   RunStep([&] { os_.core.Save_Setting(); });
 }
 
-bool Tolvane_S_Events::SizeWidth() {
-  const auto panel = os_.window.PanelWidth();
-  return panel && os_.window.SetOuterWidth(*panel + kFrameWidth);
+Status Tolvane_S_Events::SizeWidth() {
+  const Result<platform::Twips> panel = os_.window.PanelWidth();
+  if (!panel) return panel.GetStatus();
+  return os_.window.SetOuterWidth(*panel + kFrameWidth);
 }
 
-bool Tolvane_S_Events::SizeHeight() {
-  const auto panel = os_.window.PanelHeight();
-  return panel && os_.window.SetOuterHeight(*panel + kFrameHeight);
+Status Tolvane_S_Events::SizeHeight() {
+  const Result<platform::Twips> panel = os_.window.PanelHeight();
+  if (!panel) return panel.GetStatus();
+  return os_.window.SetOuterHeight(*panel + kFrameHeight);
 }
 
-bool Tolvane_S_Events::Centre() {
-  const auto screen_w = os_.screen.Width();
-  const auto window_w = os_.window.OuterWidth();
-  const auto screen_h = os_.screen.Height();
-  const auto window_h = os_.window.OuterHeight();
-  if (!screen_w || !window_w || !screen_h || !window_h) return false;
+Status Tolvane_S_Events::Centre() {
+  // Read in this order, as the sequence always has, whichever of them fails.
+  const Result<platform::Twips> screen_w = os_.screen.Width();
+  const Result<platform::Twips> window_w = os_.window.OuterWidth();
+  const Result<platform::Twips> screen_h = os_.screen.Height();
+  const Result<platform::Twips> window_h = os_.window.OuterHeight();
+  for (const auto* length : {&screen_w, &window_w, &screen_h, &window_h}) {
+    if (!*length) return length->GetStatus();
+  }
   const auto left = CentreOffset(*screen_w - *window_w);
   const auto top = CentreOffset(*screen_h - *window_h);
-  return left && top && os_.window.Move(*left, *top);
+  if (!left || !top) return Status::Error("the centred place does not fit 32 bits");
+  return os_.window.Move(*left, *top);
 }
 
 bool Tolvane_S_Events::AddIcon() {
-  const auto handle = os_.window.Handle();
-  return handle && os_.tray.Tray_Add(*handle, os_.window.IconHandle(), kTitle);
+  const Result<uint32_t> handle = os_.window.Handle();
+  if (!handle) return false;
+  const Result<uint32_t> icon = os_.window.IconHandle();
+  return os_.tray.Tray_Add(*handle, icon ? std::optional<uint32_t>(*icon) : std::nullopt, kTitle);
 }
 
 bool Tolvane_S_Events::RemoveIcon() {
   // Without the window's handle the record's own, from Tray_Add, names the icon to remove.
-  os_.tray.Tray_Delete(os_.window.Handle().value_or(os_.tray.Record().hWnd));
+  os_.tray.Tray_Delete(os_.window.Handle().ValueOr(os_.tray.Record().hWnd));
   return true;
 }
 

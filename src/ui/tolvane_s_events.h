@@ -51,9 +51,9 @@ class Tolvane_S_Events {
   bool Ended() const { return ended_; }
 
  private:
-  bool SizeWidth();
-  bool SizeHeight();
-  bool Centre();
+  Status SizeWidth();
+  Status SizeHeight();
+  Status Centre();
   bool AddIcon();
   bool RemoveIcon();
 

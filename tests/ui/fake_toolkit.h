@@ -26,6 +26,15 @@ struct ToolkitCalls {
 
 inline std::string Num(double v) { return std::to_string(static_cast<long long>(v)); }
 
+// A value the fake holds, or the failure of one that it does not.
+template <typename T>
+Result<T> Held(const std::optional<T>& value) {
+  if (!value) return Status::Error("not there");
+  return *value;
+}
+
+inline Status Allowed(bool allowed) { return allowed ? Status::Ok() : Status::Error("refused"); }
+
 class FakeWindow : public platform::Window {
  public:
   explicit FakeWindow(ToolkitCalls& log) : log_(log) {}
@@ -35,46 +44,46 @@ class FakeWindow : public platform::Window {
   std::optional<uint32_t> handle = 0x1234, icon = 0xABCD;
   std::string url = "https://example.org/tolvane/";
 
-  std::optional<platform::Twips> OuterWidth() const override { return outer_w; }
-  std::optional<platform::Twips> OuterHeight() const override { return outer_h; }
-  bool SetOuterWidth(platform::Twips w) override {
-    if (!size_allowed) return false;
+  Result<platform::Twips> OuterWidth() const override { return outer_w; }
+  Result<platform::Twips> OuterHeight() const override { return outer_h; }
+  Status SetOuterWidth(platform::Twips w) override {
+    if (!size_allowed) return Allowed(false);
     outer_w = w;
     log_.Add("width " + Num(w));
-    return true;
+    return Status::Ok();
   }
-  bool SetOuterHeight(platform::Twips h) override {
-    if (!size_allowed) return false;
+  Status SetOuterHeight(platform::Twips h) override {
+    if (!size_allowed) return Allowed(false);
     outer_h = h;
     log_.Add("height " + Num(h));
-    return true;
+    return Status::Ok();
   }
-  std::optional<platform::Twips> PanelWidth() const override {
-    return panel_readable ? std::optional(panel_w) : std::nullopt;
+  Result<platform::Twips> PanelWidth() const override {
+    return Held(panel_readable ? std::optional(panel_w) : std::nullopt);
   }
-  std::optional<platform::Twips> PanelHeight() const override {
-    return panel_readable ? std::optional(panel_h) : std::nullopt;
+  Result<platform::Twips> PanelHeight() const override {
+    return Held(panel_readable ? std::optional(panel_h) : std::nullopt);
   }
-  bool Move(platform::Twips left, platform::Twips top) override {
-    if (!move_allowed) return false;
+  Status Move(platform::Twips left, platform::Twips top) override {
+    if (!move_allowed) return Allowed(false);
     log_.Add("move " + Num(left) + "," + Num(top));
-    return true;
+    return Status::Ok();
   }
-  bool Hide() override {
-    if (!hide_allowed) return false;
+  Status Hide() override {
+    if (!hide_allowed) return Allowed(false);
     log_.Add("hide");
-    return true;
+    return Status::Ok();
   }
-  bool Show() override {
+  Status Show() override {
     log_.Add("show");
-    return true;
+    return Status::Ok();
   }
-  std::optional<uint32_t> Handle() const override { return handle; }
-  std::optional<uint32_t> IconHandle() const override { return icon; }
+  Result<uint32_t> Handle() const override { return Held(handle); }
+  Result<uint32_t> IconHandle() const override { return Held(icon); }
   std::string UrlText() const override { return url; }
-  bool EnableTimer() override {
+  Status EnableTimer() override {
     log_.Add("timer");
-    return true;
+    return Status::Ok();
   }
   void EndProgram() override { log_.Add("end"); }
 
@@ -86,8 +95,8 @@ class FakeScreen : public platform::Screen {
  public:
   std::optional<platform::Twips> width = 19200, height = 14400;
   float twips_per_pixel = 15;
-  std::optional<platform::Twips> Width() const override { return width; }
-  std::optional<platform::Twips> Height() const override { return height; }
+  Result<platform::Twips> Width() const override { return Held(width); }
+  Result<platform::Twips> Height() const override { return Held(height); }
   float TwipsPerPixelX() const override { return twips_per_pixel; }
 };
 

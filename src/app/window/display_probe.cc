@@ -43,7 +43,7 @@ bool SocketAnswers(const std::string& path) {
   if (path.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const platform::linux_os::UniqueFd socket_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!socket_fd.valid()) return false;
+  if (!socket_fd.IsValid()) return false;
   return ::connect(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
          0;
 }

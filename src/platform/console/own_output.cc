@@ -48,7 +48,7 @@ OutputWay OwnNonBlocking(int fd) {
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   const platform::linux_os::UniqueFd own(
       open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!own.valid()) return OutputWay::kPolled;
+  if (!own.IsValid()) return OutputWay::kPolled;
   struct stat own_info {};
   const bool same = fstat(own.get(), &own_info) == 0 && own_info.st_dev == info.st_dev &&
                     own_info.st_ino == info.st_ino && own_info.st_rdev == info.st_rdev;

@@ -15,8 +15,8 @@ void OpenClosedStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     platform::linux_os::UniqueFd opened(open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY));
-    if (!opened.valid()) opened.Reset(open("/", O_PATH | O_DIRECTORY));
-    if (!opened.valid()) continue;  // nothing to put there: the number stays closed
+    if (!opened.IsValid()) opened.Reset(open("/", O_PATH | O_DIRECTORY));
+    if (!opened.IsValid()) continue;  // nothing to put there: the number stays closed
     if (opened.get() == fd) {
       (void)opened.Release();  // it is the standard descriptor now, open for the program's life
       continue;

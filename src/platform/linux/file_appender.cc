@@ -25,8 +25,8 @@ Status PosixFileAppender::Append(const std::string& path, std::string_view bytes
     file.Reset(open(path.c_str(),
                     O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
                     0666));
-  } while (!file.valid() && errno == EINTR);
-  if (!file.valid()) {
+  } while (!file.IsValid() && errno == EINTR);
+  if (!file.IsValid()) {
     if (errno == ELOOP) return Status::Error("it is a symbolic link", ELOOP);
     // ENXIO: a FIFO that nobody reads; EWOULDBLOCK: a file under a lease.
     if (errno == ENXIO || errno == EWOULDBLOCK) return NotRegular();
@@ -43,14 +43,14 @@ Status PosixFileAppender::Append(const std::string& path, std::string_view bytes
   }
   // A regular file's writes may block again.
   if (fcntl(fd, F_SETFL, O_APPEND) != 0) return Status::FromErrno(errno);
-  if (const int error = WriteAll(fd, bytes); error != 0) {
+  if (Status written = WriteAll(fd, bytes); !written) {
     // Cut off whatever part of the bytes did get written; a cut that fails leaves them, and the
     // reason told is still the write's.
     int cut;
     do {
       cut = ftruncate(fd, before.st_size);
     } while (cut != 0 && errno == EINTR);
-    return Status::FromErrno(error);
+    return written;
   }
   // The close tells of a write that a network file system took only into its cache and lost.
   return file.Close();

@@ -104,8 +104,8 @@ InstanceClaim InstanceLock::Claim(const std::string& settings_path) {
   do {
     file.Reset(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
                     0600));
-  } while (!file.valid() && errno == EINTR);
-  if (!file.valid()) {
+  } while (!file.IsValid() && errno == EINTR);
+  if (!file.IsValid()) {
     // Something that is not a regular file stands in the lock file's place: no lock can be held
     // on it that another copy would meet, so the files are not claimed at all.
     if (errno == ELOOP) return Refused(path, "a symbolic link");
@@ -154,7 +154,7 @@ Status InstanceLock::AskToShow() {
   if (holder_ <= 0) return Status::Error("the holder's process id is not known");
   if (!FillAddress(SocketPath(), address)) return Status::Error("there is no place to ask it");
   const UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!fd.valid()) return Status::FromErrno(errno);
+  if (!fd.IsValid()) return Status::FromErrno(errno);
   if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     return Status::FromErrno(errno);
   }
@@ -172,10 +172,10 @@ Status InstanceLock::AskToShow() {
 }
 
 int InstanceLock::ListenForShow() {
-  if (listen_fd_.valid()) return listen_fd_.get();
+  if (listen_fd_.IsValid()) return listen_fd_.get();
   sockaddr_un address{};
   const std::string path = SocketPath();
-  if (!lock_fd_.valid() || !FillAddress(path, address)) return -1;
+  if (!lock_fd_.IsValid() || !FillAddress(path, address)) return -1;
   // A socket at this name is a dead holder's: the lock is ours, so no live one can be there.
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0) {
@@ -183,7 +183,7 @@ int InstanceLock::ListenForShow() {
     if (unlink(path.c_str()) != 0) return -1;
   }
   UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!fd.valid()) return -1;
+  if (!fd.IsValid()) return -1;
   if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return -1;
   bound_path_ = path;
   if (listen(fd.get(), 4) != 0) return -1;
@@ -192,9 +192,9 @@ int InstanceLock::ListenForShow() {
 }
 
 bool InstanceLock::AcceptShow() {
-  if (!listen_fd_.valid()) return false;
+  if (!listen_fd_.IsValid()) return false;
   const UniqueFd fd(accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-  if (!fd.valid()) return false;
+  if (!fd.IsValid()) return false;
   ucred peer{};
   return Peer(fd.get(), peer) && peer.uid == geteuid();
 }

@@ -27,7 +27,7 @@ bool ParseId(const char* name, uint32_t* id) {
 int NumericDir::Open(int dir_fd, const char* path) {
   Close();
   owned_.Reset(openat(dir_fd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!owned_.valid()) return errno;
+  if (!owned_.IsValid()) return errno;
   fd_ = owned_.get();
   return 0;
 }

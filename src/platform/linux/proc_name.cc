@@ -72,7 +72,7 @@ int ProcessNamer::Name(int dir_fd, std::string_view folder, std::string_view com
 int ProcessNamer::ArgvFileName(int dir_fd, std::string_view folder, std::string_view* file_name) {
   *file_name = {};
   const UniqueFd file(openat(dir_fd, Path(folder, "cmdline"), O_RDONLY | O_CLOEXEC));
-  if (!file.valid()) {
+  if (!file.IsValid()) {
     const int error = errno;
     return IsGone(error) || IsShortage(error) ? error : 0;
   }

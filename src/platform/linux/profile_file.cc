@@ -92,7 +92,7 @@ Status CreateTemporary(const Target& target, UniqueFd& temp, std::string& temp_p
     temp_path = TemporaryName(folder, base);
     temp.Reset(
         ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (!temp.valid()) {
+    if (!temp.IsValid()) {
       if (errno == EEXIST) continue;
       return Status::FromErrno(errno);
     }
@@ -129,9 +129,7 @@ Status TakeOverOwnerAndMode(int fd, const Target& target, int& owner_error) {
 
 // Writes content to the temporary file and flushes it to the disk.
 Status WriteDurably(int fd, std::string_view content) {
-  if (const int error = linux_os::WriteAll(fd, content); error != 0) {
-    return Status::FromErrno(error);
-  }
+  if (Status written = linux_os::WriteAll(fd, content); !written) return written;
   if (::fsync(fd) != 0) return Status::FromErrno(errno);
   return Status::Ok();
 }
@@ -139,7 +137,7 @@ Status WriteDurably(int fd, std::string_view content) {
 // Makes the rename itself durable; a failure here leaves a whole file either way.
 void SyncFolder(const std::string& folder) {
   const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid()) (void)::fsync(dir.get());
+  if (dir.IsValid()) (void)::fsync(dir.get());
 }
 
 }  // namespace
@@ -148,7 +146,7 @@ ReadOutcome ReadWhole(const std::string& path, std::string& content) {
   content.clear();
   const UniqueFd file(
       ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
-  if (!file.valid()) {
+  if (!file.IsValid()) {
     if (errno == ENOENT || errno == ENOTDIR) return ReadOutcome::kMissing;
     return errno == ELOOP ? ReadOutcome::kLink : ReadOutcome::kFailed;
   }
@@ -232,9 +230,9 @@ int RemoveStaleTemporaries(const std::string& path) {
   const std::string folder = FolderOf(path);
   const std::string base = BaseNameOf(path);
   const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid()) return 0;
+  if (!dir.IsValid()) return 0;
   UniqueFd listed(::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0));
-  if (!listed.valid()) return 0;
+  if (!listed.IsValid()) return 0;
   DIR* listing = ::fdopendir(listed.get());
   if (listing == nullptr) return 0;
   (void)listed.Release();  // the listing owns it now and closes it with closedir
@@ -251,7 +249,7 @@ int RemoveStaleTemporaries(const std::string& path) {
     const UniqueFd file(fd);
     struct stat held {};
     struct stat named {};
-    if (!file.valid() || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+    if (!file.IsValid() || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
     // A writer that still lives holds its lock until the rename; a killed one holds nothing.
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
     // Removed only if the name still leads to the file that was locked.

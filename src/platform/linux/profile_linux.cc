@@ -178,7 +178,7 @@ bool LinuxProfile::Commit(const std::string& file, const std::vector<HeldWrite>&
   const std::string text = Applied(old_text, writes);
   if (target->exists && text == old_text) return true;
   const std::optional<std::string> bytes = ini::Encode(text, encoding);
-  return bytes && profile_file::MayReplace(*target) && Replace(file, *target, *bytes).ok();
+  return bytes && profile_file::MayReplace(*target) && Replace(file, *target, *bytes).IsOk();
 }
 
 bool LinuxProfile::CommitWrites() {

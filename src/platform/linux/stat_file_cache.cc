@@ -25,7 +25,8 @@ ssize_t ReadFrom(int fd, char* buffer, size_t size) {
 // The number of descriptors below limit (the numbers that a new descriptor can get) that are open
 // in this process, by listing /proc/self/fd; when that cannot be listed, by asking about each.
 size_t OpenDescriptors(size_t limit) {
-  if (const UniqueFd dir(open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.valid()) {
+  if (const UniqueFd dir(open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      dir.IsValid()) {
     NumericDir listing;
     size_t count = 0;
     uint32_t fd = 0;
@@ -75,7 +76,7 @@ ssize_t StatFileCache::Read(uint64_t key, int dir_fd, const char* path, char* bu
     files_.erase(it);
   }
   UniqueFd file(openat(dir_fd, path, O_RDONLY | O_CLOEXEC));
-  if (!file.valid()) return -errno;
+  if (!file.IsValid()) return -errno;
   ssize_t n = ReadFrom(file.get(), buffer, size);
   if (n > 0 && files_.size() < max_open_) files_.emplace(key, Kept{std::move(file), round_});
   return n;

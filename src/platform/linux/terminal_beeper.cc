@@ -24,7 +24,7 @@ bool WriteWouldStop(int fd) {
 
 void TerminalBeeper::Beep() {
   const UniqueFd terminal(open(terminal_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-  if (!terminal.valid() || WriteWouldStop(terminal.get())) return;
+  if (!terminal.IsValid() || WriteWouldStop(terminal.get())) return;
   // A beep that does not go out (a full terminal queue) is not sounded again: failures are not
   // seen.
   const char bel = '\a';

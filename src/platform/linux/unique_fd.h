@@ -29,8 +29,8 @@ class UniqueFd {
 
   // The descriptor, -1 when none is held.
   int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  explicit operator bool() const { return valid(); }
+  bool IsValid() const { return fd_ >= 0; }
+  explicit operator bool() const { return IsValid(); }
 
   // Hands the descriptor over to the caller, who closes it; none is held afterwards.
   int Release() {

@@ -6,19 +6,21 @@
 #include <cerrno>
 #include <string_view>
 
+#include "base/status.h"
+
 namespace tolvane::platform::linux_os {
 
-// Writes all of bytes to fd, going on after interruptions and short writes. Returns 0, or the
-// errno of the write that failed (EIO for a write that took nothing).
-inline int WriteAll(int fd, std::string_view bytes) {
+// Writes all of bytes to fd, going on after interruptions and short writes. Fails with the errno
+// of the write that failed (EIO for a write that took nothing).
+inline Status WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
+    if (n < 0) return Status::FromErrno(errno);
+    if (n == 0) return Status::FromErrno(EIO);
     bytes.remove_prefix(static_cast<size_t>(n));
   }
-  return 0;
+  return Status::Ok();
 }
 
 }  // namespace tolvane::platform::linux_os

@@ -25,6 +25,10 @@ int Pixels(platform::Twips twips) {
   return static_cast<int>(pixels);
 }
 
+Status TooSmall() { return Status::Error("the size leaves no room inside the frame"); }
+
+Status NoScreen() { return Status::Error("the window is on no screen"); }
+
 }  // namespace
 
 platform::Twips QtWindow::FrameWidth() const {
@@ -37,49 +41,49 @@ platform::Twips QtWindow::FrameHeight() const {
   return frame > 0 ? frame * kTwipsPerPixel : kUsualFrameHeight;
 }
 
-std::optional<platform::Twips> QtWindow::OuterWidth() const {
+Result<platform::Twips> QtWindow::OuterWidth() const {
   return form_.width() * kTwipsPerPixel + FrameWidth();
 }
 
-std::optional<platform::Twips> QtWindow::OuterHeight() const {
+Result<platform::Twips> QtWindow::OuterHeight() const {
   return form_.height() * kTwipsPerPixel + FrameHeight();
 }
 
-bool QtWindow::SetOuterWidth(platform::Twips width) {
+Status QtWindow::SetOuterWidth(platform::Twips width) {
   const int client = Pixels(width - FrameWidth());
-  if (client <= 0) return false;
+  if (client <= 0) return TooSmall();
   form_.setFixedWidth(client);
-  return true;
+  return Status::Ok();
 }
 
-bool QtWindow::SetOuterHeight(platform::Twips height) {
+Status QtWindow::SetOuterHeight(platform::Twips height) {
   const int client = Pixels(height - FrameHeight());
-  if (client <= 0) return false;
+  if (client <= 0) return TooSmall();
   form_.setFixedHeight(client);
-  return true;
+  return Status::Ok();
 }
 
-std::optional<platform::Twips> QtWindow::PanelWidth() const {
+Result<platform::Twips> QtWindow::PanelWidth() const {
   return form_.PanelSize().width() * kTwipsPerPixel;
 }
 
-std::optional<platform::Twips> QtWindow::PanelHeight() const {
+Result<platform::Twips> QtWindow::PanelHeight() const {
   return form_.PanelSize().height() * kTwipsPerPixel;
 }
 
-bool QtWindow::Move(platform::Twips left, platform::Twips top) {
+Status QtWindow::Move(platform::Twips left, platform::Twips top) {
   const int x = Pixels(left);
   const int y = Pixels(top);
-  if (x == -1 || y == -1) return false;
+  if (x == -1 || y == -1) return Status::Error("the place is beyond the screen's pixels");
   // The position counts from the corner of the window's screen, whose size Width and Height
   // give; a screen other than the first sits elsewhere on the virtual desktop.
   const QScreen* screen = form_.screen();
   const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
   form_.move(corner.x() + x, corner.y() + y);  // a window's position is that of its frame
-  return true;
+  return Status::Ok();
 }
 
-bool QtWindow::Hide() {
+Status QtWindow::Hide() {
   if (tray_available_()) {
     form_.hide();
   } else if (!form_.isVisible()) {
@@ -88,36 +92,36 @@ bool QtWindow::Hide() {
     form_.SetTaskbarEntry(true);
     form_.showMinimized();
   }
-  return true;
+  return Status::Ok();
 }
 
-bool QtWindow::Show() {
+Status QtWindow::Show() {
   form_.SetTaskbarEntry(!tray_available_());
   if (form_.isMinimized()) form_.showNormal();
   form_.show();
   form_.raise();
   form_.activateWindow();
   ActivateX11Window(form_);  // as the user's request, which no focus-stealing guard refuses
-  return true;
+  return Status::Ok();
 }
 
-std::optional<uint32_t> QtWindow::Handle() const {
+Result<uint32_t> QtWindow::Handle() const {
   const auto handle = static_cast<uint32_t>(form_.winId());
-  if (handle == 0) return std::nullopt;
+  if (handle == 0) return Status::Error("the window has no handle");
   return handle;
 }
 
-std::optional<uint32_t> QtWindow::IconHandle() const {
+Result<uint32_t> QtWindow::IconHandle() const {
   const uint32_t handle = IconHandleOf(form_.windowIcon());
-  if (handle == 0) return std::nullopt;
+  if (handle == 0) return Status::Error("the window has no icon picture");
   return handle;
 }
 
 std::string QtWindow::UrlText() const { return form_.UrlText().toStdString(); }
 
-bool QtWindow::EnableTimer() {
+Status QtWindow::EnableTimer() {
   form_.StartTimer();
-  return true;
+  return Status::Ok();
 }
 
 void QtWindow::EndProgram() {
@@ -126,15 +130,15 @@ void QtWindow::EndProgram() {
   QCoreApplication::exit(0);
 }
 
-std::optional<platform::Twips> QtWindow::Width() const {
+Result<platform::Twips> QtWindow::Width() const {
   const QScreen* screen = form_.screen();
-  if (!screen) return std::nullopt;
+  if (!screen) return NoScreen();
   return screen->geometry().width() * kTwipsPerPixel;
 }
 
-std::optional<platform::Twips> QtWindow::Height() const {
+Result<platform::Twips> QtWindow::Height() const {
   const QScreen* screen = form_.screen();
-  if (!screen) return std::nullopt;
+  if (!screen) return NoScreen();
   return screen->geometry().height() * kTwipsPerPixel;
 }
 

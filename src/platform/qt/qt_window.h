@@ -16,23 +16,23 @@ class QtWindow : public platform::Window, public platform::Screen {
   QtWindow(Tolvane_S& form, std::function<bool()> tray_available)
       : form_(form), tray_available_(std::move(tray_available)) {}
 
-  std::optional<platform::Twips> OuterWidth() const override;
-  std::optional<platform::Twips> OuterHeight() const override;
-  bool SetOuterWidth(platform::Twips width) override;
-  bool SetOuterHeight(platform::Twips height) override;
-  std::optional<platform::Twips> PanelWidth() const override;
-  std::optional<platform::Twips> PanelHeight() const override;
-  bool Move(platform::Twips left, platform::Twips top) override;
-  bool Hide() override;
-  bool Show() override;
-  std::optional<uint32_t> Handle() const override;
-  std::optional<uint32_t> IconHandle() const override;
+  Result<platform::Twips> OuterWidth() const override;
+  Result<platform::Twips> OuterHeight() const override;
+  Status SetOuterWidth(platform::Twips width) override;
+  Status SetOuterHeight(platform::Twips height) override;
+  Result<platform::Twips> PanelWidth() const override;
+  Result<platform::Twips> PanelHeight() const override;
+  Status Move(platform::Twips left, platform::Twips top) override;
+  Status Hide() override;
+  Status Show() override;
+  Result<uint32_t> Handle() const override;
+  Result<uint32_t> IconHandle() const override;
   std::string UrlText() const override;
-  bool EnableTimer() override;
+  Status EnableTimer() override;
   void EndProgram() override;
 
-  std::optional<platform::Twips> Width() const override;
-  std::optional<platform::Twips> Height() const override;
+  Result<platform::Twips> Width() const override;
+  Result<platform::Twips> Height() const override;
   float TwipsPerPixelX() const override { return kTwipsPerPixel; }
 
  private:

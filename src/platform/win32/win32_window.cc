@@ -12,98 +12,117 @@ namespace tolvane::platform::win32 {
 
 namespace {
 
-std::optional<RECT> RectOf(HWND window) {
+Status NotMade() { return Status::Error("the window is not made"); }
+
+// The failure of the call just made, with the error that it left.
+Status LastError(const char* call) {
+  const DWORD error = GetLastError();
+  return Status::Error(std::string(call) + " failed (error " + std::to_string(error) + ")",
+                       static_cast<int>(error));
+}
+
+Result<RECT> RectOf(HWND window) {
   RECT rect{};
-  if (window == nullptr || !GetWindowRect(window, &rect)) return std::nullopt;
+  if (window == nullptr) return NotMade();
+  if (!GetWindowRect(window, &rect)) return LastError("GetWindowRect");
   return rect;
+}
+
+Result<Twips> ScreenLength(int metric) {
+  const int pixels = GetSystemMetrics(metric);
+  if (pixels <= 0) return Status::Error("the screen's size is not known");
+  return static_cast<Twips>(pixels) * TwipsPerPixel();
 }
 
 Twips ToTwips(long pixels) { return static_cast<Twips>(pixels) * TwipsPerPixel(); }
 
 }  // namespace
 
-std::optional<Twips> Win32Window::Width() const {
-  const int pixels = GetSystemMetrics(SM_CXSCREEN);
-  if (pixels <= 0) return std::nullopt;
-  return ToTwips(pixels);
-}
+Result<Twips> Win32Window::Width() const { return ScreenLength(SM_CXSCREEN); }
 
-std::optional<Twips> Win32Window::Height() const {
-  const int pixels = GetSystemMetrics(SM_CYSCREEN);
-  if (pixels <= 0) return std::nullopt;
-  return ToTwips(pixels);
-}
+Result<Twips> Win32Window::Height() const { return ScreenLength(SM_CYSCREEN); }
 
 float Win32Window::TwipsPerPixelX() const { return static_cast<float>(TwipsPerPixel()); }
 
-std::optional<RECT> Win32Window::Outer() const { return RectOf(form_.Form()); }
+Result<RECT> Win32Window::Outer() const { return RectOf(form_.Form()); }
 
-std::optional<Twips> Win32Window::OuterWidth() const {
+Result<Twips> Win32Window::OuterWidth() const {
   const auto rect = Outer();
-  if (!rect) return std::nullopt;
+  if (!rect) return rect.GetStatus();
   return ToTwips(rect->right - rect->left);
 }
 
-std::optional<Twips> Win32Window::OuterHeight() const {
+Result<Twips> Win32Window::OuterHeight() const {
   const auto rect = Outer();
-  if (!rect) return std::nullopt;
+  if (!rect) return rect.GetStatus();
   return ToTwips(rect->bottom - rect->top);
 }
 
-bool Win32Window::Resize(int width, int height) {
-  return form_.Form() != nullptr &&
-         SetWindowPos(form_.Form(), nullptr, 0, 0, width, height,
-                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+Status Win32Window::Resize(int width, int height) {
+  if (form_.Form() == nullptr) return NotMade();
+  if (!SetWindowPos(form_.Form(), nullptr, 0, 0, width, height,
+                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+    return LastError("SetWindowPos");
+  }
+  return Status::Ok();
 }
 
-bool Win32Window::SetOuterWidth(Twips width) {
+Status Win32Window::SetOuterWidth(Twips width) {
   const auto rect = Outer();
-  return rect && Resize(TwipsToPixels(width), rect->bottom - rect->top);
+  if (!rect) return rect.GetStatus();
+  return Resize(TwipsToPixels(width), rect->bottom - rect->top);
 }
 
-bool Win32Window::SetOuterHeight(Twips height) {
+Status Win32Window::SetOuterHeight(Twips height) {
   const auto rect = Outer();
-  return rect && Resize(rect->right - rect->left, TwipsToPixels(height));
+  if (!rect) return rect.GetStatus();
+  return Resize(rect->right - rect->left, TwipsToPixels(height));
 }
 
-std::optional<Twips> Win32Window::PanelWidth() const {
+Result<Twips> Win32Window::PanelWidth() const {
   const auto rect = RectOf(form_.Pic_B());
-  if (!rect) return std::nullopt;
+  if (!rect) return rect.GetStatus();
   return ToTwips(rect->right - rect->left);
 }
 
-std::optional<Twips> Win32Window::PanelHeight() const {
+Result<Twips> Win32Window::PanelHeight() const {
   const auto rect = RectOf(form_.Pic_B());
-  if (!rect) return std::nullopt;
+  if (!rect) return rect.GetStatus();
   return ToTwips(rect->bottom - rect->top);
 }
 
-bool Win32Window::Move(Twips left, Twips top) {
-  return form_.Form() != nullptr &&
-         SetWindowPos(form_.Form(), nullptr, TwipsToPixels(left), TwipsToPixels(top), 0, 0,
-                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+Status Win32Window::Move(Twips left, Twips top) {
+  if (form_.Form() == nullptr) return NotMade();
+  if (!SetWindowPos(form_.Form(), nullptr, TwipsToPixels(left), TwipsToPixels(top), 0, 0,
+                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+    return LastError("SetWindowPos");
+  }
+  return Status::Ok();
 }
 
-bool Win32Window::Hide() {
-  if (form_.Form() == nullptr) return false;
-  ShowWindow(form_.Form(), SW_HIDE);
-  return true;
+// ShowWindow answers whether the window was visible before, not whether it did what it was
+// asked; SetForegroundWindow may be refused to a program that the user is not using, and the
+// window is shown all the same.
+Status Win32Window::Hide() {
+  if (form_.Form() == nullptr) return NotMade();
+  (void)ShowWindow(form_.Form(), SW_HIDE);
+  return Status::Ok();
 }
 
-bool Win32Window::Show() {
-  if (form_.Form() == nullptr) return false;
-  ShowWindow(form_.Form(), SW_SHOW);
-  SetForegroundWindow(form_.Form());
-  return true;
+Status Win32Window::Show() {
+  if (form_.Form() == nullptr) return NotMade();
+  (void)ShowWindow(form_.Form(), SW_SHOW);
+  (void)SetForegroundWindow(form_.Form());
+  return Status::Ok();
 }
 
-std::optional<uint32_t> Win32Window::Handle() const {
-  if (form_.Form() == nullptr) return std::nullopt;
+Result<uint32_t> Win32Window::Handle() const {
+  if (form_.Form() == nullptr) return NotMade();
   return HandleNumber(form_.Form());
 }
 
-std::optional<uint32_t> Win32Window::IconHandle() const {
-  if (form_.Icon() == nullptr) return std::nullopt;
+Result<uint32_t> Win32Window::IconHandle() const {
+  if (form_.Icon() == nullptr) return Status::Error("the window has no icon picture");
   return HandleNumber(form_.Icon());
 }
 
@@ -117,9 +136,11 @@ std::string Win32Window::UrlText() const {
   return WideToUtf8(text);
 }
 
-bool Win32Window::EnableTimer() {
+Status Win32Window::EnableTimer() {
+  if (form_.Form() == nullptr) return NotMade();
   const auto interval = static_cast<UINT>(ui::kTimer1Interval.count());
-  return form_.Form() != nullptr && SetTimer(form_.Form(), kTimer1, interval, nullptr) != 0;
+  if (SetTimer(form_.Form(), kTimer1, interval, nullptr) == 0) return LastError("SetTimer");
+  return Status::Ok();
 }
 
 }  // namespace tolvane::platform::win32

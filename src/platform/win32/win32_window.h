@@ -11,28 +11,28 @@ class Win32Window final : public Window, public Screen {
  public:
   explicit Win32Window(Tolvane_S& form) : form_(form) {}
 
-  std::optional<Twips> Width() const override;
-  std::optional<Twips> Height() const override;
+  Result<Twips> Width() const override;
+  Result<Twips> Height() const override;
   float TwipsPerPixelX() const override;
 
-  std::optional<Twips> OuterWidth() const override;
-  std::optional<Twips> OuterHeight() const override;
-  bool SetOuterWidth(Twips width) override;
-  bool SetOuterHeight(Twips height) override;
-  std::optional<Twips> PanelWidth() const override;
-  std::optional<Twips> PanelHeight() const override;
-  bool Move(Twips left, Twips top) override;
-  bool Hide() override;
-  bool Show() override;
-  std::optional<uint32_t> Handle() const override;
-  std::optional<uint32_t> IconHandle() const override;
+  Result<Twips> OuterWidth() const override;
+  Result<Twips> OuterHeight() const override;
+  Status SetOuterWidth(Twips width) override;
+  Status SetOuterHeight(Twips height) override;
+  Result<Twips> PanelWidth() const override;
+  Result<Twips> PanelHeight() const override;
+  Status Move(Twips left, Twips top) override;
+  Status Hide() override;
+  Status Show() override;
+  Result<uint32_t> Handle() const override;
+  Result<uint32_t> IconHandle() const override;
   std::string UrlText() const override;
-  bool EnableTimer() override;
+  Status EnableTimer() override;
   void EndProgram() override { form_.End(); }
 
  private:
-  std::optional<RECT> Outer() const;
-  bool Resize(int width, int height);
+  Result<RECT> Outer() const;
+  Status Resize(int width, int height);
 
   Tolvane_S& form_;
 };

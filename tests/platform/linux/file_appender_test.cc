@@ -48,10 +48,10 @@ TEST(FileAppenderTest, UnwritablePlaceGivesFalseAndSaysWhy) {
   fakes::TempFolder dir;
   std::filesystem::create_directory(dir.File("folder"));
   PosixFileAppender files;
-  EXPECT_EQ(files.Append(dir.File("missing-folder/Tolvane.csv"), "x").message(),
+  EXPECT_EQ(files.Append(dir.File("missing-folder/Tolvane.csv"), "x").Message(),
             "No such file or directory");
-  EXPECT_EQ(files.Append(dir.File("folder"), "x").message(), "Is a directory");
-  EXPECT_EQ(files.Append("/dev/full", "x").message(), "it is not a regular file");
+  EXPECT_EQ(files.Append(dir.File("folder"), "x").Message(), "Is a directory");
+  EXPECT_EQ(files.Append("/dev/full", "x").Message(), "it is not a regular file");
 }
 
 // What may stand in the log's place: nothing is written through it, and the call never blocks.
@@ -75,8 +75,8 @@ TEST_P(RefusedTest, IsNotWrittenThrough) {
   PosixFileAppender files;
   const Status result = files.Append(path, "Start, [t] ,a\r\n");
   if (held >= 0) close(held);
-  EXPECT_FALSE(result.ok());
-  EXPECT_EQ(result.message(), GetParam().problem);
+  EXPECT_FALSE(result.IsOk());
+  EXPECT_EQ(result.Message(), GetParam().problem);
   EXPECT_EQ(fakes::FileBytes(target), "root:x:0:0::/root:/bin/sh\n");
   EXPECT_EQ(elsewhere.Entries(), std::set<std::string>{"shadow"});
 }

@@ -114,8 +114,8 @@ TEST(InstanceLockTest, LinkInPlaceOfTheLockFileIsNotFollowed) {
   InstanceLock lock;
   const InstanceClaim claim = lock.Claim(dir.File("Tolvane.ini"));
   EXPECT_EQ(claim.outcome, Outcome::kRefused);
-  EXPECT_NE(claim.why.message().find("it is a symbolic link"), std::string::npos)
-      << claim.why.message();
+  EXPECT_NE(claim.why.Message().find("it is a symbolic link"), std::string::npos)
+      << claim.why.Message();
   EXPECT_EQ(fakes::FileBytes(target), "root:x:0:0::/root:/bin/sh\n");
 }
 

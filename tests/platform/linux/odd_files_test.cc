@@ -35,8 +35,8 @@ TEST(OddLogFileTest, HardLinkIsRefusedForRootLikeASymbolicLink) {
   ASSERT_EQ(link(other.c_str(), path.c_str()), 0);
   platform::linux_os::PosixFileAppender files;
   const Status result = files.Append(path, "Start, [t] ,a\r\n");
-  EXPECT_FALSE(result.ok());
-  EXPECT_EQ(result.message(), "it is a hard link (the file has another name too)");
+  EXPECT_FALSE(result.IsOk());
+  EXPECT_EQ(result.Message(), "it is a hard link (the file has another name too)");
   EXPECT_EQ(fakes::FileBytes(other), "root:x:0:0::/root:/bin/sh\n");
 }
 
@@ -63,7 +63,7 @@ TEST_P(OddLockFileTest, RefusesTheClaim) {
   platform::linux_os::InstanceLock lock;
   const platform::InstanceClaim claim = lock.Claim(dir.File("Tolvane.ini"));
   EXPECT_EQ(claim.outcome, platform::InstanceClaim::Outcome::kRefused);
-  EXPECT_EQ(claim.why.message(), lock_file + ": it is " + GetParam().kind + ", not a regular file");
+  EXPECT_EQ(claim.why.Message(), lock_file + ": it is " + GetParam().kind + ", not a regular file");
 
   struct stat after {};
   ASSERT_EQ(lstat(lock_file.c_str(), &after), 0);

@@ -34,7 +34,7 @@ class OddFileTest : public ::testing::Test {
     return buffer.data();
   }
   bool Write(const std::string& key, const std::string& value) {
-    return profile_.WritePrivateProfileString("Section", key, value, path_).ok();
+    return profile_.WritePrivateProfileString("Section", key, value, path_).IsOk();
   }
   // The one line that tells why the file is neither read nor written.
   std::vector<std::string> Refusal(const std::string& what) const {

@@ -41,7 +41,7 @@ class ProfileFileTest : public ::testing::Test {
     return buffer.data();
   }
   bool Write(const std::string& section, const std::string& key, const std::string& value) {
-    return profile_.WritePrivateProfileString(section, key, value, path_).ok();
+    return profile_.WritePrivateProfileString(section, key, value, path_).IsOk();
   }
   // Nothing but the settings file is left in the folder: no temporary file remains.
   void ExpectOnlyTheFile() { EXPECT_EQ(folder_.Entries(), std::set<std::string>{"Tolvane.ini"}); }
@@ -279,7 +279,7 @@ TEST_F(ProfileFileTest, AnOwnerThatCannotBeGivenBackIsTold) {
   const std::optional<bool> saved = WithoutRights({CAP_CHOWN}, [&] {
     fakes::FakeDiagnostics diagnostics;
     LinuxProfile profile(&diagnostics);
-    const bool written = profile.WritePrivateProfileString("Section", "Start", "1", path_).ok();
+    const bool written = profile.WritePrivateProfileString("Section", "Start", "1", path_).IsOk();
     std::string told;
     for (const std::string& warning : diagnostics.warnings) told += warning + "\n";
     WriteFile(told_file, told);

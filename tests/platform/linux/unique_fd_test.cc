@@ -19,10 +19,10 @@ TEST(UniqueFdTest, TheLastOwnerClosesTheDescriptorOnce) {
   int fd = -1;
   {
     UniqueFd first(open("/dev/null", O_RDONLY | O_CLOEXEC));
-    ASSERT_TRUE(first.valid());
+    ASSERT_TRUE(first.IsValid());
     fd = first.get();
     UniqueFd second(std::move(first));
-    EXPECT_FALSE(first.valid());
+    EXPECT_FALSE(first.IsValid());
     EXPECT_EQ(second.get(), fd);
     UniqueFd third;
     third = std::move(second);
@@ -34,14 +34,14 @@ TEST(UniqueFdTest, TheLastOwnerClosesTheDescriptorOnce) {
 TEST(UniqueFdTest, ReleaseHandsItOverAndResetClosesTheOldOne) {
   UniqueFd owner(open("/dev/null", O_RDONLY | O_CLOEXEC));
   const int released = owner.Release();
-  EXPECT_FALSE(owner.valid());
+  EXPECT_FALSE(owner.IsValid());
   EXPECT_TRUE(IsOpen(released));
   owner.Reset(released);
   owner.Reset(open("/dev/null", O_RDONLY | O_CLOEXEC));
   EXPECT_FALSE(IsOpen(released));
-  EXPECT_TRUE(owner.Close().ok());
-  EXPECT_FALSE(owner.valid());
-  EXPECT_TRUE(owner.Close().ok());  // nothing held: nothing to close
+  EXPECT_TRUE(owner.Close().IsOk());
+  EXPECT_FALSE(owner.IsValid());
+  EXPECT_TRUE(owner.Close().IsOk());  // nothing held: nothing to close
 }
 
 TEST(UniqueFdTest, ACloseThatFailsSaysWhy) {
@@ -49,9 +49,9 @@ TEST(UniqueFdTest, ACloseThatFailsSaysWhy) {
   UniqueFd owner(open("/dev/null", O_RDONLY | O_CLOEXEC));
   ASSERT_EQ(close(owner.get()), 0);
   const Status closed = owner.Close();
-  EXPECT_FALSE(closed.ok());
-  EXPECT_EQ(closed.code(), EBADF);
-  EXPECT_FALSE(owner.valid());
+  EXPECT_FALSE(closed.IsOk());
+  EXPECT_EQ(closed.Code(), EBADF);
+  EXPECT_FALSE(owner.IsValid());
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::string Values(Win32Profile& profile, const std::string& path) {
 bool SaveAll(Win32Profile& profile, const std::string& path) {
   bool saved = true;
   for (const char* key : kKeys) {
-    saved = profile.WritePrivateProfileString("Section", key, " 1", path).ok() && saved;
+    saved = profile.WritePrivateProfileString("Section", key, " 1", path).IsOk() && saved;
   }
   return saved;
 }

@@ -90,12 +90,12 @@ AutostartOutcome WriteAutostartEntry(const std::string& path, const std::string&
   }
   std::string temporary = path + ".XXXXXX";
   UniqueFd file(mkstemp(temporary.data()));
-  if (!file.valid()) return Failed("cannot be written: ", errno);
+  if (!file.IsValid()) return Failed("cannot be written: ", errno);
   int error = 0;
   if (fchmod(file.get(), 0644) != 0) error = errno;
-  if (error == 0) error = WriteAll(file.get(), text);
+  if (error == 0) error = WriteAll(file.get(), text).Code();
   if (error == 0 && fsync(file.get()) != 0) error = errno;
-  if (const Status closed = file.Close(); error == 0 && !closed) error = closed.code();
+  if (const Status closed = file.Close(); error == 0 && !closed) error = closed.Code();
   if (error == 0 && rename(temporary.c_str(), path.c_str()) == 0) return true;
   if (error == 0) error = errno;
   (void)unlink(temporary.c_str());  // a leftover has a name of its own and is never read

@@ -32,7 +32,7 @@ NativeJournal::NativeJournal(std::string socket_path)
 NativeJournal::~NativeJournal() = default;
 
 Status NativeJournal::Send(std::span<const JournalField> fields) {
-  if (!fd_.valid()) return Status::Error("no socket for the journal");
+  if (!fd_.IsValid()) return Status::Error("no socket for the journal");
   datagram_.clear();
   for (const JournalField& field : fields) {
     datagram_.append(field.key);

@@ -75,7 +75,7 @@ TEST(AutostartEntryFileTest, WrittenInPlaceOfALinkThenRemoved) {
   std::filesystem::create_symlink(dir.File("target"), entry);
 
   AutostartOutcome outcome = WriteAutostartEntry(entry, "text\n");
-  ASSERT_TRUE(outcome.ok()) << outcome.status().message();
+  ASSERT_TRUE(outcome.IsOk()) << outcome.GetStatus().Message();
   EXPECT_TRUE(*outcome);
   EXPECT_FALSE(std::filesystem::is_symlink(entry));
   EXPECT_EQ(fakes::FileBytes(entry), "text\n");
@@ -87,11 +87,11 @@ TEST(AutostartEntryFileTest, WrittenInPlaceOfALinkThenRemoved) {
             1);  // no temporary file left
 
   outcome = RemoveAutostartEntry(entry);
-  ASSERT_TRUE(outcome.ok()) << outcome.status().message();
+  ASSERT_TRUE(outcome.IsOk()) << outcome.GetStatus().Message();
   EXPECT_TRUE(*outcome);
   EXPECT_FALSE(std::filesystem::exists(entry));
   outcome = RemoveAutostartEntry(entry);
-  ASSERT_TRUE(outcome.ok()) << outcome.status().message();
+  ASSERT_TRUE(outcome.IsOk()) << outcome.GetStatus().Message();
   EXPECT_FALSE(outcome.ValueOr(true));
 }
 
@@ -99,14 +99,14 @@ TEST(AutostartEntryFileTest, AFifoInItsPlaceIsReplacedWithoutBeingRead) {
   fakes::TempFolder dir;
   const std::string entry = dir.File("tolvane.desktop");
   ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
-  EXPECT_TRUE(WriteAutostartEntry(entry, "text\n").ok());
+  EXPECT_TRUE(WriteAutostartEntry(entry, "text\n").IsOk());
   EXPECT_EQ(fakes::FileBytes(entry), "text\n");
 }
 
 TEST(AutostartEntryFileTest, MissingFoldersAreMadePrivate) {
   fakes::TempFolder dir;
   const std::string entry = dir.File("conf/autostart/tolvane.desktop");
-  EXPECT_TRUE(WriteAutostartEntry(entry, "text\n").ok());
+  EXPECT_TRUE(WriteAutostartEntry(entry, "text\n").IsOk());
   struct stat info {};
   ASSERT_EQ(stat(dir.File("conf/autostart").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -117,8 +117,8 @@ TEST(AutostartEntryFileTest, AFileInPlaceOfTheFolderIsAProblem) {
   std::ofstream(dir.File("conf")) << "x";
   const AutostartOutcome outcome =
       WriteAutostartEntry(dir.File("conf/autostart/tolvane.desktop"), "text\n");
-  EXPECT_FALSE(outcome.ok());
-  EXPECT_EQ(outcome.status().message(), "cannot be written: its folder cannot be made");
+  EXPECT_FALSE(outcome.IsOk());
+  EXPECT_EQ(outcome.GetStatus().Message(), "cannot be written: its folder cannot be made");
 }
 
 }  // namespace
