@@ -39,9 +39,14 @@ class UniqueFd {
     return fd;
   }
 
-  // Closes the descriptor held now, if any, and takes fd (-1: none).
+  // Closes the descriptor held now, if any, and takes fd (-1: none). errno stays as it was, so
+  // that Reset(open(...)) leaves the open's errno to be looked at.
   void Reset(int fd = -1) {
-    if (fd_ >= 0 && fd_ != fd) (void)Close();
+    if (fd_ >= 0 && fd_ != fd) {
+      const int saved = errno;
+      (void)Close();
+      errno = saved;
+    }
     fd_ = fd;
   }
 
