@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <utility>
 
+#include "base/skip_on_error.h"
 #include "platform/linux/profile_file.h"
 #include "platform/linux/profile_ini_text.h"
 
@@ -47,11 +47,8 @@ const char* Refusal(ReadOutcome outcome) {
 }  // namespace
 
 LinuxProfile::~LinuxProfile() {
-  try {
-    CommitWrites();
-  } catch (const std::exception&) {
-    // Out of memory at the very end: the file stays as it was.
-  }
+  // Out of memory at the very end: the file stays as it was.
+  RunStep([&] { return CommitWrites(); });
 }
 
 void LinuxProfile::TellOnce(const std::string& message) {
