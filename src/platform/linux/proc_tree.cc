@@ -33,31 +33,28 @@ ProcTree::~ProcTree() {
   listing_.Close();
   task_dir_.Close();
   stat_files_.CloseAll();
-  if (root_fd_ >= 0) close(root_fd_);
+  root_fd_.Reset();
 }
 
 size_t ProcTree::KeptFiles() const {
-  return stat_files_.OpenFiles() + (keep_root_ && root_fd_ >= 0 ? 1 : 0);
+  return stat_files_.OpenFiles() + (keep_root_ && root_fd_.IsValid() ? 1 : 0);
 }
 
 int ProcTree::EnsureRoot() {
-  if (root_fd_ >= 0) return 0;
+  if (root_fd_.IsValid()) return 0;
   return WithDescriptors([this] {
-    root_fd_ = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return root_fd_ < 0 ? errno : 0;
+    root_fd_.Reset(open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return root_fd_.IsValid() ? 0 : errno;
   });
 }
 
 void ProcTree::ReleaseRoot() {
-  if (!keep_root_ && !listing_.IsOpen() && root_fd_ >= 0) {
-    close(root_fd_);
-    root_fd_ = -1;
-  }
+  if (!keep_root_ && !listing_.IsOpen()) root_fd_.Reset();
 }
 
 int ProcTree::BeginListing() {
   int error = EnsureRoot();
-  return error != 0 ? error : listing_.Begin(root_fd_);
+  return error != 0 ? error : listing_.Begin(root_fd_.get());
 }
 
 void ProcTree::EndListing() {
@@ -88,7 +85,7 @@ const char* ProcTree::TaskPath(uint32_t pid, uint32_t tid, std::string_view leaf
 int ProcTree::ReadStat(uint64_t key, const char* path, StatFields* fields) {
   ssize_t n = 0;
   WithDescriptors([&] {
-    n = stat_files_.Read(key, root_fd_, path, stat_buf_.data(), stat_buf_.size());
+    n = stat_files_.Read(key, root_fd_.get(), path, stat_buf_.data(), stat_buf_.size());
     return n < 0 ? static_cast<int>(-n) : 0;
   });
   if (n < 0) return static_cast<int>(-n);
@@ -108,7 +105,7 @@ int ProcTree::ReadThreadStat(uint32_t pid, uint32_t tid, StatFields* fields) {
 
 int ProcTree::ReadTaskIds(uint32_t pid, std::vector<uint32_t>* tids) {
   tids->clear();
-  int error = WithDescriptors([&] { return task_dir_.Open(root_fd_, IdPath(pid, "task")); });
+  int error = WithDescriptors([&] { return task_dir_.Open(root_fd_.get(), IdPath(pid, "task")); });
   if (error != 0) return error;
   uint32_t tid = 0;
   NumericDir::Step step;

@@ -10,6 +10,7 @@
 #include "platform/linux/numeric_dir.h"
 #include "platform/linux/proc_stat.h"
 #include "platform/linux/stat_file_cache.h"
+#include "platform/linux/unique_fd.h"
 
 namespace tolvane::platform::linux_os {
 
@@ -28,7 +29,7 @@ class ProcTree {
   ProcTree& operator=(const ProcTree&) = delete;
 
   const std::string& Root() const { return root_; }
-  int RootFd() const { return root_fd_; }
+  int RootFd() const { return root_fd_.get(); }
   // Opens the root when it is not open. Returns the errno, 0 on success.
   int EnsureRoot();
   // Closes the root when the budget does not allow keeping it and no listing is open.
@@ -71,7 +72,7 @@ class ProcTree {
   int ReadStat(uint64_t key, const char* path, StatFields* fields);
 
   std::string root_;
-  int root_fd_ = -1;
+  UniqueFd root_fd_;
   bool keep_root_ = true;
   StatFileCache stat_files_;
   NumericDir listing_;
