@@ -12,6 +12,7 @@
 
 #include "app/console/console_main.h"
 #include "platform/linux/file_places.h"
+#include "platform/linux/unique_fd.h"
 #include "platform/linux/write_all.h"
 #include "platform/program_files.h"
 #include "report/html_writer.h"
@@ -88,7 +89,9 @@ int RunReport(std::string_view program_name, int argc, char** argv) {
   int status = 0;
   for (const std::string& input : options.inputs) {
     const bool standard_input = input == "-";
-    const int fd = standard_input ? 0 : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    platform::linux_os::UniqueFd file;
+    if (!standard_input) file.Reset(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = standard_input ? 0 : file.get();
     if (fd < 0) {
       tell("cannot read " + input + " (" + std::strerror(errno) + ")");
       status = 1;
@@ -100,7 +103,6 @@ int RunReport(std::string_view program_name, int argc, char** argv) {
       status = 1;
     }
     reader.End();
-    if (!standard_input) ::close(fd);
   }
   std::vector<report::ProgramTally> tallies = pairing.Finish();
   report::KeepTopPerHost(tallies, options.top);
@@ -114,20 +116,22 @@ int RunReport(std::string_view program_name, int argc, char** argv) {
                      (input == "-" ? std::string("standard input") : input);
     }
     out = report::HtmlPage(tallies, page);
-    const int fd =
-        ::open(options.html_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    int error = fd < 0 ? errno : platform::linux_os::WriteAll(fd, out);
-    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-      tell("cannot write " + options.html_path + " (" + std::strerror(error) + ")");
+    platform::linux_os::UniqueFd page_file(
+        ::open(options.html_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    Status written = page_file.IsValid() ? platform::linux_os::WriteAll(page_file.get(), out)
+                                         : Status::FromErrno(errno);
+    if (Status closed = page_file.Close(); written && !closed) written = closed;
+    if (!written) {
+      tell("cannot write " + options.html_path + " (" + written.Message() + ")");
       return 1;
     }
     return status;
   }
   out = options.form == report::OutputForm::kTsv ? report::TsvTable(tallies)
                                                  : report::TextTable(tallies);
-  if (const int error = platform::linux_os::WriteAll(1, out); error != 0 && error != EPIPE) {
-    tell(std::string("cannot write the report to standard output (") + std::strerror(error) + ")");
+  if (const Status written = platform::linux_os::WriteAll(1, out);
+      !written && written.Code() != EPIPE) {
+    tell("cannot write the report to standard output (" + written.Message() + ")");
     return 1;
   }
   if (tallies.empty() && options.form == report::OutputForm::kText) {
