@@ -245,6 +245,11 @@ TEST_F(EveryProgramTest, WithoutTheOptionOnlyTheLooksReport) {
 // ending signal still ends the program, which goes on to save the options: they are saved, or
 // it says that the descriptor they need is not free.
 TEST_F(EveryProgramTest, UnderATightDescriptorLimitAnEndingSignalEndsItAndSavesTheOptions) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' own checks open descriptors (UBSan tests memory through a pipe) and, with
+  // none left, report the program's valid objects as invalid.
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
   tolvane_ = Spawn({"/bin/sh", "-c", "ulimit -n 5 && exec \"$0\" --every-program",
                     (dir_ / "tolvane-console").string()},
                    dir_ / "out.txt", dir_ / "err.txt");

@@ -90,10 +90,15 @@ bool IsInstalled(const PlaceFacts& facts) {
   return name == "bin" || name == "sbin";
 }
 
-FilePlaces::FilePlaces(const PlaceFacts& facts) : FilePlaces(facts, exe_folder_) {}
+// The default takes exe_folder_ only once it is built: a reference to it handed to the other
+// constructor would name an object whose construction has not begun.
+FilePlaces::FilePlaces(const PlaceFacts& facts) : FilePlaces(facts, nullptr) {}
 
 FilePlaces::FilePlaces(const PlaceFacts& facts, ProgramFolder& beside)
-    : beside_(beside), installed_(IsInstalled(facts)) {
+    : FilePlaces(facts, &beside) {}
+
+FilePlaces::FilePlaces(const PlaceFacts& facts, ProgramFolder* beside)
+    : beside_(beside ? beside : &exe_folder_), installed_(IsInstalled(facts)) {
   if (!installed_) return;
   // systemd may name several state folders, separated by colons: the first is this program's.
   const std::string service = facts.state_directory.substr(0, facts.state_directory.find(':'));
@@ -112,7 +117,7 @@ const std::string& FilePlaces::FolderFor(std::string_view file_name) const {
 }
 
 std::string FilePlaces::PathOf(std::string_view file_name) {
-  if (!installed_) return beside_.FilePath(file_name);
+  if (!installed_) return beside_->FilePath(file_name);
   const std::string& folder = FolderFor(file_name);
   if (folder.empty()) return {};
   std::string path = folder;

@@ -59,10 +59,11 @@ class FilePlaces final : public ProgramFolder {
   std::string FilePath(std::string_view file_name) override;
 
  private:
+  FilePlaces(const PlaceFacts& facts, ProgramFolder* beside);
   const std::string& FolderFor(std::string_view file_name) const;
 
   ExeProgramFolder exe_folder_;
-  ProgramFolder& beside_;
+  ProgramFolder* beside_;
   bool installed_;
   std::string config_folder_;
   std::string state_folder_;
