@@ -1,5 +1,7 @@
-// DisplayWidth and AsValidUtf8: one strict UTF-8 decoder, a table of wide and zero-width ranges.
+// DisplayWidth and AsValidUtf8: the strict UTF-8 decoder, a table of wide and zero-width ranges.
 #include "report/display_text.h"
+
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <iterator>
@@ -46,34 +48,6 @@ bool In(const Range (&table)[N], char32_t code) {
   return found != std::begin(table) && code <= (found - 1)->last;
 }
 
-// The length of the valid UTF-8 character text starts with, its code in code; 0 for none.
-size_t Utf8Character(std::string_view text, char32_t& code) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return code = lead, 1;
-  size_t length;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(k) & 0x3F);
-  }
-  return length;
-}
-
 void AppendHex(std::string& out, unsigned value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   out.append("\\x");
@@ -87,7 +61,7 @@ size_t DisplayWidth(std::string_view text) {
   size_t width = 0;
   for (size_t at = 0; at < text.size();) {
     char32_t code;
-    const size_t length = Utf8Character(text.substr(at), code);
+    const size_t length = base::Utf8Character(text.substr(at), code);
     if (length == 0) {
       ++width, ++at;
       continue;
@@ -103,18 +77,15 @@ std::string AsValidUtf8(std::string_view text) {
   out.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
     const std::string_view rest = text.substr(at);
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(rest[k]); };
-    // A byte carried as U+DC00 + byte: ED B0..B3 80..BF.
-    if (rest.size() >= 3 && byte(0) == 0xED && byte(1) >= 0xB0 && byte(1) <= 0xB3 &&
-        (byte(2) & 0xC0) == 0x80) {
-      AppendHex(out, ((byte(1) & 0x03) << 6) | (byte(2) & 0x3F));
+    if (const int carried = base::CarriedByte(rest); carried >= 0) {
+      AppendHex(out, carried);
       at += 3;
       continue;
     }
     char32_t code;
-    const size_t length = Utf8Character(rest, code);
+    const size_t length = base::Utf8Character(rest, code);
     if (length == 0) {
-      AppendHex(out, byte(0));
+      AppendHex(out, static_cast<unsigned char>(rest[0]));
       ++at;
       continue;
     }

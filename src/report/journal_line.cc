@@ -1,6 +1,8 @@
 // JournalLineParser: a small reader of one flat JSON object that keeps four of its fields.
 #include "report/journal_line.h"
 
+#include "base/utf8.h"
+
 #include "monitor/printable_name.h"
 
 namespace tolvane::report {
@@ -81,7 +83,7 @@ class JsonCursor {
             if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
           }
-          if (out) AppendUtf8(*out, code);
+          if (out) base::AppendUtf8(*out, code);
           continue;
         }
         default:
@@ -181,24 +183,6 @@ class JsonCursor {
       }
     }
     return true;
-  }
-
-  static void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-      out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
   }
 
   std::string_view text_;

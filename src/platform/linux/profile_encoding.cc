@@ -1,6 +1,8 @@
 // UTF-16 with a byte-order mark to UTF-8 and back, refusing what would not come back the same.
 #include "platform/linux/profile_encoding.h"
 
+#include "base/utf8.h"
+
 #include <cstdint>
 
 namespace tolvane::platform::ini {
@@ -11,24 +13,6 @@ constexpr std::string_view kBigEndianMark = "\xFE\xFF";
 
 bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-void AppendUtf8(std::string& out, std::uint32_t point) {
-  if (point < 0x80) {
-    out.push_back(static_cast<char>(point));
-  } else if (point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (point >> 6)));
-    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  } else if (point < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (point >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (point >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  }
-}
 
 void AppendUnit(std::string& out, std::uint32_t unit, Encoding encoding) {
   const char high = static_cast<char>(unit >> 8);
@@ -103,7 +87,7 @@ std::optional<std::string> Decode(std::string_view bytes, Encoding& encoding) {
       point = 0x10000 + ((point - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
       i += 2;
     }
-    AppendUtf8(text, point);
+    base::AppendUtf8(text, static_cast<char32_t>(point));
   }
   return text;
 }
