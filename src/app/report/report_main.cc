@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/console/console_main.h"
@@ -51,13 +53,63 @@ CommandOption ReportOption(bool& asked, std::string_view help) {
 
 std::string ReportRuleAndHelpEnd() { return report::PairingRuleHelp() + HelpAfterOptions(); }
 
-int RunReport(std::string_view program_name, int argc, char** argv) {
-  const std::string program(program_name);
+namespace {
+
+using Tell = std::function<void(const std::string&)>;
+
+// Reads every input into reader, telling each that cannot be read; answers 0, or 1 when one
+// could not be read whole.
+int ReadInputs(const std::vector<std::string>& inputs, report::RecordReader& reader,
+               const Tell& tell) {
+  std::vector<char> block(kBlockBytes);
+  int status = 0;
+  for (const std::string& input : inputs) {
+    const bool standard_input = input == "-";
+    platform::linux_os::UniqueFd file;
+    if (!standard_input) file.Reset(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = standard_input ? 0 : file.get();
+    if (fd < 0) {
+      tell("cannot read " + input + " (" + std::strerror(errno) + ")");
+      status = 1;
+      continue;
+    }
+    reader.Begin(standard_input ? "standard input" : input);
+    if (const int error = ReadInto(fd, reader, block); error != 0) {
+      tell("cannot read all of " + input + " (" + std::strerror(error) + ")");
+      status = 1;
+    }
+    reader.End();
+  }
+  return status;
+}
+
+// Writes the page to options.html_path; false (told) when it cannot be written whole.
+bool WritePage(const report::ReportOptions& options,
+               const std::vector<report::ProgramTally>& tallies, const Tell& tell) {
+  report::PageOptions page;
+  if (options.top) page.timeline_rows = options.top;
+  for (const std::string& input : options.inputs) {
+    page.source +=
+        (page.source.empty() ? "" : ", ") + (input == "-" ? std::string("standard input") : input);
+  }
+  const std::string out = report::HtmlPage(tallies, page);
+  platform::linux_os::UniqueFd page_file(
+      ::open(options.html_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  Status written = page_file.IsValid() ? platform::linux_os::WriteAll(page_file.get(), out)
+                                       : Status::FromErrno(errno);
+  if (Status closed = page_file.Close(); written && !closed) written = closed;
+  if (!written) tell("cannot write " + options.html_path + " (" + written.Message() + ")");
+  return static_cast<bool>(written);
+}
+
+// The options after the first "--report" into options, or the status to end with at once
+// (the help shown, a mistake told, no log to read).
+std::optional<int> ReadOptions(const std::string& program, int argc, char** argv,
+                               report::ReportOptions& options) {
   // The option table stops at the first "--report", and none of the program's options takes a
   // value that starts with "--".
   int first = 1;
   while (first < argc && std::string_view(argv[first]) != "--report") ++first;
-  report::ReportOptions options;
   const std::vector<std::string> arguments(argv + std::min(first + 1, argc), argv + argc);
   if (const std::string mistake = report::ParseReportOptions(arguments, options);
       !mistake.empty()) {
@@ -80,55 +132,28 @@ int RunReport(std::string_view program_name, int argc, char** argv) {
     }
     options.inputs.push_back(log);
   }
-  const auto tell = [&](const std::string& message) {
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunReport(std::string_view program_name, int argc, char** argv) {
+  const std::string program(program_name);
+  report::ReportOptions options;
+  if (const std::optional<int> ended = ReadOptions(program, argc, argv, options)) return *ended;
+  const Tell tell = [&](const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
   };
   report::Pairing pairing(options.period, options.form == report::OutputForm::kHtml);
   report::RecordReader reader(pairing, tell);
-  std::vector<char> block(kBlockBytes);
-  int status = 0;
-  for (const std::string& input : options.inputs) {
-    const bool standard_input = input == "-";
-    platform::linux_os::UniqueFd file;
-    if (!standard_input) file.Reset(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
-    const int fd = standard_input ? 0 : file.get();
-    if (fd < 0) {
-      tell("cannot read " + input + " (" + std::strerror(errno) + ")");
-      status = 1;
-      continue;
-    }
-    reader.Begin(standard_input ? "standard input" : input);
-    if (const int error = ReadInto(fd, reader, block); error != 0) {
-      tell("cannot read all of " + input + " (" + std::strerror(error) + ")");
-      status = 1;
-    }
-    reader.End();
-  }
+  const int status = ReadInputs(options.inputs, reader, tell);
   std::vector<report::ProgramTally> tallies = pairing.Finish();
   report::KeepTopPerHost(tallies, options.top);
 
-  std::string out;
-  if (options.form == report::OutputForm::kHtml) {
-    report::PageOptions page;
-    if (options.top) page.timeline_rows = options.top;
-    for (const std::string& input : options.inputs) {
-      page.source += (page.source.empty() ? "" : ", ") +
-                     (input == "-" ? std::string("standard input") : input);
-    }
-    out = report::HtmlPage(tallies, page);
-    platform::linux_os::UniqueFd page_file(
-        ::open(options.html_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    Status written = page_file.IsValid() ? platform::linux_os::WriteAll(page_file.get(), out)
-                                         : Status::FromErrno(errno);
-    if (Status closed = page_file.Close(); written && !closed) written = closed;
-    if (!written) {
-      tell("cannot write " + options.html_path + " (" + written.Message() + ")");
-      return 1;
-    }
-    return status;
-  }
-  out = options.form == report::OutputForm::kTsv ? report::TsvTable(tallies)
-                                                 : report::TextTable(tallies);
+  if (options.form == report::OutputForm::kHtml)
+    return WritePage(options, tallies, tell) ? status : 1;
+  const std::string out = options.form == report::OutputForm::kTsv ? report::TsvTable(tallies)
+                                                                   : report::TextTable(tallies);
   if (const Status written = platform::linux_os::WriteAll(1, out);
       !written && written.Code() != EPIPE) {
     tell("cannot write the report to standard output (" + written.Message() + ")");
