@@ -47,6 +47,45 @@ std::string FormatLength(LocalSeconds seconds) {
   return text;
 }
 
+namespace {
+
+// The rows laid out in their columns, the first row the titles, one line each.
+std::string AlignedLines(const std::vector<Column>& columns,
+                         const std::vector<std::vector<std::string>>& rows) {
+  // A name wider than kWideName does not widen its column: it stands on a line of its own, and
+  // its row goes on below it, in the columns of the others.
+  constexpr size_t kWideName = 48;
+  std::vector<size_t> widths(columns.size(), 0);
+  for (const auto& row : rows) {
+    for (size_t k = 0; k < row.size(); ++k) {
+      const size_t width = DisplayWidth(row[k]);
+      if (columns[k].right || width <= kWideName) widths[k] = std::max(widths[k], width);
+    }
+  }
+  std::string out;
+  for (const auto& row : rows) {
+    std::string line;
+    for (size_t k = 0; k < row.size(); ++k) {
+      if (k > 0) line.append("  ");
+      const size_t width = DisplayWidth(row[k]);
+      if (width > widths[k]) {
+        out.append(line).append(row[k]).push_back('\n');
+        line.assign(line.size() + widths[k], ' ');
+        continue;
+      }
+      const size_t pad = widths[k] - width;
+      if (columns[k].right) line.append(pad, ' ');
+      line.append(row[k]);
+      if (!columns[k].right) line.append(pad, ' ');
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out.append(line).push_back('\n');
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string TextTable(const std::vector<ProgramTally>& tallies) {
   const bool hosts = HostCount(tallies) > 1;
   bool unseen_ends = false, unseen_starts = false;
@@ -81,36 +120,7 @@ std::string TextTable(const std::vector<ProgramTally>& tallies) {
     if (unseen_ends) row.push_back(std::to_string(tally.end_not_seen));
     if (unseen_starts) row.push_back(std::to_string(tally.start_not_seen));
   }
-  // A name wider than kWideName does not widen its column: it stands on a line of its own, and
-  // its row goes on below it, in the columns of the others.
-  constexpr size_t kWideName = 48;
-  std::vector<size_t> widths(columns.size(), 0);
-  for (const auto& row : rows) {
-    for (size_t k = 0; k < row.size(); ++k) {
-      const size_t width = DisplayWidth(row[k]);
-      if (columns[k].right || width <= kWideName) widths[k] = std::max(widths[k], width);
-    }
-  }
-  std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (size_t k = 0; k < row.size(); ++k) {
-      if (k > 0) line.append("  ");
-      const size_t width = DisplayWidth(row[k]);
-      if (width > widths[k]) {
-        out.append(line).append(row[k]).push_back('\n');
-        line.assign(line.size() + widths[k], ' ');
-        continue;
-      }
-      const size_t pad = widths[k] - width;
-      if (columns[k].right) line.append(pad, ' ');
-      line.append(row[k]);
-      if (!columns[k].right) line.append(pad, ' ');
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out.append(line).push_back('\n');
-  }
-  return out;
+  return AlignedLines(columns, rows);
 }
 
 std::string TsvTable(const std::vector<ProgramTally>& tallies) {
