@@ -161,9 +161,14 @@ void ProcessEventReporter::TellCount() {
 
 void ProcessEventReporter::TellFlood(const std::string& name, const Flood& flood) {
   // The count with its thousands grouped: "1,234".
-  std::string count = std::to_string(flood.hidden);
-  for (size_t at = count.size(); at > 3; at -= 3) count.insert(at - 3, ",");
-  report_.ReportText(name + ": " + count + " starts and ends");
+  const std::string digits = std::to_string(flood.hidden);
+  std::string line = name + ": ";
+  for (size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && (digits.size() - at) % 3 == 0) line.push_back(',');
+    line.push_back(digits[at]);
+  }
+  line.append(" starts and ends");
+  report_.ReportText(line);
 }
 
 void ProcessEventReporter::TellLoss() {

@@ -265,6 +265,22 @@ TEST(ProcessEventReporterFlood, AFloodOfOneNameHidesOnlyItself) {
   EXPECT_EQ(Records(rig), logged);
 }
 
+// The summed count has its thousands grouped.
+TEST(ProcessEventReporterFlood, TheSummedCountHasItsThousandsGrouped) {
+  EveryRig rig;
+  rig.Look(kBase);
+  constexpr int kStarts = 1240;
+  for (uint32_t pid = 100; pid < 100 + kStarts; ++pid) {
+    rig.events.Exec(pid, "sh", 1);
+    rig.events.Exit(pid, 1);
+  }
+  rig.Look(kBase);
+  rig.Look(kBase);
+  rig.Look(kBase);
+  ASSERT_FALSE(rig.Lines().empty());
+  EXPECT_EQ(rig.Lines().back(), "sh: 1,235 starts and ends");
+}
+
 // While a name is summed the looks report it as the plain look would, from what they saw: a
 // process of it that outlives the flood starts once and stops once, in order.
 TEST(ProcessEventReporterFlood, ASummedNameThatKeepsRunningIsReportedByTheLooks) {
