@@ -320,8 +320,8 @@ desktop() {
   bus[$1]=$(head -n1 "$dir/$1-bus.out")
 }
 # Starts command $2... as NAME $1 in a process namespace of its own, with a /proc of its own; its
-# pid, that of the command (the namespace's first process), goes to who[NAME]; it is ended with
-# the unshare that holds it.
+# pid, that of the command (the namespace's first process), goes to who[NAME] and to the pids
+# ended at the end, before the unshare, which lets no signal of its own end it.
 alone() {
   local name=$1 waited=0
   shift
@@ -330,6 +330,7 @@ alone() {
     pause 0.2
     ((++waited < 300)) || { echo "side_by_side: $name did not start" >&2; exit 1; }
   done
+  pids+=("${who[$name]}")
 }
 # Starts the window mode NAME from a copy in a folder of its own, on NAME's desktop.
 window_mode() {
