@@ -20,9 +20,16 @@
 #   catch   the benchmark's own programs of 5, 20, 50 and 200 ms, 50 of each, without and with a
 #           background of 1,000 execs a second of other names: how many of each were told by
 #           --every-program as root, as a normal user, and by forkstat
+#   window  the window mode idle on X servers of its own (Xvfb, a session bus of its own): with
+#           an XEmbed tray (trayer) and the window hidden, with a StatusNotifierItem host
+#           (lxqt-panel) and the window hidden, and without a tray, the window shown; beside the
+#           terminal mode: wake-ups a second (voluntary context switches of every thread) and
+#           CPU, and the wake-ups of each kind of thread. Each runs in a process namespace of its
+#           own, so that no other program starts in its sight: idle is idle
 #   crowd:EXTRA:THREADS[:WAKE_MS]  EXTRA processes of THREADS threads each (waking every WAKE_MS
 #           ms): the plain look beside the comm scan and the floor
-# Needs root (the process events, forkstat, the normal user); forkstat is installed as a Debian
+# Needs root (the process events, forkstat, the normal user); the shape window needs Xvfb,
+# trayer, lxqt-panel, dbus-daemon, unshare and xwininfo as well; forkstat is installed as a Debian
 # package when it is missing. Example: bench/side_by_side.sh -t 30 crowds busy
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -262,11 +269,148 @@ shape_catch() {
   catch_pass "1000 execs a second"
 }
 
+# Voluntary context switches (wake-ups after a wait) of every thread of process $1, a line
+# "TID NAME COUNT" each, split by tabs. A thread that ends within the measure takes its count with it.
+wakes() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    awk -F'\t' -v tid="${task##*/}" '$1 == "Name:" { name = $2 }
+      $1 == "voluntary_ctxt_switches:" { n = $2 }
+      END { if (n != "") printf "%s\t%s\t%s\n", tid, name, n }' "$task/status" 2>/dev/null ||
+      true
+  done
+}
+# Measures the wake-ups and CPU time of the programs named, over $seconds: wake[NAME] and
+# cpu[NAME] a second, threads[NAME] the wake-ups a second of each thread name, largest first
+# (NAME, a tab, the number), and last the total after an empty name.
+declare -A wake threads
+measure_wakes() {
+  local name
+  declare -A before_wakes before_cpu
+  for name in "$@"; do
+    before_wakes[$name]=$(wakes "${who[$name]}")
+    before_cpu[$name]=$(cpu_ns "${who[$name]}")
+  done
+  pause "$seconds"
+  for name in "$@"; do
+    cpu[$name]=$(awk -v a="$(cpu_ns "${who[$name]}")" -v b="${before_cpu[$name]}" \
+      -v s="$seconds" 'BEGIN { printf "%.2f", (a - b) / 1e6 / s }')
+    threads[$name]=$(awk -F'\t' -v s="$seconds" 'NR == FNR { start[$1] = $3; next }
+      { by[$2] += $3 - start[$1]; all += $3 - start[$1] }
+      END { for (n in by) if (by[n] > 0) printf "%s\t%.1f\n", n, by[n] / s
+            printf "\t%.2f\n", all / s }' \
+      <(echo "${before_wakes[$name]}") <(wakes "${who[$name]}") | sort -t$'\t' -k2,2 -rn)
+    wake[$name]=$(awk -F'\t' '$1 == "" { print $2 }' <<<"${threads[$name]}")
+  done
+}
+
+# An X server of its own (Xvfb) with a session bus of its own, for NAME: puts its DISPLAY and
+# DBUS_SESSION_BUS_ADDRESS into display[NAME] and bus[NAME].
+declare -A display bus
+desktop() {
+  local waited=0
+  starts "$1-x" -- Xvfb -displayfd 1 -noreset -screen 0 1024x768x24 -nolisten tcp
+  starts "$1-bus" -- dbus-daemon --session --nofork --nopidfile --print-address=1
+  until [[ -s $dir/$1-x.out && -s $dir/$1-bus.out ]] &&
+    DISPLAY=":$(head -n1 "$dir/$1-x.out")" xwininfo -root >/dev/null 2>&1; do
+    pause 0.2
+    ((++waited < 300)) || { echo "side_by_side: no X server for $1" >&2; exit 1; }
+  done
+  display[$1]=:$(head -n1 "$dir/$1-x.out")
+  bus[$1]=$(head -n1 "$dir/$1-bus.out")
+}
+# Starts command $2... as NAME $1 in a process namespace of its own, with a /proc of its own; its
+# pid, that of the command (the namespace's first process), goes to who[NAME] and to the pids
+# ended at the end, before the unshare, which lets no signal of its own end it.
+alone() {
+  local name=$1 waited=0
+  shift
+  starts "$name-ns" -- unshare --pid --fork --kill-child=TERM --mount --mount-proc "$@"
+  until who[$name]=$(pgrep -P "${who[$name-ns]}" | awk 'NR == 1') && [[ -n ${who[$name]} ]]; do
+    pause 0.2
+    ((++waited < 300)) || { echo "side_by_side: $name did not start" >&2; exit 1; }
+  done
+  pids+=("${who[$name]}")
+}
+# Starts the window mode NAME from a copy in a folder of its own, on NAME's desktop.
+window_mode() {
+  mkdir -p "$dir/$1"
+  cp "$build/tolvane" "$dir/$1/tolvane"
+  DISPLAY=${display[$1]} DBUS_SESSION_BUS_ADDRESS=${bus[$1]} alone "$1" "$dir/$1/tolvane"
+}
+# Waits up to a minute until command $2... holds on NAME $1's display.
+wait_on() {
+  local name=$1 waited=0
+  shift
+  until DISPLAY=${display[$name]} "$@"; do
+    pause 0.2
+    ((++waited < 300)) || { echo "side_by_side: $name: $* never held" >&2; exit 1; }
+  done
+}
+# Whether the program's icon is embedded in trayer's panel.
+icon_in_trayer() {
+  local panel
+  panel=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ && !n++ { print $1 }')
+  [[ -n $panel ]] && xwininfo -id "$panel" -tree | grep -q '("tolvane" "tolvane")'
+}
+# Whether the program's window is on the screen.
+window_shown() {
+  local id
+  id=$(xwininfo -root -tree | awk '/"トルヴァン": \("tolvane" "tolvane"\)/ && !n++ { print $1 }')
+  [[ -n $id && $(xwininfo -id "$id") == *'Map State: IsViewable'* ]]
+}
+
+# Whether the program's item is registered with the StatusNotifierItem watcher.
+item_registered() {
+  gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+    -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+    RegisteredStatusNotifierItems 2>/dev/null | grep -q StatusNotifierItem
+}
+
+shape_window() {
+  desktop tray
+  DISPLAY=${display[tray]} starts trayer -- trayer --edge bottom --align right \
+    --widthtype pixel --width 160 --heighttype pixel --height 32 --transparent false
+  wait_on tray bash -c 'xwininfo -root -tree | grep -q "(\"panel\" \"trayer\")"'
+  window_mode tray
+  desktop sni
+  mkdir -p "$dir/panel/lxqt"
+  printf '%s\n' '[General]' '__userfile__=true' 'panels=panel1' '[panel1]' \
+    'plugins=statusnotifier' 'position=Bottom' 'desktop=0' 'panelSize=32' '[statusnotifier]' \
+    'alignment=Right' 'type=statusnotifier' >"$dir/panel/lxqt/panel.conf"
+  printf '[General]\ntheme=light\n' >"$dir/panel/lxqt/lxqt.conf"
+  DISPLAY=${display[sni]} DBUS_SESSION_BUS_ADDRESS=${bus[sni]} XDG_CONFIG_HOME=$dir/panel \
+    starts panel -- lxqt-panel
+  window_mode sni
+  desktop shown
+  window_mode shown
+  alone console "$(console_copy console root)"
+  wait_on tray icon_in_trayer
+  DBUS_SESSION_BUS_ADDRESS=${bus[sni]} wait_on sni item_registered
+  wait_on shown window_shown # after the start's wait for a tray
+  pause 3
+  measure_wakes tray sni shown console
+  echo
+  echo "window mode idle: wake-ups a second (all threads) and CPU ms a second"
+  printf '%-34s %9s %9s %12s\n' mode wake-ups cpu "vs terminal"
+  local row
+  for row in "tray:XEmbed tray, window hidden" "sni:StatusNotifierItem, window hidden" \
+    "shown:no tray, window shown" "console:terminal mode"; do
+    printf '%-34s %9s %9s %12s\n' "${row#*:}" "${wake[${row%%:*}]}" "${cpu[${row%%:*}]}" \
+      "$(ratio "${wake[${row%%:*}]}" "${wake[console]}")"
+  done
+  for row in tray sni shown console; do
+    echo "  $row: $(awk -F'\t' '$1 != "" { printf "%s%s %s", sep, $1, $2; sep = ", " }' \
+      <<<"${threads[$row]}")"
+  done
+  stop_all
+}
+
 echo "side_by_side: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(processes)" \
   "processes, $seconds s per shape; tolvane-console: $console"
 for shape in "${shapes[@]}"; do
   case $shape in
-    crowds | busy | every | execs | catch) "shape_$shape" ;;
+    crowds | busy | every | execs | catch | window) "shape_$shape" ;;
     crowd:*) shape_crowd "${shape#crowd:}" ;;
     *) echo "side_by_side: no shape $shape" >&2; exit 2 ;;
   esac

@@ -8,6 +8,8 @@ namespace tolvane::qt {
 void ConnectHandlers(ui::Tolvane_S_Events& events, Tolvane_S& form, TrayIcon& icon,
                      ExitSignals& exit_signals, QGuiApplication& app) {
   QObject::connect(&form, &Tolvane_S::timerTicked, [&events] { events.Timer1_Timer(); });
+  // After the tick's look: the bus is looked at when the program wakes anyway.
+  QObject::connect(&form, &Tolvane_S::timerTicked, &icon, &TrayIcon::LookAtBus);
   QObject::connect(&form, &Tolvane_S::hideClicked, [&events] { events.Cmd_Hide_Click(); });
   QObject::connect(&form, &Tolvane_S::endClicked, [&events] { events.Cmd_End_Click(); });
   QObject::connect(&form, &Tolvane_S::urlClicked, [&events] { events.lbl_URL_Click(); });

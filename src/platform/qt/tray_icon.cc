@@ -15,11 +15,11 @@ namespace tolvane::qt {
 
 namespace {
 
-// How often the wait looks for a tray, and how often afterwards while none has come.
+// How often the wait looks for a tray, and how often after word of a tray has come.
 constexpr int kWaitLookMs = 250;
-constexpr int kLateLookMs = 1000;
-// How often the session bus is looked at while the icon is on a StatusNotifierItem host.
-constexpr int kBusLookMs = 1000;
+// How long after such word the looks go on: an XEmbed tray is given the wait's grace for its
+// panel's StatusNotifierItem side, and a host may register a little after its name is taken.
+constexpr int64_t kLateLooksMs = TrayWait::kGraceMs + 1000;
 
 // Whether object is a window that Qt embeds into an XEmbed tray for an icon.
 bool IsQtXEmbedWindow(const QObject* object) {
@@ -69,11 +69,7 @@ TrayIcon::TrayIcon(const QIcon& icon, TrayLook look)
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
   clock_.start();
   connect(&look_timer_, &QTimer::timeout, this, &TrayIcon::LookAgain);
-  connect(&bus_timer_, &QTimer::timeout, this, [this] {
-    if (QDBusConnection::sessionBus().isConnected()) return;
-    bus_timer_.stop();
-    emit hostLost();
-  });
+  connect(&arrivals_, &TrayArrivals::changed, this, &TrayIcon::TrayMayHaveCome);
 }
 
 TrayIcon::~TrayIcon() = default;
@@ -84,7 +80,6 @@ bool TrayIcon::Shell_NotifyIcon(platform::NotifyCommand command,
     if (!added_) return false;
     added_ = false;
     look_timer_.stop();
-    bus_timer_.stop();
     kind_ = TrayChoice::Wait;
     xembed_icon_ = nullptr;
     if (icon_) icon_->hide();
@@ -94,6 +89,7 @@ bool TrayIcon::Shell_NotifyIcon(platform::NotifyCommand command,
   if (added_) return false;  // one icon per window and id
   added_ = true;
   waited_out_ = false;
+  host_lost_ = false;
   use_picture_ = request.icon == IconHandleOf(picture_);
   const std::u32string_view tip = request.TipText();
   tip_ = QString::fromUcs4(tip.data(), static_cast<qsizetype>(tip.size()));
@@ -110,10 +106,14 @@ bool TrayIcon::Shell_NotifyIcon(platform::NotifyCommand command,
 void TrayIcon::LookAgain() {
   const TrayOffer offer = look_();
   const TrayChoice choice = wait_.Look(clock_.elapsed(), offer);
-  if (choice == TrayChoice::Wait) return;
+  if (choice == TrayChoice::Wait) {
+    if (waited_out_ && clock_.elapsed() >= late_looks_until_ms_) look_timer_.stop();
+    return;
+  }
   if (choice == TrayChoice::Fallback) {
+    // No more looks at fixed times: the next comes with word of a tray.
     waited_out_ = true;
-    look_timer_.setInterval(kLateLookMs);
+    look_timer_.stop();
     emit noTray();
     return;
   }
@@ -141,9 +141,24 @@ void TrayIcon::PutOn(TrayChoice kind) {
     kind_ = kind;
     if (kind == TrayChoice::StatusNotifier) {
       icon_->setContextMenu(&mnupop_);
-      bus_timer_.start(kBusLookMs);
     }
   }
+}
+
+void TrayIcon::TrayMayHaveCome() {
+  // During the start's wait the looks at fixed times go on; a tray that holds the icon is
+  // followed by Qt.
+  if (!added_ || !waited_out_ || kind_ != TrayChoice::Wait) return;
+  late_looks_until_ms_ = clock_.elapsed() + kLateLooksMs;
+  if (!look_timer_.isActive()) look_timer_.start(kWaitLookMs);
+  LookAgain();
+}
+
+void TrayIcon::LookAtBus() {
+  if (kind_ != TrayChoice::StatusNotifier || host_lost_) return;
+  if (QDBusConnection::sessionBus().isConnected()) return;
+  host_lost_ = true;  // told once
+  emit hostLost();
 }
 
 void TrayIcon::Activate(QSystemTrayIcon::ActivationReason reason) {

@@ -11,9 +11,11 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "platform/qt/tray_hosts/tray_arrivals.h"
 #include "platform/qt/tray_hosts/tray_offer.h"
 #include "platform/qt/tray_hosts/tray_wait.h"
 #include "platform/tray.h"
@@ -39,9 +41,10 @@ class TrayIcon : public QObject, public platform::NotifyArea, public platform::P
 
   // NIM_ADD takes the request's tip and puts the icon on the tray that
   // is up, a StatusNotifierItem host before an XEmbed tray; without one it waits (see TrayWait)
-  // and reports noTray() when the wait is over, trayArrived() when a tray comes. A tray started
-  // again takes the icon back through Qt: a new StatusNotifierItem watcher is told of it, a new
-  // XEmbed tray embeds a new window for it. NIM_DELETE removes the icon. Answers whether the
+  // and reports noTray() when the wait is over, trayArrived() when a tray comes; after the wait
+  // it looks again only when TrayMayHaveCome. A tray started again takes the icon back through
+  // Qt: a new StatusNotifierItem watcher is told of it, a new XEmbed tray embeds a new window
+  // for it. NIM_DELETE removes the icon. Answers whether the
   // request was taken.
   bool Shell_NotifyIcon(platform::NotifyCommand command,
                         const platform::NotifyIcon& request) override;
@@ -56,6 +59,13 @@ class TrayIcon : public QObject, public platform::NotifyArea, public platform::P
   // watched, also those it makes anew when a tray starts again; icon_window is watched besides
   // them (a stand-in in tests).
   void WatchXEmbedIcon(QWidget& icon_window);
+
+  // Word that a tray may have come (TrayArrivals): once the start's wait is over, a tray is
+  // looked for only then, for as long as a tray needs to be taken.
+  void TrayMayHaveCome();
+  // The session bus is looked at while the icon is on a StatusNotifierItem host: hostLost()
+  // when it has gone. Called on the window's timer, which wakes the program anyway.
+  void LookAtBus();
 
   // Whether the icon has been added and not removed (on a tray or waiting for one).
   bool IconAdded() const { return added_; }
@@ -99,9 +109,11 @@ class TrayIcon : public QObject, public platform::NotifyArea, public platform::P
   TrayWait wait_;
   QElapsedTimer clock_;
   QTimer look_timer_;
-  QTimer bus_timer_;
+  TrayArrivals arrivals_;
+  int64_t late_looks_until_ms_ = 0;  // after the wait: when looks on word of a tray end
   bool added_ = false;
   bool waited_out_ = false;
+  bool host_lost_ = false;
   bool use_picture_ = false;
   QString tip_;
   TrayChoice kind_ = TrayChoice::Wait;

@@ -251,6 +251,31 @@ TEST(TrayIcon, WaitsForALateTrayAndTakesItWhenItComes) {
   EXPECT_EQ(icon.Kind(), TrayChoice::StatusNotifier);
 }
 
+// Once the start's wait is over no look is taken at fixed times: word of a tray brings the looks
+// back, for as long as an XEmbed tray's grace for its panel's other side lasts.
+TEST(TrayIcon, AfterTheWaitATrayIsTakenOnWordOfIt) {
+  FakeTrays trays;
+  TrayIcon icon(WindowIcon(), trays.Look());
+  int no_tray = 0;
+  int arrived = 0;
+  QObject::connect(&icon, &TrayIcon::noTray, [&] { ++no_tray; });
+  QObject::connect(&icon, &TrayIcon::trayArrived, [&] { ++arrived; });
+  ui::Tolvane_Try tray(icon);
+  tray.Tray_Add(7, 0, "トルヴァン");
+  QElapsedTimer timer;
+  timer.start();
+  while (no_tray == 0 && timer.elapsed() < 60000) QCoreApplication::processEvents();
+  ASSERT_EQ(no_tray, 1);
+  EXPECT_FALSE(icon.Reachable());
+  trays.offer = {false, true};
+  icon.TrayMayHaveCome();
+  timer.restart();
+  while (arrived == 0 && timer.elapsed() < 60000) QCoreApplication::processEvents();
+  EXPECT_EQ(arrived, 1);
+  EXPECT_EQ(icon.Kind(), TrayChoice::XEmbed);
+  EXPECT_TRUE(icon.Reachable());
+}
+
 TEST(TrayIcon, MenuHoldsShowSeparatorExitInThisOrderAndNoMenuBar) {
   TrayIcon icon(WindowIcon());
   const QList<QAction*> items = icon.Menu().actions();
