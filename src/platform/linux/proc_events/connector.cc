@@ -125,15 +125,11 @@ bool HasNetAdmin() {
 ProcConnector::~ProcConnector() {
   if (reader_.joinable()) {
     const uint64_t one = 1;
-    (void)!write(stop_fd_, &one, sizeof one);
+    // An eventfd whose count is far from its limit always takes the write.
+    (void)!write(stop_fd_.get(), &one, sizeof one);
     reader_.join();
   }
-  if (socket_ >= 0) {
-    SendOp(PROC_CN_MCAST_IGNORE);
-    close(socket_);
-  }
-  if (stop_fd_ >= 0) close(stop_fd_);
-  if (proc_fd_ >= 0) close(proc_fd_);
+  if (socket_) (void)SendOp(PROC_CN_MCAST_IGNORE);
 }
 
 bool ProcConnector::SendOp(int op) {
@@ -147,14 +143,13 @@ bool ProcConnector::SendOp(int op) {
   message->len = sizeof(uint32_t);
   const uint32_t value = static_cast<uint32_t>(op);
   std::memcpy(message->data, &value, sizeof value);
-  return send(socket_, bytes, kOpBytes, 0) == static_cast<ssize_t>(kOpBytes);
+  return send(socket_.get(), bytes, kOpBytes, 0) == static_cast<ssize_t>(kOpBytes);
 }
 
 std::string ProcConnector::Start() {
   auto fail = [this](const std::string& what) {
     const std::string text = what + ": " + std::strerror(errno);
-    if (socket_ >= 0) close(socket_);
-    socket_ = -1;
+    socket_.Reset();
     return text;
   };
   if (std::string why_not = WhyNotInTheseNamespaces(proc_root_); !why_not.empty()) {
@@ -164,17 +159,17 @@ std::string ProcConnector::Start() {
     errno = queue_.WakeError();
     return fail("eventfd");
   }
-  proc_fd_ = open(proc_root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (proc_fd_ < 0) return fail("cannot open " + proc_root_);
-  stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (stop_fd_ < 0) return fail("eventfd");
-  socket_ = socket(PF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_CONNECTOR);
-  if (socket_ < 0) return fail("netlink connector socket");
-  RaiseReceiveBuffer(socket_);
+  proc_fd_.Reset(open(proc_root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!proc_fd_) return fail("cannot open " + proc_root_);
+  stop_fd_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!stop_fd_) return fail("eventfd");
+  socket_.Reset(socket(PF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_CONNECTOR));
+  if (!socket_) return fail("netlink connector socket");
+  RaiseReceiveBuffer(socket_.get());
   sockaddr_nl address{};
   address.nl_family = AF_NETLINK;
   address.nl_groups = CN_IDX_PROC;
-  if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  if (bind(socket_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     return fail("netlink connector bind");
   }
   if (!SendOp(PROC_CN_MCAST_LISTEN)) return fail("process events subscription");
@@ -182,12 +177,12 @@ std::string ProcConnector::Start() {
   alignas(nlmsghdr) char buf[1024];
   const auto limit = time(nullptr) + 2;
   for (;;) {
-    pollfd p{socket_, POLLIN, 0};
+    pollfd p{socket_.get(), POLLIN, 0};
     if (poll(&p, 1, 1000) <= 0 || time(nullptr) > limit) {
       errno = ETIMEDOUT;
       return fail("no answer from the process events connector");
     }
-    const ssize_t n = recv(socket_, buf, sizeof buf, 0);
+    const ssize_t n = recv(socket_.get(), buf, sizeof buf, 0);
     if (n < 0) return fail("process events connector");
     const auto* header = reinterpret_cast<const nlmsghdr*>(buf);
     if (!NLMSG_OK(header, static_cast<uint32_t>(n))) continue;
@@ -203,9 +198,8 @@ std::string ProcConnector::Start() {
     break;
   }
   if (std::string why_not = CheckOwnPids(); !why_not.empty()) {
-    SendOp(PROC_CN_MCAST_IGNORE);
-    close(socket_);
-    socket_ = -1;
+    (void)SendOp(PROC_CN_MCAST_IGNORE);
+    socket_.Reset();
     return why_not;
   }
   batch_.reset(new char[kBatch * kDatagramBytes]);
@@ -226,7 +220,7 @@ std::string ProcConnector::CheckOwnPids() {
     // The kernel queues a fork's event before fork returns: what waits now is all there is.
     bool dropped = false;
     for (;;) {
-      const ssize_t n = recv(socket_, buf, sizeof buf, MSG_DONTWAIT);
+      const ssize_t n = recv(socket_.get(), buf, sizeof buf, MSG_DONTWAIT);
       if (n < 0) {
         if (errno != ENOBUFS) break;
         dropped = true;  // the kernel dropped events it could not hold, perhaps this one
@@ -253,7 +247,7 @@ void ProcConnector::ReadLoop() {
   pthread_setname_np(pthread_self(), "tolvane-events");
   std::string name;
   name.reserve(EventQueue::kNameBytes);
-  pollfd fds[2] = {{socket_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+  pollfd fds[2] = {{socket_.get(), POLLIN, 0}, {stop_fd_.get(), POLLIN, 0}};
   using Clock = std::chrono::steady_clock;
   auto last_wake = Clock::time_point();
   for (;;) {
@@ -283,7 +277,7 @@ bool ProcConnector::ReadBatch(std::string& name) {
     messages[i].msg_hdr.msg_iov = &parts[i];
     messages[i].msg_hdr.msg_iovlen = 1;
   }
-  const int n = recvmmsg(socket_, messages, kBatch, MSG_DONTWAIT, nullptr);
+  const int n = recvmmsg(socket_.get(), messages, kBatch, MSG_DONTWAIT, nullptr);
   if (n < 0) {
     if (errno != ENOBUFS) return false;
     // The kernel dropped events it could not hold: how many, the sequence numbers of the next
@@ -320,7 +314,7 @@ void ProcConnector::Handle(const char* buf, size_t n, std::string& name) {
     switch (event.what) {
       case proc_event::PROC_EVENT_EXEC: {
         const uint32_t pid = static_cast<uint32_t>(event.event_data.exec.process_tgid);
-        ReadExecName(proc_fd_, pid, namer_, name);
+        ReadExecName(proc_fd_.get(), pid, namer_, name);
         queue_.Push(ProcessEventKind::kExec, pid, 0, name, WallSecond(event.timestamp_ns));
         break;
       }

@@ -10,6 +10,7 @@
 
 #include "platform/linux/proc_events/event_queue.h"
 #include "platform/linux/proc_name.h"
+#include "platform/linux/unique_fd.h"
 
 namespace tolvane::platform::linux_os {
 
@@ -67,9 +68,9 @@ class ProcConnector {
   std::vector<uint64_t> next_seq_;
   // Room for one batch of datagrams, used by the reading thread alone.
   std::unique_ptr<char[]> batch_;
-  int socket_ = -1;
-  int proc_fd_ = -1;
-  int stop_fd_ = -1;
+  UniqueFd socket_;
+  UniqueFd proc_fd_;
+  UniqueFd stop_fd_;
   std::thread reader_;
 };
 

@@ -11,12 +11,10 @@ namespace tolvane::platform::linux_os {
 
 EventQueue::EventQueue()
     : slots_(new Slot[kCapacity]), wake_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (wake_fd_ < 0) wake_error_ = errno;
+  if (!wake_fd_) wake_error_ = errno;
 }
 
-EventQueue::~EventQueue() {
-  if (wake_fd_ >= 0) close(wake_fd_);
-}
+EventQueue::~EventQueue() = default;
 
 bool EventQueue::Push(ProcessEventKind kind, uint32_t pid, uint32_t parent, std::string_view name,
                       time_t when) {
@@ -67,9 +65,10 @@ void EventQueue::Overrun(uint64_t dropped) {
 }
 
 void EventQueue::WakeConsumer(bool wake) {
-  if (wake && wake_fd_ >= 0) {
+  if (wake && wake_fd_) {
     const uint64_t one = 1;
-    (void)!write(wake_fd_, &one, sizeof one);
+    // Only EAGAIN can fail it: a count at its limit, which leaves the descriptor readable.
+    (void)!write(wake_fd_.get(), &one, sizeof one);
   }
 }
 
@@ -78,9 +77,10 @@ bool EventQueue::Next(ProcessEvent* event) {
     std::lock_guard lock(mutex_);
     if (size_ == 0) {
       // Emptied: the next Push wakes the consumer again.
-      if (woken_ && wake_fd_ >= 0) {
+      if (woken_ && wake_fd_) {
         uint64_t count = 0;
-        (void)!read(wake_fd_, &count, sizeof count);
+        // Only EAGAIN can fail it: a count already taken, which is what the read is for.
+        (void)!read(wake_fd_.get(), &count, sizeof count);
         woken_ = false;
       }
       return false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/linux/unique_fd.h"
 #include "platform/process_events.h"
 
 namespace tolvane::platform::linux_os {
@@ -37,7 +38,7 @@ class EventQueue final : public platform::ProcessEvents {
 
   // Readable while events wait; the consumer need not read it, Next clears it. -1 when no
   // eventfd could be made (WakeError tells why): nothing can wait on such a queue.
-  int WakeFd() const { return wake_fd_; }
+  int WakeFd() const { return wake_fd_.get(); }
   int WakeError() const { return wake_error_; }
 
   bool Next(ProcessEvent* event) override;
@@ -61,7 +62,7 @@ class EventQueue final : public platform::ProcessEvents {
   size_t head_ = 0;                // next to take
   size_t size_ = 0;
   Losses losses_;
-  int wake_fd_ = -1;
+  UniqueFd wake_fd_;
   int wake_error_ = 0;
   bool woken_ = false;
   // The consumer's copy of the event it delivered last, and its local time.

@@ -15,20 +15,14 @@ namespace tolvane::platform::linux_os {
 EveryProgramThread::EveryProgramThread(EveryProgramDriver& driver)
     : driver_(driver), stop_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   // Without its stop descriptor the thread could never be told to end.
-  if (stop_fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (...) {
-    close(stop_fd_);
-    throw;
-  }
+  if (!stop_fd_) throw std::system_error(errno, std::generic_category(), "eventfd");
+  thread_ = std::thread([this] { Run(); });
 }
 
 EveryProgramThread::~EveryProgramThread() {
   const uint64_t one = 1;
-  (void)!write(stop_fd_, &one, sizeof one);  // an eventfd far from its limit: never fails
+  (void)!write(stop_fd_.get(), &one, sizeof one);  // an eventfd far from its limit: never fails
   thread_.join();
-  close(stop_fd_);
 }
 
 void EveryProgramThread::Run() {
@@ -36,7 +30,7 @@ void EveryProgramThread::Run() {
   using Clock = EveryProgramDriver::Clock;
   for (;;) {
     const EveryProgramDriver::Wait wait = driver_.Next();
-    pollfd fds[2] = {{stop_fd_, POLLIN, 0}, {wait.fd, POLLIN, 0}};
+    pollfd fds[2] = {{stop_fd_.get(), POLLIN, 0}, {wait.fd, POLLIN, 0}};
     int timeout = -1;
     if (wait.due) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wait.due - Clock::now());

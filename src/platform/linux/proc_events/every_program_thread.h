@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/linux/proc_events/every_program_driver.h"
+#include "platform/linux/unique_fd.h"
 
 namespace tolvane::platform::linux_os {
 
@@ -21,7 +22,7 @@ class EveryProgramThread {
   void Run();
 
   EveryProgramDriver& driver_;
-  int stop_fd_ = -1;
+  UniqueFd stop_fd_;
   std::thread thread_;
 };
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/linux/proc_stat.h"
+#include "platform/linux/unique_fd.h"
 
 namespace tolvane::platform::linux_os {
 
@@ -19,11 +20,10 @@ bool ReadExecName(int proc_fd, uint32_t pid, ProcessNamer& namer, std::string& n
       folder, static_cast<size_t>(std::to_chars(folder, folder + sizeof folder, pid).ptr - folder));
   char path[32];
   std::snprintf(path, sizeof path, "%u/stat", pid);
-  const int fd = openat(proc_fd, path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  UniqueFd fd(openat(proc_fd, path, O_RDONLY | O_CLOEXEC));
+  if (!fd) return false;
   char buf[4096];
-  const ssize_t n = read(fd, buf, sizeof buf);
-  close(fd);
+  const ssize_t n = read(fd.get(), buf, sizeof buf);
   if (n <= 0) return false;
   const auto stat = ParseStat(std::string_view(buf, static_cast<size_t>(n)));
   if (!stat) return false;

@@ -65,16 +65,12 @@ std::vector<WatchedFolder> ExecutableFolders(const char* path_env, const char* h
   return out;
 }
 
-InotifyWaker::~InotifyWaker() {
-  if (fd_ >= 0) close(fd_);
-}
-
 std::string InotifyWaker::Start(const std::vector<WatchedFolder>& folders) {
-  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd_ < 0) return std::string("inotify: ") + std::strerror(errno);
+  fd_.Reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!fd_) return std::string("inotify: ") + std::strerror(errno);
   int last_error = ENOENT;
   for (const WatchedFolder& folder : folders) {
-    const int wd = inotify_add_watch(fd_, folder.path.c_str(), IN_OPEN | IN_ONLYDIR);
+    const int wd = inotify_add_watch(fd_.get(), folder.path.c_str(), IN_OPEN | IN_ONLYDIR);
     if (wd < 0) {
       last_error = errno;
       continue;
@@ -89,8 +85,7 @@ std::string InotifyWaker::Start(const std::vector<WatchedFolder>& folders) {
     }
   }
   if (folders_.empty()) {
-    close(fd_);
-    fd_ = -1;
+    fd_.Reset();
     return std::string("inotify: no folder could be watched: ") + std::strerror(last_error);
   }
   return {};
@@ -100,7 +95,7 @@ bool InotifyWaker::Take() {
   alignas(inotify_event) char buf[8192];
   bool wake = false;
   for (;;) {
-    const ssize_t n = read(fd_, buf, sizeof buf);
+    const ssize_t n = read(fd_.get(), buf, sizeof buf);
     if (n <= 0) break;
     for (ssize_t at = 0; at < n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buf + at);

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/linux/unique_fd.h"
+
 namespace tolvane::platform::linux_os {
 
 // Which opened files of a folder wake.
@@ -34,7 +36,6 @@ std::vector<WatchedFolder> ExecutableFolders(const char* path_env, const char* h
 class InotifyWaker {
  public:
   InotifyWaker() = default;
-  ~InotifyWaker();
   InotifyWaker(const InotifyWaker&) = delete;
   InotifyWaker& operator=(const InotifyWaker&) = delete;
 
@@ -43,7 +44,7 @@ class InotifyWaker {
   std::string Start(const std::vector<WatchedFolder>& folders);
 
   // Readable when something was opened.
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.get(); }
   size_t Watched() const { return folders_.size(); }
 
   // Reads what waits without blocking: true when an executable was opened (or so many events
@@ -51,7 +52,7 @@ class InotifyWaker {
   bool Take();
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   std::unordered_map<int, WatchedFolder> folders_;  // by watch descriptor
   std::string path_;
 };

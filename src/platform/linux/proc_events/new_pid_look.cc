@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/linux/proc_events/exec_name.h"
 
@@ -38,31 +39,25 @@ uint32_t LastNumber(std::string_view text) {
 
 // The contents of relative under dir (at most size bytes), empty when it cannot be read.
 std::string_view ReadSmall(int dir, const char* relative, char* buf, size_t size) {
-  const int fd = openat(dir, relative, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  const ssize_t n = read(fd, buf, size);
-  close(fd);
+  const UniqueFd fd(openat(dir, relative, O_RDONLY | O_CLOEXEC));
+  if (!fd) return {};
+  const ssize_t n = read(fd.get(), buf, size);
   return n > 0 ? std::string_view(buf, static_cast<size_t>(n)) : std::string_view();
 }
 
 }  // namespace
 
-NewPidLook::~NewPidLook() {
-  for (const auto& [pid, fd] : watched_) close(fd);
-  if (epoll_fd_ >= 0) close(epoll_fd_);
-  if (proc_fd_ >= 0) close(proc_fd_);
-}
-
 std::string NewPidLook::Start() {
   if (queue_.WakeFd() < 0) return std::string("eventfd: ") + std::strerror(queue_.WakeError());
-  proc_fd_ = open(proc_root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (proc_fd_ < 0) return "cannot open " + proc_root_ + ": " + std::strerror(errno);
-  epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
-  if (epoll_fd_ < 0) return std::string("epoll: ") + std::strerror(errno);
+  proc_fd_.Reset(open(proc_root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!proc_fd_) return "cannot open " + proc_root_ + ": " + std::strerror(errno);
+  epoll_fd_.Reset(epoll_create1(EPOLL_CLOEXEC));
+  if (!epoll_fd_) return std::string("epoll: ") + std::strerror(errno);
   last_ = LastPid();
   if (last_ == 0) return "the last pid given is not told by " + proc_root_;
   char buf[32];
-  if (const uint32_t most = LastNumber(ReadSmall(proc_fd_, "sys/kernel/pid_max", buf, sizeof buf));
+  if (const uint32_t most =
+          LastNumber(ReadSmall(proc_fd_.get(), "sys/kernel/pid_max", buf, sizeof buf));
       most > 0) {
     pid_max_ = most;
   }
@@ -78,23 +73,24 @@ bool NewPidLook::Watch(int fd) {
   event.events = EPOLLIN;
   event.data.u64 = kOtherTag;
   other_fd_ = fd;
-  return epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &event) == 0;
+  return epoll_ctl(epoll_fd_.get(), EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
 uint32_t NewPidLook::LastPid() {
   char buf[128];
-  if (const uint32_t last = LastNumber(ReadSmall(proc_fd_, "sys/kernel/ns_last_pid", buf, 32));
+  if (const uint32_t last =
+          LastNumber(ReadSmall(proc_fd_.get(), "sys/kernel/ns_last_pid", buf, 32));
       last > 0) {
     return last;
   }
-  return LastNumber(ReadSmall(proc_fd_, "loadavg", buf, sizeof buf));
+  return LastNumber(ReadSmall(proc_fd_.get(), "loadavg", buf, sizeof buf));
 }
 
 bool NewPidLook::IsProcess(uint32_t pid) {
   char path[32];
   std::snprintf(path, sizeof path, "%u/status", pid);
   char buf[1024];
-  const std::string_view status = ReadSmall(proc_fd_, path, buf, sizeof buf);
+  const std::string_view status = ReadSmall(proc_fd_.get(), path, buf, sizeof buf);
   constexpr std::string_view kTgid = "\nTgid:";
   const size_t at = status.find(kTgid);
   if (at == std::string_view::npos) return false;
@@ -106,23 +102,21 @@ bool NewPidLook::IsProcess(uint32_t pid) {
 }
 
 int NewPidLook::WatchEnd(uint32_t pid) {
-  const int fd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
-  if (fd < 0) return errno == EINVAL ? -2 : -1;  // EINVAL: a thread, not a thread group
+  UniqueFd fd(static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
+  if (!fd) return errno == EINVAL ? -2 : -1;  // EINVAL: a thread, not a thread group
   epoll_event event{};
   event.events = EPOLLIN;
   event.data.u64 = pid;
-  if (epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &event) != 0) {
-    close(fd);
-    return -1;
-  }
-  watched_[pid] = fd;
-  return fd;
+  if (epoll_ctl(epoll_fd_.get(), EPOLL_CTL_ADD, fd.get(), &event) != 0) return -1;
+  const int watched = fd.get();
+  watched_[pid] = std::move(fd);
+  return watched;
 }
 
 void NewPidLook::ReadNew(uint32_t pid, time_t now) {
   const int fd = watch_exits_ && watched_.size() < budget_ ? WatchEnd(pid) : -1;
   if (fd == -2 || (fd == -1 && !IsProcess(pid))) return;
-  if (!ReadExecName(proc_fd_, pid, namer_, name_)) return;  // its end, if watched, comes too
+  if (!ReadExecName(proc_fd_.get(), pid, namer_, name_)) return;  // its end, if watched, comes too
   queue_.Push(ProcessEventKind::kExec, pid, 0, name_, now);
   if (young_.size() >= kMostYoung) young_.erase(young_.begin());
   young_.push_back({pid, kYoungLooks, name_});
@@ -131,7 +125,7 @@ void NewPidLook::ReadNew(uint32_t pid, time_t now) {
 bool NewPidLook::Look(time_t now) {
   // The young first: an exec since their first reading shows as a new name.
   for (auto it = young_.begin(); it != young_.end();) {
-    if (!ReadExecName(proc_fd_, it->pid, namer_, name_)) {
+    if (!ReadExecName(proc_fd_.get(), it->pid, namer_, name_)) {
       it = young_.erase(it);
       continue;
     }
@@ -165,7 +159,8 @@ bool NewPidLook::Take(time_t now) {
   bool other = false;
   epoll_event events[64];
   for (;;) {
-    const int n = epoll_wait(epoll_fd_, events, 64, 0);
+    const int n = epoll_wait(epoll_fd_.get(), events, 64, 0);
+    if (n < 0 && errno == EINTR) continue;
     for (int i = 0; i < n; ++i) {
       if (events[i].data.u64 == kOtherTag) {
         other = true;
@@ -174,8 +169,7 @@ bool NewPidLook::Take(time_t now) {
       const auto pid = static_cast<uint32_t>(events[i].data.u64);
       const auto found = watched_.find(pid);
       if (found == watched_.end()) continue;
-      close(found->second);  // leaves the epoll too
-      watched_.erase(found);
+      watched_.erase(found);  // its close takes it out of the epoll too
       queue_.Push(ProcessEventKind::kExit, pid, 0, {}, now);
     }
     if (n < 64) break;

@@ -12,6 +12,7 @@
 
 #include "platform/linux/proc_events/event_queue.h"
 #include "platform/linux/proc_name.h"
+#include "platform/linux/unique_fd.h"
 
 namespace tolvane::platform::linux_os {
 
@@ -32,7 +33,6 @@ class NewPidLook {
 
   explicit NewPidLook(std::string proc_root = "/proc", bool watch_exits = true)
       : proc_root_(std::move(proc_root)), watch_exits_(watch_exits) {}
-  ~NewPidLook();
   NewPidLook(const NewPidLook&) = delete;
   NewPidLook& operator=(const NewPidLook&) = delete;
 
@@ -41,7 +41,7 @@ class NewPidLook {
   std::string Start();
 
   // Readable when a watched process has ended, or a descriptor added by Watch is readable.
-  int Fd() const { return epoll_fd_; }
+  int Fd() const { return epoll_fd_.get(); }
   // Adds fd (such as the inotify waker's) to what turns Fd() readable.
   bool Watch(int fd);
 
@@ -79,13 +79,13 @@ class NewPidLook {
   EventQueue queue_;
   ProcessNamer namer_;
   std::string name_;
-  int proc_fd_ = -1;
-  int epoll_fd_ = -1;
-  int other_fd_ = -1;
+  UniqueFd proc_fd_;
+  UniqueFd epoll_fd_;
+  int other_fd_ = -1;  // the caller's, not closed here
   uint32_t last_ = 0;
   uint32_t pid_max_ = 4194304;
   size_t budget_ = 0;
-  std::unordered_map<uint32_t, int> watched_;  // pidfd by pid
+  std::unordered_map<uint32_t, UniqueFd> watched_;  // pidfd by pid
   std::vector<Young> young_;
 };
 
