@@ -113,9 +113,9 @@ class FakeShell : public platform::Shell {
  public:
   explicit FakeShell(ToolkitCalls& log) : log_(log) {}
   bool answer = true;
-  bool OpenAddress(std::string_view address) override {
+  Status OpenAddress(std::string_view address) override {
     log_.Add("open " + std::string(address));
-    return answer;
+    return answer ? Status::Ok() : Status::Error("no program for web addresses");
   }
 
  private:

@@ -6,14 +6,15 @@
 
 namespace tolvane::qt {
 
-bool QtShell::OpenAddress(std::string_view address) {
+Status QtShell::OpenAddress(std::string_view address) {
   const QUrl url(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())),
                  QUrl::StrictMode);
   if (!url.isValid() ||
       (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
-    return false;
+    return Status::Error("not an http or https address");
   }
-  return QDesktopServices::openUrl(url);
+  if (!QDesktopServices::openUrl(url)) return Status::Error("the desktop did not take the address");
+  return Status::Ok();
 }
 
 }  // namespace tolvane::qt

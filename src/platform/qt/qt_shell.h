@@ -7,8 +7,8 @@ namespace tolvane::qt {
 
 class QtShell : public platform::Shell {
  public:
-  // Opens only an http or https address; anything else is refused (false).
-  bool OpenAddress(std::string_view address) override;
+  // Opens only an http or https address; anything else is refused.
+  Status OpenAddress(std::string_view address) override;
 };
 
 }  // namespace tolvane::qt

@@ -12,7 +12,7 @@ namespace tolvane::platform::win32 {
 class Win32Shell final : public Shell {
  public:
   explicit Win32Shell(const Tolvane_S& form) : form_(form) {}
-  bool OpenAddress(std::string_view address) override;
+  Status OpenAddress(std::string_view address) override;
 
  private:
   const Tolvane_S& form_;

@@ -323,9 +323,9 @@ TEST(Pictures, TheTrayIconCarriesTheThemeNameWhereTheThemeHoldsTheIcon) {
 
 TEST(Shell, RefusesAnythingButOpeningAWebAddress) {
   QtShell shell;
-  EXPECT_FALSE(shell.OpenAddress("file:///etc/passwd"));
-  EXPECT_FALSE(shell.OpenAddress("rm -rf ~; echo"));
-  EXPECT_FALSE(shell.OpenAddress(""));
+  EXPECT_FALSE(shell.OpenAddress("file:///etc/passwd").IsOk());
+  EXPECT_FALSE(shell.OpenAddress("rm -rf ~; echo").IsOk());
+  EXPECT_FALSE(shell.OpenAddress("").IsOk());
 }
 
 }  // namespace
