@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/status.h"
+
 namespace tolvane::platform {
 
 // The requests that the program makes of the notification area.
@@ -39,8 +41,9 @@ class NotifyArea {
  public:
   virtual ~NotifyArea() = default;
   // Carries out command for icon. After NIM_ADD the icon's mouse messages reach the window.
-  // Returns whether the notification area took the request; callers do not look.
-  virtual bool Shell_NotifyIcon(NotifyCommand command, const NotifyIcon& icon) = 0;
+  // Returns whether the notification area took the request (with the OS's error number where it
+  // gives one); callers do not look.
+  virtual Status Shell_NotifyIcon(NotifyCommand command, const NotifyIcon& icon) = 0;
 };
 
 class PopupMenu {

@@ -126,11 +126,11 @@ class FakeNotifyArea : public platform::NotifyArea {
  public:
   explicit FakeNotifyArea(ToolkitCalls& log) : log_(log) {}
   std::vector<platform::NotifyIcon> records;
-  bool Shell_NotifyIcon(platform::NotifyCommand command,
-                        const platform::NotifyIcon& record) override {
+  Status Shell_NotifyIcon(platform::NotifyCommand command,
+                          const platform::NotifyIcon& record) override {
     log_.Add(command == platform::NotifyCommand::NIM_ADD ? "icon add" : "icon delete");
     records.push_back(record);
-    return false;  // a refusal that nobody looks at
+    return Status::Error("refused");  // a refusal that nobody looks at
   }
 
  private:

@@ -74,19 +74,19 @@ TrayIcon::TrayIcon(const QIcon& icon, TrayLook look)
 
 TrayIcon::~TrayIcon() = default;
 
-bool TrayIcon::Shell_NotifyIcon(platform::NotifyCommand command,
-                                const platform::NotifyIcon& request) {
+Status TrayIcon::Shell_NotifyIcon(platform::NotifyCommand command,
+                                  const platform::NotifyIcon& request) {
   if (command == platform::NotifyCommand::NIM_DELETE) {
-    if (!added_) return false;
+    if (!added_) return Status::Error("no icon was added");
     added_ = false;
     look_timer_.stop();
     kind_ = TrayChoice::Wait;
     xembed_icon_ = nullptr;
     if (icon_) icon_->hide();
     icon_.reset();
-    return true;
+    return Status::Ok();
   }
-  if (added_) return false;  // one icon per window and id
+  if (added_) return Status::Error("the icon was added already");  // one per window and id
   added_ = true;
   waited_out_ = false;
   host_lost_ = false;
@@ -100,7 +100,7 @@ bool TrayIcon::Shell_NotifyIcon(platform::NotifyCommand command,
   } else {
     PutOn(choice);
   }
-  return true;
+  return Status::Ok();
 }
 
 void TrayIcon::LookAgain() {

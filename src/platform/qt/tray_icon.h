@@ -46,8 +46,8 @@ class TrayIcon : public QObject, public platform::NotifyArea, public platform::P
   // Qt: a new StatusNotifierItem watcher is told of it, a new XEmbed tray embeds a new window
   // for it. NIM_DELETE removes the icon. Answers whether the
   // request was taken.
-  bool Shell_NotifyIcon(platform::NotifyCommand command,
-                        const platform::NotifyIcon& request) override;
+  Status Shell_NotifyIcon(platform::NotifyCommand command,
+                          const platform::NotifyIcon& request) override;
   void Popup() override;
 
   // An activation reported by Qt. On a StatusNotifierItem host each becomes its mouse message;

@@ -25,10 +25,12 @@ NOTIFYICONDATAA NotifyIconData(const NotifyIconBytes& record) {
   return data;
 }
 
-bool Win32NotifyArea::Shell_NotifyIcon(NotifyCommand command, const NotifyIcon& icon) {
+Status Win32NotifyArea::Shell_NotifyIcon(NotifyCommand command, const NotifyIcon& icon) {
   NOTIFYICONDATAA data = NotifyIconData(LayoutNotifyIconData(icon, &AnsiChar));
   // The commands carry the numbers of Shell_NotifyIconA's own messages.
-  return Shell_NotifyIconA(static_cast<DWORD>(command), &data) != FALSE;
+  if (Shell_NotifyIconA(static_cast<DWORD>(command), &data) != FALSE) return Status::Ok();
+  return Status::Error("the notification area refused the request",
+                       static_cast<int>(GetLastError()));
 }
 
 void Win32PopupMenu::Popup() {

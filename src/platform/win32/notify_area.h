@@ -16,7 +16,7 @@ NOTIFYICONDATAA NotifyIconData(const NotifyIconBytes& record);
 // Shell_NotifyIconA as NotifyIconData.
 class Win32NotifyArea final : public NotifyArea {
  public:
-  bool Shell_NotifyIcon(NotifyCommand command, const NotifyIcon& icon) override;
+  Status Shell_NotifyIcon(NotifyCommand command, const NotifyIcon& icon) override;
 };
 
 // mnupop at the mouse pointer; the chosen item's handler runs before Popup returns.

@@ -288,9 +288,9 @@ TEST_F(WindowTest, EnterOnAFocusedButtonClicksIt) {
 // The shell's own answers to the record that Tray_Add and Tray_Delete lay out.
 class AnsweringNotifyArea final : public NotifyArea {
  public:
-  bool Shell_NotifyIcon(NotifyCommand command, const NotifyIcon& icon) override {
-    const bool taken = real_.Shell_NotifyIcon(command, icon);
-    answers.push_back({static_cast<DWORD>(command), taken});
+  Status Shell_NotifyIcon(NotifyCommand command, const NotifyIcon& icon) override {
+    Status taken = real_.Shell_NotifyIcon(command, icon);
+    answers.push_back({static_cast<DWORD>(command), taken.IsOk()});
     return taken;
   }
   std::vector<std::pair<DWORD, bool>> answers;  // the shell's message and its answer
