@@ -50,7 +50,7 @@ class OpenFileLimit {
 // One scan as the monitoring makes it: every process, each one's threads, each thread's hang test.
 long ScanAndProbe(ProcFs& fs) {
   long processes = 0;
-  if (!fs.Processes().Open()) return 0;
+  if (!fs.Processes().Open().IsOk()) return 0;
   ProcessEntry process;
   while (fs.Processes().Next(&process) == NextEntry::kEntry) {
     ++processes;

@@ -21,7 +21,7 @@ class LookRecorder final : public platform::ProcessSnapshot {
   // have ended though the OS may still list them for a moment. Must outlive the next snapshot.
   void SetEnded(const std::vector<uint32_t>* ended) { ended_ = ended; }
 
-  bool Open() override {
+  Status Open() override {
     names_.Clear();
     pids_.clear();
     return inner_.Open();

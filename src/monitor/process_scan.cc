@@ -22,7 +22,7 @@ void Sort_Process(Name_List& proc_now, int32_t n) {
 }
 
 bool ProcessScan::Scan_Process(Name_List& proc_now, int32_t& proc_now_max) {
-  if (!os_.processes.Open()) return false;
+  if (!os_.processes.Open().IsOk()) return false;
 
   // The names are gathered apart and handed over only when the whole list came through, so a
   // listing that breaks off never replaces a good list with a partial one.

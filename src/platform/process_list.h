@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/status.h"
+
 namespace tolvane::platform {
 
 // One process of a process snapshot.
@@ -32,9 +34,10 @@ class ProcessSnapshot {
  public:
   virtual ~ProcessSnapshot() = default;
 
-  // Takes a new snapshot of all processes. Returns false when the OS refuses; then nothing is
-  // open and Close must not be called. After true, Close must be called once.
-  virtual bool Open() = 0;
+  // Takes a new snapshot of all processes. Returns a failure, with the OS's error number, when
+  // the OS refuses; then nothing is open and Close must not be called. After success, Close must
+  // be called once.
+  virtual Status Open() = 0;
 
   // Delivers the next process of the open snapshot (the first one after Open).
   virtual NextEntry Next(ProcessEntry* entry) = 0;

@@ -52,14 +52,14 @@ class FakeProcessSnapshot : public platform::ProcessSnapshot {
     Push(std::move(s));
   }
 
-  bool Open() override {
+  Status Open() override {
     if (script_.size() > 1 && used_) script_.pop_front();
     used_ = true;
     ++opens;
-    if (script_.empty() || script_.front().refused) return false;
+    if (script_.empty() || script_.front().refused) return Status::Error("refused");
     open_ = true;
     index_ = 0;
-    return true;
+    return Status::Ok();
   }
   platform::NextEntry Next(platform::ProcessEntry* entry) override {
     const ScriptedSnapshot& s = script_.front();

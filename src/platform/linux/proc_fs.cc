@@ -190,17 +190,17 @@ void ProcFs::NoteScanFailure(int error) {
 
 // --- process snapshot -------------------------------------------------------------------------
 
-bool ProcFs::ProcessList::Open() {
+Status ProcFs::ProcessList::Open() {
   if (int error = fs_.tree_.BeginListing(); error != 0) {
     fs_.NoteScanFailure(error);
-    return false;
+    return Status::FromErrno(error);
   }
   fs_.listing_whole_ = false;
   fs_.fresh_.clear();
   ++fs_.scan_;
   fs_.probe_.BeginRound(fs_.scan_);
   fs_.tree_.BeginRound();
-  return true;
+  return Status::Ok();
 }
 
 NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {

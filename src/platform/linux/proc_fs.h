@@ -103,7 +103,7 @@ class ProcFs {
   class ProcessList final : public platform::ProcessSnapshot {
    public:
     explicit ProcessList(ProcFs& fs) : fs_(fs) {}
-    bool Open() override;
+    Status Open() override;
     NextEntry Next(ProcessEntry* entry) override;
     void Close() override;
 

@@ -16,7 +16,7 @@ class Utf8ProcessNames final : public ProcessSnapshot {
   // ansi must outlive this object.
   explicit Utf8ProcessNames(ProcessSnapshot& ansi) : ansi_(ansi) {}
 
-  bool Open() override { return ansi_.Open(); }
+  Status Open() override { return ansi_.Open(); }
   // The entry of the ANSI list, its name converted (valid until the next call).
   NextEntry Next(ProcessEntry* entry) override;
   void Close() override { ansi_.Close(); }

@@ -13,14 +13,16 @@ static_assert(sizeof(THREADENTRY32) == 28, "the thread entry has 28 bytes");
 
 ToolhelpProcesses::~ToolhelpProcesses() { Close(); }
 
-bool ToolhelpProcesses::Open() {
+Status ToolhelpProcesses::Open() {
   Close();
   snapshot_ = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot_ == INVALID_HANDLE_VALUE) return false;
+  if (snapshot_ == INVALID_HANDLE_VALUE) {
+    return Status::Error("no process snapshot", static_cast<int>(GetLastError()));
+  }
   record_.dwSize = sizeof(record_);
   first_ = true;
   ++scans_;
-  return true;
+  return Status::Ok();
 }
 
 NextEntry ToolhelpProcesses::Next(ProcessEntry* entry) {

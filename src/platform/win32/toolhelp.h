@@ -22,7 +22,7 @@ class ToolhelpProcesses final : public ProcessSnapshot {
   ToolhelpProcesses(const ToolhelpProcesses&) = delete;
   ToolhelpProcesses& operator=(const ToolhelpProcesses&) = delete;
 
-  bool Open() override;
+  Status Open() override;
   // kEnd when the snapshot has no further entry (ERROR_NO_MORE_FILES), kFailed on any other
   // refusal.
   NextEntry Next(ProcessEntry* entry) override;

@@ -35,7 +35,7 @@ using platform::linux_os::ProcFs;
 // The name that one snapshot gives process pid; empty when it is not listed.
 std::string NameOf(ProcFs& fs, pid_t pid, NextEntry* end) {
   std::string name;
-  if (!fs.Processes().Open()) return name;
+  if (!fs.Processes().Open().IsOk()) return name;
   ProcessEntry entry;
   NextEntry step;
   while ((step = fs.Processes().Next(&entry)) == NextEntry::kEntry) {

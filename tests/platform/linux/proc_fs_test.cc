@@ -47,7 +47,7 @@ platform::linux_os::ProcFsSeams Seams(MonotonicClock& clock,
 // Every process of one snapshot, by pid; *end gets how the listing ended.
 Listed ListAll(ProcFs& fs, NextEntry* end = nullptr) {
   Listed listed;
-  if (!fs.Processes().Open()) return listed;
+  if (!fs.Processes().Open().IsOk()) return listed;
   ProcessEntry entry;
   NextEntry step;
   while ((step = fs.Processes().Next(&entry)) == NextEntry::kEntry) {
@@ -83,7 +83,7 @@ struct Probed {
 // One tick's worth of probing: every thread delivered for every listed process.
 Probed ProbeAll(ProcFs& fs) {
   Probed probed;
-  if (!fs.Processes().Open()) return probed;
+  if (!fs.Processes().Open().IsOk()) return probed;
   ProcessEntry process;
   while (fs.Processes().Next(&process) == NextEntry::kEntry) {
     if (!fs.Threads().Open(process.pid)) continue;
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProcFsListTest, testing::ValuesIn(ListCases()),
 
 TEST(ProcFsTest, MissingRootIsRefused) {
   ProcFs fs("/nonexistent/tolvane-proc");
-  EXPECT_FALSE(fs.Processes().Open());
+  EXPECT_FALSE(fs.Processes().Open().IsOk());
   EXPECT_FALSE(fs.Threads().Open(1));
 }
 
@@ -263,7 +263,7 @@ TEST(ProcFsTest, ListingThatBreaksOffFails) {
   FakeProc proc;
   proc.Add(Ordinary(100, "/bin/sh"));
   ProcFs fs(proc.Root());
-  ASSERT_TRUE(fs.Processes().Open());
+  ASSERT_TRUE(fs.Processes().Open().IsOk());
   std::filesystem::remove_all(proc.Root());  // the directory being listed is gone
   ProcessEntry entry;
   EXPECT_EQ(fs.Processes().Next(&entry), NextEntry::kFailed);
@@ -281,7 +281,7 @@ TEST(ProcFsTest, ListingFailsWhenDescriptorsRunOut) {
   FakeProc proc;
   proc.Add(Ordinary(100, "/bin/sh"));
   ProcFs fs(proc.Root());
-  ASSERT_TRUE(fs.Processes().Open());
+  ASSERT_TRUE(fs.Processes().Open().IsOk());
   rlimit saved{};
   getrlimit(RLIMIT_NOFILE, &saved);
   rlimit lowered = saved;
@@ -620,8 +620,8 @@ TEST(ProcFsDescriptorTest, AScanShortOfDescriptorsSaysSoOnceAndAgainWhenItRecove
   ProcFs fs(proc.Root(), seams);
   {
     DescriptorSqueeze squeeze(256, 0);
-    EXPECT_FALSE(fs.Processes().Open());
-    EXPECT_FALSE(fs.Processes().Open());
+    EXPECT_FALSE(fs.Processes().Open().IsOk());
+    EXPECT_FALSE(fs.Processes().Open().IsOk());
   }
   ASSERT_EQ(diagnostics.warnings.size(), 1u);
   EXPECT_NE(diagnostics.warnings[0].find("too many open files"), std::string::npos);

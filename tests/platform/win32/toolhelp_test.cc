@@ -49,7 +49,7 @@ bool Contains(const std::vector<uint32_t>& ids, uint32_t id) {
 TEST(ToolhelpProcessesTest, ListsThisProcessAndEndsWithEndOfList) {
   uint64_t scans = 0;
   ToolhelpProcesses processes(scans);
-  ASSERT_TRUE(processes.Open());
+  ASSERT_TRUE(processes.Open().IsOk());
   const Listed listed = ListAll(processes);
   processes.Close();
   EXPECT_EQ(listed.last, NextEntry::kEnd);
@@ -69,10 +69,10 @@ TEST(ToolhelpProcessesTest, ListsThisProcessAndEndsWithEndOfList) {
 TEST(ToolhelpProcessesTest, EachOpenIsAFreshSnapshotFromTheFirstEntry) {
   uint64_t scans = 0;
   ToolhelpProcesses processes(scans);
-  ASSERT_TRUE(processes.Open());
+  ASSERT_TRUE(processes.Open().IsOk());
   ProcessEntry entry;
   ASSERT_EQ(processes.Next(&entry), NextEntry::kEntry);
-  ASSERT_TRUE(processes.Open());  // reopening without Close releases the old snapshot
+  ASSERT_TRUE(processes.Open().IsOk());  // reopening without Close releases the old snapshot
   const Listed listed = ListAll(processes);
   processes.Close();
   EXPECT_EQ(listed.last, NextEntry::kEnd);
@@ -84,7 +84,7 @@ TEST(ToolhelpThreadsTest, ServesOnlyTheThreadsOfTheAskedProcess) {
   uint64_t scans = 0;
   ToolhelpProcesses processes(scans);
   ToolhelpThreads threads(scans);
-  ASSERT_TRUE(processes.Open());
+  ASSERT_TRUE(processes.Open().IsOk());
   const Listed listed = ListAll(processes);
   processes.Close();
   EXPECT_TRUE(Contains(ThreadIds(threads, GetCurrentProcessId()), GetCurrentThreadId()));
@@ -100,7 +100,7 @@ TEST(ToolhelpThreadsTest, TakesOneThreadSnapshotPerScan) {
   uint64_t scans = 0;
   ToolhelpProcesses processes(scans);
   ToolhelpThreads threads(scans);
-  ASSERT_TRUE(processes.Open());
+  ASSERT_TRUE(processes.Open().IsOk());
   processes.Close();
   ThreadIds(threads, GetCurrentProcessId());
 
@@ -115,7 +115,7 @@ TEST(ToolhelpThreadsTest, TakesOneThreadSnapshotPerScan) {
   EXPECT_FALSE(Contains(ThreadIds(threads, GetCurrentProcessId()), late_id));
   EXPECT_EQ(threads.SnapshotsTaken(), 1u);
 
-  ASSERT_TRUE(processes.Open());
+  ASSERT_TRUE(processes.Open().IsOk());
   processes.Close();
   EXPECT_TRUE(Contains(ThreadIds(threads, GetCurrentProcessId()), late_id));
   EXPECT_EQ(threads.SnapshotsTaken(), 2u);
