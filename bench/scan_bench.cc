@@ -55,7 +55,7 @@ long ScanAndProbe(ProcFs& fs) {
   while (fs.Processes().Next(&process) == NextEntry::kEntry) {
     ++processes;
     benchmark::DoNotOptimize(process.exe_name.data());
-    if (!fs.Threads().Open(process.pid)) continue;
+    if (!fs.Threads().Open(process.pid).IsOk()) continue;
     ThreadEntry thread;
     while (fs.Threads().Next(&thread) == NextEntry::kEntry) {
       if (thread.owner_pid == process.pid) {

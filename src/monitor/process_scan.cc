@@ -57,7 +57,7 @@ bool ProcessScan::Scan_Process(Name_List& proc_now, int32_t& proc_now_max) {
 }
 
 void ProcessScan::Check_Hung(uint32_t pid, std::string_view name) {
-  if (!os_.threads.Open(pid)) return;
+  if (!os_.threads.Open(pid).IsOk()) return;
   platform::ThreadEntry thread;
   while (os_.threads.Next(&thread) == platform::NextEntry::kEntry) {
     if (thread.owner_pid != pid || !os_.hung.IsHungThread(thread.tid)) continue;

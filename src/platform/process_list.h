@@ -59,8 +59,9 @@ class ThreadSnapshot {
   // snapshots, only later by up to the time between two full listings, which such an
   // implementation names and weighs against the cost of reading threads. The snapshot may hold
   // threads of other processes too; the caller passes over those whose owner is not pid.
-  // Returns false when the OS refuses; then nothing is open and Close must not be called.
-  virtual bool Open(uint32_t pid) = 0;
+  // Returns a failure, with the OS's error number, when the OS refuses; then nothing is open and
+  // Close must not be called.
+  virtual Status Open(uint32_t pid) = 0;
 
   // Delivers the next thread of the open snapshot (the first one after Open).
   virtual NextEntry Next(ThreadEntry* entry) = 0;

@@ -95,11 +95,11 @@ class FakeThreads : public platform::ThreadSnapshot, public platform::HungThread
   bool refused = false;
   std::vector<uint32_t> asked;  // every tid given to IsHungThread, in order
 
-  bool Open(uint32_t) override {
-    if (refused) return false;
+  Status Open(uint32_t) override {
+    if (refused) return Status::Error("refused");
     index_ = 0;
     ++opens;
-    return true;
+    return Status::Ok();
   }
   platform::NextEntry Next(platform::ThreadEntry* entry) override {
     if (index_ == threads.size()) return platform::NextEntry::kEnd;

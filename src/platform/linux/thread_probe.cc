@@ -17,9 +17,9 @@ void ThreadProbe::BeginRound(uint32_t scan) {
   tracker_.BeginRound();
 }
 
-bool ThreadProbe::Open(uint32_t pid) {
+Status ThreadProbe::Open(uint32_t pid) {
   Close();
-  if (tree_.EnsureRoot() != 0) return false;
+  if (const int error = tree_.EnsureRoot(); error != 0) return Status::FromErrno(error);
   const ProbedProcess* known = current_ != nullptr && current_->pid == pid ? current_ : nullptr;
   int64_t num_threads = 0;
   bool changed = true;
@@ -31,9 +31,9 @@ bool ThreadProbe::Open(uint32_t pid) {
     StatFields fields;
     int error = tree_.ReadProcessStat(pid, &fields);
     if (error != 0) {
-      if (!IsGone(error)) return false;
+      if (!IsGone(error)) return Status::FromErrno(error);
       mode_ = Mode::kEnded;  // ended since it was listed: no threads
-      return true;
+      return Status::Ok();
     }
     num_threads = fields.num_threads;
     first_state_ = fields.state;
@@ -50,13 +50,13 @@ bool ThreadProbe::Open(uint32_t pid) {
     mode_ = Mode::kFirstAndStuck;
     first_pending_ = true;
     last_stuck_tid_ = 0;
-    return true;
+    return Status::Ok();
   }
   int error = tree_.ReadTaskIds(pid, &task_ids_);
   if (error != 0) {
-    if (!IsGone(error)) return false;
+    if (!IsGone(error)) return Status::FromErrno(error);
     mode_ = Mode::kEnded;
-    return true;
+    return Status::Ok();
   }
   if (remembered) {
     *known->listed_valid = known->cpu.has_value();
@@ -64,7 +64,7 @@ bool ThreadProbe::Open(uint32_t pid) {
   }
   mode_ = Mode::kListed;
   next_task_ = 0;
-  return true;
+  return Status::Ok();
 }
 
 platform::NextEntry ThreadProbe::Next(platform::ThreadEntry* entry) {

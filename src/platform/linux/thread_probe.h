@@ -48,7 +48,7 @@ class ThreadProbe final : public platform::ThreadSnapshot, public platform::Hung
   // reads its stat line itself.
   void SetCurrent(const ProbedProcess* process) { current_ = process; }
 
-  bool Open(uint32_t pid) override;
+  Status Open(uint32_t pid) override;
   platform::NextEntry Next(platform::ThreadEntry* entry) override;
   void Close() override;
   // True when thread tid was in uninterruptible sleep ('D') at every probe for 5 s or more.

@@ -44,9 +44,11 @@ void ToolhelpProcesses::Close() {
   snapshot_ = INVALID_HANDLE_VALUE;
 }
 
-bool ToolhelpThreads::Take() {
+Status ToolhelpThreads::Take() {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  if (snapshot == INVALID_HANDLE_VALUE) {
+    return Status::Error("no thread snapshot", static_cast<int>(GetLastError()));
+  }
   ++taken_;
   threads_.clear();
   THREADENTRY32 record{};
@@ -63,18 +65,20 @@ bool ToolhelpThreads::Take() {
       [](const ThreadEntry& a, const ThreadEntry& b) { return a.owner_pid < b.owner_pid; });
   scan_of_list_ = scans_;
   have_list_ = true;
-  return true;
+  return Status::Ok();
 }
 
-bool ToolhelpThreads::Open(uint32_t pid) {
-  if ((!have_list_ || scan_of_list_ != scans_) && !Take()) return false;
+Status ToolhelpThreads::Open(uint32_t pid) {
+  if (!have_list_ || scan_of_list_ != scans_) {
+    if (Status taken = Take(); !taken.IsOk()) return taken;
+  }
   const auto by_owner = [](const ThreadEntry& t, uint32_t owner) { return t.owner_pid < owner; };
   const auto first = std::lower_bound(threads_.begin(), threads_.end(), pid, by_owner);
   auto last = first;
   while (last != threads_.end() && last->owner_pid == pid) ++last;
   next_ = static_cast<std::size_t>(first - threads_.begin());
   end_ = static_cast<std::size_t>(last - threads_.begin());
-  return true;
+  return Status::Ok();
 }
 
 NextEntry ToolhelpThreads::Next(ThreadEntry* entry) {

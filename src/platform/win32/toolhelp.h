@@ -44,9 +44,9 @@ class ToolhelpThreads final : public ThreadSnapshot {
   // scans is the counter of the process list whose scans this object follows.
   explicit ToolhelpThreads(const uint64_t& scans) : scans_(scans) {}
 
-  // Takes the scan's thread snapshot when this scan has none yet; false when the OS refuses it
-  // (the next Open asks again).
-  bool Open(uint32_t pid) override;
+  // Takes the scan's thread snapshot when this scan has none yet; a failure with GetLastError's
+  // number when the OS refuses it (the next Open asks again).
+  Status Open(uint32_t pid) override;
   // kFailed after the last thread of pid when the thread listing broke off early.
   NextEntry Next(ThreadEntry* entry) override;
   void Close() override {}
@@ -55,7 +55,7 @@ class ToolhelpThreads final : public ThreadSnapshot {
   uint64_t SnapshotsTaken() const { return taken_; }
 
  private:
-  bool Take();
+  Status Take();
 
   const uint64_t& scans_;
   uint64_t taken_ = 0;

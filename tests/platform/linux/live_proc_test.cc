@@ -48,7 +48,7 @@ std::string NameOf(ProcFs& fs, pid_t pid, NextEntry* end) {
 
 std::vector<uint32_t> ThreadIds(ProcFs& fs, pid_t pid) {
   std::vector<uint32_t> tids;
-  if (!fs.Threads().Open(static_cast<uint32_t>(pid))) return tids;
+  if (!fs.Threads().Open(static_cast<uint32_t>(pid)).IsOk()) return tids;
   ThreadEntry entry;
   while (fs.Threads().Next(&entry) == NextEntry::kEntry) {
     if (entry.owner_pid == static_cast<uint32_t>(pid)) tids.push_back(entry.tid);

@@ -61,7 +61,7 @@ Listed ListAll(ProcFs& fs, NextEntry* end = nullptr) {
 
 std::vector<ThreadEntry> Threads(ProcFs& fs, uint32_t pid) {
   std::vector<ThreadEntry> threads;
-  if (!fs.Threads().Open(pid)) return threads;
+  if (!fs.Threads().Open(pid).IsOk()) return threads;
   ThreadEntry entry;
   while (fs.Threads().Next(&entry) == NextEntry::kEntry) threads.push_back(entry);
   fs.Threads().Close();
@@ -86,7 +86,7 @@ Probed ProbeAll(ProcFs& fs) {
   if (!fs.Processes().Open().IsOk()) return probed;
   ProcessEntry process;
   while (fs.Processes().Next(&process) == NextEntry::kEntry) {
-    if (!fs.Threads().Open(process.pid)) continue;
+    if (!fs.Threads().Open(process.pid).IsOk()) continue;
     std::vector<uint32_t>& delivered = probed.delivered[process.pid];
     ThreadEntry thread;
     while (fs.Threads().Next(&thread) == NextEntry::kEntry) {
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProcFsListTest, testing::ValuesIn(ListCases()),
 TEST(ProcFsTest, MissingRootIsRefused) {
   ProcFs fs("/nonexistent/tolvane-proc");
   EXPECT_FALSE(fs.Processes().Open().IsOk());
-  EXPECT_FALSE(fs.Threads().Open(1));
+  EXPECT_FALSE(fs.Threads().Open(1).IsOk());
 }
 
 TEST(ProcFsTest, ListingThatBreaksOffFails) {
@@ -350,7 +350,7 @@ TEST(ProcFsTest, MultiThreadedProcessesListAllTasksAtOneScanInFourInTurn) {
 TEST(ProcFsTest, EndedProcessHasNoThreads) {
   FakeProc proc;
   ProcFs fs(proc.Root());
-  ASSERT_TRUE(fs.Threads().Open(100));
+  ASSERT_TRUE(fs.Threads().Open(100).IsOk());
   ThreadEntry entry;
   EXPECT_EQ(fs.Threads().Next(&entry), NextEntry::kEnd);
   fs.Threads().Close();

@@ -29,7 +29,7 @@ Listed ListAll(ToolhelpProcesses& processes) {
 
 std::vector<uint32_t> ThreadIds(ToolhelpThreads& threads, uint32_t pid) {
   std::vector<uint32_t> ids;
-  if (!threads.Open(pid)) return ids;
+  if (!threads.Open(pid).IsOk()) return ids;
   ThreadEntry thread;
   while (threads.Next(&thread) == NextEntry::kEntry) {
     EXPECT_EQ(thread.owner_pid, pid);
