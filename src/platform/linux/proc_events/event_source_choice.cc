@@ -36,9 +36,12 @@ EventSourceChoice::Way EventSourceChoice::Start(Diagnostics& diagnostics) {
     if (failed.empty() && !new_pids_->Watch(waker_->Fd())) failed = "epoll: cannot add inotify";
   }
   if (failed.empty()) {
+    const std::string reach =
+        new_pids_->TellsNewPids()
+            ? "ends of up to " + std::to_string(new_pids_->Budget()) + " new processes"
+            : "each a whole look: the last pid given is not told";
     tell("every program: an extra look at the new processes when an executable is opened (" +
-         std::to_string(waker_->Watched()) + " folders watched, ends of up to " +
-         std::to_string(new_pids_->Budget()) + " new processes; " + why_not + ")");
+         std::to_string(waker_->Watched()) + " folders watched, " + reach + "; " + why_not + ")");
     return Way::kInotify;
   }
   waker_.reset();

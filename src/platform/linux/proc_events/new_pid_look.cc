@@ -54,7 +54,9 @@ std::string NewPidLook::Start() {
   epoll_fd_.Reset(epoll_create1(EPOLL_CLOEXEC));
   if (!epoll_fd_) return std::string("epoll: ") + std::strerror(errno);
   last_ = LastPid();
-  if (last_ == 0) return "the last pid given is not told by " + proc_root_;
+  // Where the last pid given is not told (a container's /proc may hide it), every extra look
+  // is a whole one, as it was before new pids could be told apart.
+  untold_ = last_ == 0;
   char buf[32];
   if (const uint32_t most =
           LastNumber(ReadSmall(proc_fd_.get(), "sys/kernel/pid_max", buf, sizeof buf));
@@ -123,6 +125,7 @@ void NewPidLook::ReadNew(uint32_t pid, time_t now) {
 }
 
 bool NewPidLook::Look(time_t now) {
+  if (untold_) return false;
   // The young first: an exec since their first reading shows as a new name.
   for (auto it = young_.begin(); it != young_.end();) {
     if (!ReadExecName(proc_fd_.get(), it->pid, namer_, name_)) {

@@ -49,6 +49,8 @@ class NewPidLook {
   // each process that is new or runs a new program, stamped now. False when more than kMostNew
   // pids came: nothing is queued then, and a whole look must put the picture right.
   bool Look(time_t now);
+  // Whether the last pid given is told: without it every Look asks for a whole look.
+  bool TellsNewPids() const { return !untold_; }
   // Queues the exit of each watched process that has ended, stamped now. Returns whether the
   // descriptor added by Watch is readable.
   bool Take(time_t now);
@@ -83,6 +85,7 @@ class NewPidLook {
   UniqueFd epoll_fd_;
   int other_fd_ = -1;  // the caller's, not closed here
   uint32_t last_ = 0;
+  bool untold_ = false;
   uint32_t pid_max_ = 4194304;
   size_t budget_ = 0;
   std::unordered_map<uint32_t, UniqueFd> watched_;  // pidfd by pid

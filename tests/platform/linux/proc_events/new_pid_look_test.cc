@@ -136,10 +136,14 @@ TEST(NewPidLookTest, ANewProcessIsNamedAndItsEndTold) {
   EXPECT_TRUE(exit_seen);
 }
 
-TEST(NewPidLookTest, WithoutALastPidItCannotServe) {
+// A /proc that does not tell the last pid (a container's): every extra look is a whole one.
+TEST(NewPidLookTest, WithoutALastPidEveryLookIsAWholeOne) {
   FakeProc proc;
   NewPidLook look(proc.Root(), false);
-  EXPECT_NE(look.Start(), "");
+  ASSERT_EQ(look.Start(), "");
+  EXPECT_FALSE(look.TellsNewPids());
+  EXPECT_FALSE(look.Look(0));
+  EXPECT_FALSE(look.Look(1));
 }
 
 }  // namespace
