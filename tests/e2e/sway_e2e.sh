@@ -32,7 +32,12 @@ if [[ $(id -u) -eq 0 ]]; then
   cp "$(dirname "$0")/../shell/lib.sh" "$run/shell/"
   chown -R "$user:" "$run"
   status=0
-  runuser -u "$user" -- env -i PATH="$PATH" LANG=C.UTF-8 bash "$run/e2e/$(basename "$0")" \
+  # A sanitized build's options (and its file of known leaks, readable by all) go along.
+  sanitizers=()
+  for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [[ -n "${!name:-}" ]] && sanitizers+=("$name=${!name}")
+  done
+  runuser -u "$user" -- env -i PATH="$PATH" LANG=C.UTF-8 "${sanitizers[@]}" bash "$run/e2e/$(basename "$0")" \
     "$run/$(basename "$program")" ${screenshot:+"$run/shot.png"} || status=$?
   [[ -n "$screenshot" && -f "$run/shot.png" ]] && cp "$run/shot.png" "$screenshot"
   rm -rf "$run"
