@@ -42,12 +42,7 @@ panel_up() { sni_host_on_bus && [[ -n "$(sni_watcher RegisteredStatusNotifierIte
 
 start_panel
 wait_until 60 "lxqt-panel's watcher and host are on the bus" panel_up
-cp "$program" "$work/tolvane"
-(cd "$work" && exec ./tolvane >"$work/tolvane.log" 2>&1) &
-tolvane_pid=$!
-pids+=("$tolvane_pid")
-wait_until 60 "the main window exists" window_exists
-window=$(main_window)
+launch_tolvane
 wait_until 60 "the item is registered with the first panel's watcher" sni_registered
 wait_until 120 "the program takes its first look" first_look_taken
 
@@ -70,5 +65,5 @@ sni_read_menu "$item"
 sni_click "$item" "$show_id"
 wait_until 60 "\"表示\" shows the window" viewable "$window"
 sni_click "$item" "$exit_id"
-check_ended_saved "$tolvane_pid" "$work/Tolvane.ini" "\"終了\""
+check_ended_saved "$tolvane_pid" "$program_dir/Tolvane.ini" "\"終了\""
 echo "e2e: after the panel's restart the item, its menu, the window and the exit behave"

@@ -18,12 +18,7 @@ start_trayer
 trayer_pid=${pids[-1]}
 wait_until 60 "trayer shows its panel" tray_ready
 panel=$(trayer_panel)
-cp "$program" "$work/tolvane"
-(cd "$work" && exec ./tolvane >"$work/tolvane.log" 2>&1) &
-tolvane_pid=$!
-pids+=("$tolvane_pid")
-wait_until 60 "the main window exists" window_exists
-window=$(main_window)
+launch_tolvane
 icon_in_panel() { [[ -n "$(icon_window_in "$panel")" ]]; }
 wait_until 60 "the icon sits in the first tray" icon_in_panel
 wait_until 120 "the program takes its first look" first_look_taken
@@ -51,5 +46,5 @@ wait_until 60 "\"表示\" shows the window" viewable "$window"
 right_click_window "$icon"
 wait_until 60 "the icon's menu opens again" menu_open
 xdotool key Up Return  # the last item, "終了"
-check_ended_saved "$tolvane_pid" "$work/Tolvane.ini" "\"終了\""
+check_ended_saved "$tolvane_pid" "$program_dir/Tolvane.ini" "\"終了\""
 echo "e2e: after the tray's restart the icon, its menu, the window and the exit behave"
