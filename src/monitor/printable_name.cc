@@ -11,14 +11,14 @@ namespace {
 // C0, DEL and C1: the codes, and the bytes, that a terminal may take as commands.
 bool IsControl(char32_t value) { return value < 0x20 || (value >= 0x7F && value <= 0x9F); }
 
+}  // namespace
+
 void AppendEscape(std::string& out, char32_t value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   out.append("\\x");
   out.push_back(kHex[(value >> 4) & 0xF]);
   out.push_back(kHex[value & 0xF]);
 }
-
-}  // namespace
 
 NameForm PlatformNameForm() {
 #ifdef _WIN32

@@ -27,6 +27,10 @@ NameForm PlatformNameForm();
 // appended as it is, and so is a carried byte 0xA0-0xFF with its three bytes.
 void AppendPrintable(std::string& out, std::string_view name, NameForm form);
 
+// Appends the escape of one byte or control character, below 0x100: "\x" and two upper-case
+// hexadecimal digits.
+void AppendEscape(std::string& out, char32_t value);
+
 // The same in the platform's own form.
 inline void AppendPrintable(std::string& out, std::string_view name) {
   AppendPrintable(out, name, PlatformNameForm());

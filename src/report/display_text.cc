@@ -2,6 +2,7 @@
 #include "report/display_text.h"
 
 #include "base/utf8.h"
+#include "monitor/printable_name.h"
 
 #include <algorithm>
 #include <iterator>
@@ -48,13 +49,6 @@ bool In(const Range (&table)[N], char32_t code) {
   return found != std::begin(table) && code <= (found - 1)->last;
 }
 
-void AppendHex(std::string& out, unsigned value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out.append("\\x");
-  out.push_back(kHex[(value >> 4) & 0xF]);
-  out.push_back(kHex[value & 0xF]);
-}
-
 }  // namespace
 
 size_t DisplayWidth(std::string_view text) {
@@ -78,14 +72,14 @@ std::string AsValidUtf8(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
     const std::string_view rest = text.substr(at);
     if (const int carried = base::CarriedByte(rest); carried >= 0) {
-      AppendHex(out, carried);
+      monitor::AppendEscape(out, static_cast<char32_t>(carried));
       at += 3;
       continue;
     }
     char32_t code;
     const size_t length = base::Utf8Character(rest, code);
     if (length == 0) {
-      AppendHex(out, static_cast<unsigned char>(rest[0]));
+      monitor::AppendEscape(out, static_cast<unsigned char>(rest[0]));
       ++at;
       continue;
     }
