@@ -1,12 +1,16 @@
 // Process and thread lists over /proc: names kept per process, reads only where something ran.
 #include "platform/linux/proc_fs.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <utility>
+
+#include "platform/linux/last_pid.h"
 
 namespace tolvane::platform::linux_os {
 namespace {
@@ -16,6 +20,8 @@ constexpr uint32_t kNoId = 0;
 constexpr size_t kFreshKept = 256;
 // The inode number of a folder that was not made out yet: it is looked at again at the next scan.
 constexpr uint64_t kNotRecognized = 0;
+// pid_max where the tree does not tell it: the kernel's highest on 64-bit systems.
+constexpr uint32_t kPidMaxFallback = 4194304;
 
 // Whether a failed read means the process (or thread) is gone rather than unreadable.
 bool IsGone(int error) { return error == ENOENT || error == ESRCH; }
@@ -122,8 +128,7 @@ int ProcFs::Recognize(Known& entry, uint32_t pid, uint64_t ino, const StatFields
   return 0;
 }
 
-ProcFs::Known* ProcFs::Look(uint32_t pid, uint64_t ino, int* error) {
-  Known* known = Find(pid);
+ProcFs::Known* ProcFs::Look(Known* known, uint32_t pid, uint64_t ino, bool listed, int* error) {
   if (known != nullptr) known->round = scan_;
   const bool same_folder = known != nullptr && known->ino == ino && ino != kNotRecognized;
   if (same_folder && (known->kind == Kind::kKernelThread || known->kind == Kind::kUnreadable)) {
@@ -131,6 +136,22 @@ ProcFs::Known* ProcFs::Look(uint32_t pid, uint64_t ino, int* error) {
   }
   // Read before the stat line, so that whatever runs after it shows at the next look.
   current_cpu_ = cpu_ != nullptr ? cpu_->Nanoseconds(pid) : std::nullopt;
+  if (!listed) {
+    // No listing showed the pid: a clock that cannot be read says it is no process (any more).
+    // Its stat line would not: a thread's id has one too.
+    if (!current_cpu_) {
+      if (known != nullptr) known->round = scan_ - 1;  // forgotten when the scan closes
+      return nullptr;
+    }
+    if (!same_folder) {
+      struct stat folder{};
+      if (fstatat(tree_.RootFd(), tree_.IdPath(pid, ""), &folder, 0) != 0) {
+        if (IsShortage(errno)) *error = errno;
+        return nullptr;
+      }
+      ino = folder.st_ino;
+    }
+  }
   if (same_folder && current_cpu_ && known->cpu_valid && *current_cpu_ == known->cpu_ns) {
     current_changed_ = false;
     return known->kind == Kind::kProgram ? known : nullptr;
@@ -188,10 +209,67 @@ void ProcFs::NoteScanFailure(int error) {
                     "); starts and ends are not reported until descriptors are free again");
 }
 
+int ProcFs::BeginScan() {
+  // Whatever the scan was before, one that does not come through whole is followed by a listing.
+  const bool whole_due = whole_due_;
+  whole_due_ = true;
+  by_pids_ = false;
+  uint32_t last = 0;
+  if (cpu_ != nullptr) {
+    if (int error = tree_.EnsureRoot(); error != 0) return error;
+    last = ReadNsLastPid(tree_.RootFd());
+    if (pid_max_ == 0) pid_max_ = ReadPidMax(tree_.RootFd(), kPidMaxFallback);
+  }
+  const NewPids since = NewPidsSince(last_pid_, last, pid_max_);
+  const uint32_t previous = last_pid_;
+  last_pid_ = last;
+  if (last != 0 && previous != 0 && !whole_due && since_whole_ + 1 < kWholeListingEvery &&
+      !since.wrapped && since.count <= kMostNewPids) {
+    by_pids_ = true;
+    ++since_whole_;
+    probes_.swap(retry_);
+    retry_.clear();
+    retried_ = probes_.size();
+    for (uint32_t pid = previous + 1; pid != 0 && pid <= last; ++pid) probes_.push_back(pid);
+    known_at_ = 0;
+    probe_at_ = 0;
+    return 0;
+  }
+  since_whole_ = 0;
+  retry_.clear();
+  return tree_.BeginListing();
+}
+
+bool ProcFs::NextByPids(uint32_t* pid, Known** known, bool* second_try) {
+  const bool has_known = known_at_ < known_.size();
+  const bool has_probe = probe_at_ < probes_.size();
+  if (!has_known && !has_probe) return false;
+  if (has_known && (!has_probe || known_[known_at_].pid <= probes_[probe_at_])) {
+    *known = &known_[known_at_++];
+    *pid = (*known)->pid;
+    *second_try = false;
+    if (has_probe && probes_[probe_at_] == *pid) ++probe_at_;  // known after all
+    return true;
+  }
+  *known = nullptr;
+  *second_try = probe_at_ < retried_;
+  *pid = probes_[probe_at_++];
+  return true;
+}
+
+void ProcFs::RecheckBelowLast() {
+  retry_.clear();
+  if (last_pid_ == 0) return;
+  const uint32_t first = last_pid_ > kRecheckedBelowLast ? last_pid_ - kRecheckedBelowLast + 1 : 1;
+  for (uint32_t pid = first; pid <= last_pid_; ++pid) {
+    if (Find(pid) == nullptr) retry_.push_back(pid);
+  }
+}
+
 // --- process snapshot -------------------------------------------------------------------------
 
 Status ProcFs::ProcessList::Open() {
-  if (int error = fs_.tree_.BeginListing(); error != 0) {
+  if (int error = fs_.BeginScan(); error != 0) {
     fs_.NoteScanFailure(error);
     return Status::FromErrno(error);
   }
@@ -208,7 +286,13 @@ NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {
   for (;;) {
     uint32_t pid = kNoId;
     uint64_t ino = kNotRecognized;
-    switch (fs_.tree_.NextListed(&pid, &ino)) {
+    Known* known = nullptr;
+    bool second_try = false;
+    const NumericDir::Step step =
+        !fs_.by_pids_ ? fs_.tree_.NextListed(&pid, &ino)
+        : fs_.NextByPids(&pid, &known, &second_try) ? NumericDir::Step::kEntry
+                                                    : NumericDir::Step::kEnd;
+    switch (step) {
       case NumericDir::Step::kEnd:
         fs_.listing_whole_ = true;
         if (fs_.short_told_) {
@@ -222,7 +306,15 @@ NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {
         break;
     }
     int error = 0;
-    Known* known = fs_.Look(pid, ino, &error);
+    if (!fs_.by_pids_) {
+      known = fs_.Look(fs_.Find(pid), pid, ino, /*listed=*/true, &error);
+    } else if (known != nullptr) {
+      known = fs_.Look(known, pid, known->ino, /*listed=*/false, &error);
+    } else {
+      known = fs_.Look(nullptr, pid, kNotRecognized, /*listed=*/false, &error);
+      // Not a process yet (a fork under way) or not one (a thread's id): once more next time.
+      if (known == nullptr && !fs_.current_cpu_ && !second_try) fs_.retry_.push_back(pid);
+    }
     if (error != 0) {
       fs_.NoteScanFailure(error);
       return NextEntry::kFailed;
@@ -258,6 +350,10 @@ void ProcFs::ProcessList::Close() {
     fs_.fresh_.clear();
     // The first scan sees every process as new: room for that many is not kept for later ones.
     if (fs_.fresh_.capacity() > kFreshKept) fs_.fresh_.shrink_to_fit();
+  }
+  if (fs_.listing_whole_) {
+    fs_.whole_due_ = false;
+    if (!fs_.by_pids_) fs_.RecheckBelowLast();
   }
   fs_.listing_whole_ = false;
 }

@@ -45,8 +45,21 @@ struct ProcFsSeams {
 // same: a reused pid is a new process. Only an exec, seen as a new command name or a new start
 // of the program's code in the stat line, names it anew.
 //
-// What a scan costs: the listing of /proc, and for each process already known one read of its
-// CPU clock (ProcessCpuClock). While that has not moved, no thread of the process has run, so
+// Which pids a scan looks at: where the tree tells the last pid handed out (ns_last_pid) and the
+// CPU clocks can be read, most scans do not list the tree. They walk the processes already known
+// and the pids handed out since the previous scan (see last_pid.h), since a process that is not
+// known and was not made since can only be one that this pid namespace never had. The CPU clock
+// of a known process then also tells its end: it cannot be read once the process has gone, and
+// its end made it move (its stat line then shows a zombie). A pid that is not yet, or not, a
+// process at its first look (a fork still under way, a thread's id) is looked at once more at the
+// next scan. The tree is listed whole at the first scan, after a scan that broke off, when the pids
+// went round past pid_max or more than kMostNewPids came, and at one scan in kWholeListingEvery,
+// which also forgets the kernel threads that ended; the pids handed out just before a whole
+// listing (kRecheckedBelowLast) are looked at once more at the next scan, in case one was still
+// being made when the listing passed it.
+//
+// What a scan costs: the listing of /proc (at the scans that list it), and for each process
+// already known one read of its CPU clock (ProcessCpuClock). While that has not moved, no thread of the process has run, so
 // nothing of it can have changed (not its program, not the state of any thread): nothing more is
 // read, and the process is listed, with its threads' states, as it was. A process whose clock
 // moved has its stat line read (its program, whether it ended). Kernel threads are told apart
@@ -84,6 +97,12 @@ class ProcFs {
  public:
   // A multi-threaded process has all its threads listed at one scan in this many.
   static constexpr uint32_t kFullListingEvery = ThreadProbe::kFullListingEvery;
+  // The tree is listed whole at one scan in this many (one a minute at a 500 ms tick).
+  static constexpr uint32_t kWholeListingEvery = 120;
+  // More pids handed out between two scans than this: the tree is listed whole.
+  static constexpr uint64_t kMostNewPids = 4096;
+  // The pids handed out just before a whole listing that the next scan looks at once more.
+  static constexpr uint32_t kRecheckedBelowLast = 64;
 
   explicit ProcFs(std::string root = "/proc", ProcFsSeams seams = {});
   ~ProcFs();
@@ -98,6 +117,8 @@ class ProcFs {
   size_t KeptFiles() const { return tree_.KeptFiles(); }
   // The processes (and kernel threads) remembered from the last scans.
   size_t KnownProcesses() const { return known_.size(); }
+  // Whether the last scan opened listed the tree whole (else it walked the known and new pids).
+  bool ListedWhole() const { return !by_pids_; }
 
  private:
   class ProcessList final : public platform::ProcessSnapshot {
@@ -143,9 +164,18 @@ class ProcFs {
   int NameProcess(uint32_t pid, uint32_t tid, std::string_view comm, std::string* name);
   // The first thread of process pid that has not ended, 0 when there is none; -errno on failure.
   int64_t LiveThread(uint32_t pid);
-  // Looks at the process of a listed pid. Returns the entry to deliver (nullptr: pass over it)
-  // and sets *error when the scan must fail.
-  Known* Look(uint32_t pid, uint64_t ino, int* error);
+  // Looks at process pid, known (or nullptr for a pid not known), in a folder of inode number ino
+  // (as listed, or as known). listed: the pid came from a listing of the tree, else its CPU clock
+  // tells whether it is a process. Returns the entry to deliver (nullptr: pass over it) and sets
+  // *error when the scan must fail.
+  Known* Look(Known* known, uint32_t pid, uint64_t ino, bool listed, int* error);
+  // The next pid of a scan that walks the known and new pids: sets *known (nullptr for a new
+  // pid) and *second_try. False at the end.
+  bool NextByPids(uint32_t* pid, Known** known, bool* second_try);
+  // Starts a scan: a listing of the tree, or a walk of the known and new pids. Returns the errno.
+  int BeginScan();
+  // The pids handed out just before a whole listing that it did not show, to be looked at again.
+  void RecheckBelowLast();
   // Makes entry (found known, or a new one) the process that stat and ino now show.
   int Recognize(Known& entry, uint32_t pid, uint64_t ino, const StatFields& stat);
   Known* Find(uint32_t pid);
@@ -179,6 +209,18 @@ class ProcFs {
 
   // Counts the process snapshots.
   uint32_t scan_ = 0;
+
+  // The walk of the known and new pids (see the class comment).
+  bool by_pids_ = false;
+  bool whole_due_ = true;     // the next scan lists the tree whole
+  uint32_t since_whole_ = 0;  // scans since the last whole listing
+  uint32_t last_pid_ = 0;     // the last pid given, read as the last scan began (0: not told)
+  uint32_t pid_max_ = 0;
+  std::vector<uint32_t> probes_;  // the open scan's pids not known, ascending
+  size_t retried_ = 0;            // how many of probes_ (the first ones) are second tries
+  std::vector<uint32_t> retry_;   // pids to look at once more at the next scan
+  size_t known_at_ = 0;
+  size_t probe_at_ = 0;
 
   ProcessList processes_;
 };

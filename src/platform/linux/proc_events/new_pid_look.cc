@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/linux/last_pid.h"
 #include "platform/linux/proc_events/exec_name.h"
 
 namespace tolvane::platform::linux_os {
@@ -26,16 +27,6 @@ constexpr uint64_t kOtherTag = ~uint64_t{0};
 // Descriptors kept free for everything else the program opens, the look's own included.
 constexpr rlim_t kReserve = 128;
 constexpr size_t kMostWatched = 65536;
-
-// The number that text holds after its last blank (loadavg: "0.52 0.58 0.59 1/467 12345").
-uint32_t LastNumber(std::string_view text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
-  const size_t blank = text.find_last_of(' ');
-  if (blank != std::string_view::npos) text.remove_prefix(blank + 1);
-  uint32_t value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
 
 // The contents of relative under dir (at most size bytes), empty when it cannot be read.
 std::string_view ReadSmall(int dir, const char* relative, char* buf, size_t size) {
@@ -53,16 +44,11 @@ std::string NewPidLook::Start() {
   if (!proc_fd_) return "cannot open " + proc_root_ + ": " + std::strerror(errno);
   epoll_fd_.Reset(epoll_create1(EPOLL_CLOEXEC));
   if (!epoll_fd_) return std::string("epoll: ") + std::strerror(errno);
-  last_ = LastPid();
+  last_ = ReadLastPid(proc_fd_.get());
   // Where the last pid given is not told (a container's /proc may hide it), every extra look
   // is a whole one, as it was before new pids could be told apart.
   untold_ = last_ == 0;
-  char buf[32];
-  if (const uint32_t most =
-          LastNumber(ReadSmall(proc_fd_.get(), "sys/kernel/pid_max", buf, sizeof buf));
-      most > 0) {
-    pid_max_ = most;
-  }
+  pid_max_ = ReadPidMax(proc_fd_.get(), pid_max_);
   rlimit limit{};
   if (watch_exits_ && getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur > 2 * kReserve) {
     budget_ = std::min<size_t>((limit.rlim_cur - kReserve) / 2, kMostWatched);
@@ -76,16 +62,6 @@ bool NewPidLook::Watch(int fd) {
   event.data.u64 = kOtherTag;
   other_fd_ = fd;
   return epoll_ctl(epoll_fd_.get(), EPOLL_CTL_ADD, fd, &event) == 0;
-}
-
-uint32_t NewPidLook::LastPid() {
-  char buf[128];
-  if (const uint32_t last =
-          LastNumber(ReadSmall(proc_fd_.get(), "sys/kernel/ns_last_pid", buf, 32));
-      last > 0) {
-    return last;
-  }
-  return LastNumber(ReadSmall(proc_fd_.get(), "loadavg", buf, sizeof buf));
 }
 
 bool NewPidLook::IsProcess(uint32_t pid) {
@@ -138,18 +114,16 @@ bool NewPidLook::Look(time_t now) {
     }
     it = --it->looks_left > 0 ? it + 1 : young_.erase(it);
   }
-  const uint32_t last = LastPid();
+  const uint32_t last = ReadLastPid(proc_fd_.get());
   if (last == 0 || last == last_) return true;
+  const NewPids since = NewPidsSince(last_, last, pid_max_);
   const uint32_t previous = last_;
   last_ = last;
-  const bool wrapped = last < previous && previous < pid_max_;
-  const uint64_t count = wrapped ? static_cast<uint64_t>(pid_max_ - 1 - previous) + last
-                                 : last - std::min(last, previous);
-  if (count > kMostNew) {
+  if (since.count > kMostNew) {
     young_.clear();
     return false;
   }
-  if (!wrapped) {
+  if (!since.wrapped) {
     for (uint32_t pid = previous + 1; pid <= last; ++pid) ReadNew(pid, now);
   } else {  // the pids went round
     for (uint32_t pid = previous + 1; pid < pid_max_; ++pid) ReadNew(pid, now);

@@ -67,8 +67,6 @@ class NewPidLook {
     std::string name;
   };
 
-  // The last pid the kernel gave, 0 when it cannot be read.
-  uint32_t LastPid();
   // Reads process pid, new since the last look; queues its exec.
   void ReadNew(uint32_t pid, time_t now);
   // Whether pid is a process (a thread group's leader), from its status.
