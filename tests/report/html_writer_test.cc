@@ -65,7 +65,9 @@ TEST(HtmlWriterTest, ALongRunIsDrawnOnTheDaysWithEventsAlone) {
 TEST(HtmlWriterTest, TheBusiestRowsOnTopAndTheRestInOther) {
   std::string log;
   for (int k = 0; k < 5; ++k) {
-    const std::string name = "p" + std::to_string(k);
+    // Appended rather than prefixed: GCC 12 at -O3 warns falsely (-Wrestrict) on "p" + string.
+    std::string name = "p";
+    name += std::to_string(k);
     log += "Start, [2026/12/20 10:00:00] ," + name + "\n";
     log += "Stop, [2026/12/20 10:0" + std::to_string(k) + ":30] ," + name + "\n";
   }
