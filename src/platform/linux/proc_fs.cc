@@ -144,7 +144,7 @@ ProcFs::Known* ProcFs::Look(Known* known, uint32_t pid, uint64_t ino, bool liste
       return nullptr;
     }
     if (!same_folder) {
-      struct stat folder{};
+      struct stat folder {};
       if (fstatat(tree_.RootFd(), tree_.IdPath(pid, ""), &folder, 0) != 0) {
         if (IsShortage(errno)) *error = errno;
         return nullptr;
@@ -288,10 +288,10 @@ NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {
     uint64_t ino = kNotRecognized;
     Known* known = nullptr;
     bool second_try = false;
-    const NumericDir::Step step =
-        !fs_.by_pids_ ? fs_.tree_.NextListed(&pid, &ino)
-        : fs_.NextByPids(&pid, &known, &second_try) ? NumericDir::Step::kEntry
-                                                    : NumericDir::Step::kEnd;
+    const NumericDir::Step step = !fs_.by_pids_ ? fs_.tree_.NextListed(&pid, &ino)
+                                  : fs_.NextByPids(&pid, &known, &second_try)
+                                      ? NumericDir::Step::kEntry
+                                      : NumericDir::Step::kEnd;
     switch (step) {
       case NumericDir::Step::kEnd:
         fs_.listing_whole_ = true;

@@ -59,11 +59,11 @@ struct ProcFsSeams {
 // being made when the listing passed it.
 //
 // What a scan costs: the listing of /proc (at the scans that list it), and for each process
-// already known one read of its CPU clock (ProcessCpuClock). While that has not moved, no thread of the process has run, so
-// nothing of it can have changed (not its program, not the state of any thread): nothing more is
-// read, and the process is listed, with its threads' states, as it was. A process whose clock
-// moved has its stat line read (its program, whether it ended). Kernel threads are told apart
-// once and then passed over. A new process costs its stat line and its name.
+// already known one read of its CPU clock (ProcessCpuClock). While that has not moved, no thread of
+// the process has run, so nothing of it can have changed (not its program, not the state of any
+// thread): nothing more is read, and the process is listed, with its threads' states, as it was. A
+// process whose clock moved has its stat line read (its program, whether it ended). Kernel threads
+// are told apart once and then passed over. A new process costs its stat line and its name.
 //
 // The thread snapshot (the hung-thread probe, ThreadProbe; see ThreadSnapshot in
 // platform/process_list.h) trades its cost against how late a stuck thread is found:

@@ -524,6 +524,138 @@ TEST(ProcFsNameTest, NothingIsReadOfAProcessWhoseThreadsDidNotRun) {
   EXPECT_EQ(ListAll(fs), Listed{});
 }
 
+// --- scans between whole listings -----------------------------------------------------------
+
+// A tree that tells the last pid given, with the CPU clocks of its processes: a process made
+// takes the next pid and gets a clock; one that ends loses its clock (as the kernel's can no
+// longer be read), and its folder.
+class WalkedTree {
+ public:
+  WalkedTree() {
+    proc.SetPidMax(1000);
+    proc.SetLastPid(last);
+    seams = Seams(clock);
+    seams.cpu = &cpu;
+  }
+  uint32_t Make(const std::string& name) {
+    const uint32_t pid = ++last;
+    proc.Add(Ordinary(pid, "/usr/bin/" + name));
+    cpu.ns[pid] = 1;
+    proc.SetLastPid(last);
+    return pid;
+  }
+  void End(uint32_t pid) {
+    proc.Remove(std::to_string(pid));
+    cpu.ns.erase(pid);
+  }
+  FakeProc proc;
+  FakeClock clock;
+  FakeCpu cpu;
+  platform::linux_os::ProcFsSeams seams;
+  uint32_t last = 100;
+};
+
+// Between whole listings only the known processes and the pids given since are read: a folder
+// that no pid given since explains waits for the next whole listing.
+TEST(ProcFsWalkTest, ReadsTheKnownAndTheNewPidsAndListsTheTreeOnceInAWhile) {
+  WalkedTree tree;
+  const uint32_t a = tree.Make("a");
+  ProcFs fs(tree.proc.Root(), tree.seams);
+  EXPECT_EQ(ListAll(fs), (Listed{{a, "a"}}));
+  EXPECT_TRUE(fs.ListedWhole());
+  // Below the pids given just before the first scan, which the next one reads again.
+  tree.proc.Add(Ordinary(20, "/usr/bin/unexplained"));
+  tree.cpu.ns[20] = 1;
+  const uint32_t b = tree.Make("b");
+  EXPECT_EQ(ListAll(fs), (Listed{{a, "a"}, {b, "b"}}));
+  EXPECT_FALSE(fs.ListedWhole());
+  for (uint32_t scan = 2; scan < ProcFs::kWholeListingEvery; ++scan) {
+    ASSERT_EQ(ListAll(fs), (Listed{{a, "a"}, {b, "b"}})) << scan;
+  }
+  EXPECT_EQ(ListAll(fs), (Listed{{20, "unexplained"}, {a, "a"}, {b, "b"}}));
+  EXPECT_TRUE(fs.ListedWhole());
+}
+
+// Without a listing, the clock tells an end: a thread of another process may take the pid's
+// folder over (a thread's id has a stat line too), and is no process.
+TEST(ProcFsWalkTest, AProcessWhoseClockCannotBeReadHasEnded) {
+  WalkedTree tree;
+  const uint32_t a = tree.Make("a");
+  const uint32_t b = tree.Make("b");
+  ProcFs fs(tree.proc.Root(), tree.seams);
+  EXPECT_EQ(ListAll(fs), (Listed{{a, "a"}, {b, "b"}}));
+  tree.cpu.ns.erase(a);  // ended; its folder now holds a thread's stat line
+  tree.proc.Add(Ordinary(a, "/usr/bin/a-thread"));
+  tree.End(b);
+  EXPECT_EQ(ListAll(fs), Listed{});
+  EXPECT_FALSE(fs.ListedWhole());
+  EXPECT_EQ(fs.KnownProcesses(), 0u);
+}
+
+// A pid given whose process is not yet made out (a fork under way: no clock yet) is read again
+// at the next scan; a thread's id (no process clock, ever) is never listed.
+TEST(ProcFsWalkTest, ANewPidThatIsNoProcessYetIsReadOnceMore) {
+  WalkedTree tree;
+  ProcFs fs(tree.proc.Root(), tree.seams);
+  const uint32_t keeper = tree.Make("keeper");
+  EXPECT_EQ(ListAll(fs), (Listed{{keeper, "keeper"}}));
+  const uint32_t forking = tree.Make("forked");
+  tree.cpu.ns.erase(forking);
+  const uint32_t thread = tree.Make("thread");
+  tree.cpu.ns.erase(thread);
+  EXPECT_EQ(ListAll(fs), (Listed{{keeper, "keeper"}}));
+  tree.cpu.ns[forking] = 1;
+  EXPECT_EQ(ListAll(fs), (Listed{{keeper, "keeper"}, {forking, "forked"}}));
+  tree.cpu.ns[thread] = 1;  // too late: a second look has passed it
+  EXPECT_EQ(ListAll(fs), (Listed{{keeper, "keeper"}, {forking, "forked"}}));
+  EXPECT_FALSE(fs.ListedWhole());
+}
+
+// The pids handed out just before a whole listing are read once more at the next scan: one may
+// have been given while its process was not yet in the tree.
+TEST(ProcFsWalkTest, APidGivenJustBeforeAWholeListingIsReadAgain) {
+  WalkedTree tree;
+  const uint32_t keeper = tree.Make("keeper");
+  const uint32_t late = ++tree.last;
+  tree.proc.SetLastPid(tree.last);
+  ProcFs fs(tree.proc.Root(), tree.seams);
+  EXPECT_EQ(ListAll(fs), (Listed{{keeper, "keeper"}}));
+  tree.proc.Add(Ordinary(late, "/usr/bin/late"));
+  tree.cpu.ns[late] = 1;
+  EXPECT_EQ(ListAll(fs), (Listed{{keeper, "keeper"}, {late, "late"}}));
+}
+
+struct WholeCase {
+  std::string name;
+  uint32_t new_last;  // the last pid given at the second scan
+  bool whole;
+};
+
+// Pids that went round past pid_max, or more of them than are worth reading one by one, make the
+// scan a whole listing.
+class ProcFsWholeTest : public testing::TestWithParam<WholeCase> {};
+
+TEST_P(ProcFsWholeTest, ListsTheTreeWhenThePidsSaySo) {
+  WalkedTree tree;
+  tree.proc.SetPidMax(200);  // going round from 101 to 7 gives only 105 pids
+  const uint32_t a = tree.Make("a");
+  ProcFs fs(tree.proc.Root(), tree.seams);
+  ASSERT_EQ(ListAll(fs), (Listed{{a, "a"}}));
+  tree.proc.Add(Ordinary(7, "/usr/bin/low"));
+  tree.cpu.ns[7] = 1;
+  tree.proc.SetLastPid(GetParam().new_last);
+  const Listed listed = ListAll(fs);
+  EXPECT_EQ(fs.ListedWhole(), GetParam().whole);
+  EXPECT_EQ(listed.size(), GetParam().whole ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcFsWholeTest,
+    testing::Values(WholeCase{"NoNewPid", 101, false}, WholeCase{"WentRound", 7, true},
+                    WholeCase{"AsManyAsAreRead", 101 + ProcFs::kMostNewPids, false},
+                    WholeCase{"MoreThanAreRead", 102 + ProcFs::kMostNewPids, true}),
+    [](const testing::TestParamInfo<WholeCase>& info) { return info.param.name; });
+
 // --- descriptors ------------------------------------------------------------------------------
 
 // Holds every free descriptor but `spare` under a lowered limit, and gives them all back.
