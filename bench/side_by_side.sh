@@ -13,8 +13,9 @@
 #           stateless comm scan (each process's comm read every 500 ms) and the floor (the
 #           listing of /proc alone, every 500 ms)
 #   busy    2,000 processes added that each wake every 100 ms: the same three
-#   every   --every-program idle over 8,000 added processes: as root beside forkstat, and as a
-#           normal user (nobody) beside the plain look of the same user
+#   every   --every-program over 8,000 added processes, idle and with 200 execs a second of
+#           other programs: as root beside forkstat, and as a normal user (nobody) beside the
+#           plain look of the same user
 #   execs   100, 1,000 and 5,000 execs a second of other programs (scripts/load.sh): as root
 #           beside forkstat, and as a normal user beside the plain look
 #   catch   the benchmark's own programs of 5, 20, 50 and 200 ms, 50 of each, without and with a
@@ -207,6 +208,10 @@ shape_every() {
   every_header
   crowd 8000 1
   every_row "8000 sleeping, idle"
+  stop_all
+  crowd 8000 1
+  exec_load 200
+  every_row "8000 sleeping, 200 execs/s"
   stop_all
 }
 
