@@ -255,12 +255,14 @@ sni_click() {
 }
 
 # The program in a folder of its own on the desktop that the test has started: puts the folder
-# into $program_dir, the process into $tolvane_pid and its window into $window.
+# into $program_dir, the process into $tolvane_pid and its window into $window. A test that runs
+# the program more than once names each run ($1), which gets a folder of its own, so that each
+# run's Tolvane.ini is its own, and its output in tolvane-$1.log.
 launch_tolvane() {
-  program_dir=$work/run
+  program_dir=$work/${1:-run}
   mkdir -p "$program_dir"
   cp "$program" "$program_dir/tolvane"
-  (cd "$program_dir" && exec ./tolvane >"$work/tolvane.log" 2>&1) &
+  (cd "$program_dir" && exec ./tolvane >"$work/tolvane${1:+-$1}.log" 2>&1) &
   tolvane_pid=$!
   pids+=("$tolvane_pid")
   wait_until 60 "the main window exists" window_exists
