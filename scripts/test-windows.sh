@@ -14,29 +14,18 @@ scripts/deps.sh wine
 
 BUILD_DIR="$build_dir" bash scripts/build-windows.sh
 
-work="$(mktemp -d /tmp/tolvane-wine.XXXXXX)"
+# At the exit the display and Wine's services of the prefix (once it is this script's) end.
+xvfb_pid=""
+end_wine() {
+  if [[ ${WINEPREFIX:-} == "$work/prefix" ]]; then
+    timeout 60 wineserver -k >/dev/null 2>&1 || true
+    timeout 60 wineserver -w >/dev/null 2>&1 || true
+  fi
+  end_own_jobs TERM "$xvfb_pid"
+}
+scratch_folder tolvane-wine end_wine
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d"  # no Mono or Gecko set-up dialogs
-xvfb_pid=""
-
-cleanup() {
-  local status=$?
-  timeout 60 wineserver -k >/dev/null 2>&1 || true
-  timeout 60 wineserver -w >/dev/null 2>&1 || true
-  end_own_jobs TERM "$xvfb_pid"
-  if [[ "${KEEP_WORK:-0}" == 1 ]]; then
-    echo "Scratch folder kept: $work" >&2
-  else
-    rm -rf "$work"
-  fi
-  exit "$status"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "test-windows: FAILED: $*" >&2
-  exit 1
-}
 
 # The code page 932 of a Japanese system: Wine takes it from a ja_JP.UTF-8 locale that exists.
 mkdir -p "$work/locale"

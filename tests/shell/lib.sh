@@ -2,7 +2,8 @@
 # Shared pieces of every shell test (the end-to-end tests in tests/e2e/, the Windows end-to-end
 # test, the package and container tests), sourced by each: waiting for a condition with a time
 # limit, never a fixed time, since a busy machine makes every step slow; ending only the
-# processes the test started; and tools that must be there.
+# processes the test started; tools that must be there; failing with a message; and a scratch
+# folder removed at the end.
 
 # Skips the test (status 77) unless every named tool is on the PATH.
 need_tools() {
@@ -24,8 +25,16 @@ wait_for() {
   done
 }
 
-# wait_until SECONDS WHAT COMMAND...: wait_for, and the test fails (the caller's fail) with WHAT
-# when the time is up.
+# fail MESSAGE...: the script ends with status 1 after "NAME: FAILED: MESSAGE" on standard error,
+# NAME being the script's file name without .sh. A script that says more on failure (the
+# end-to-end tests show the program's output) defines its own fail after sourcing this file.
+fail() {
+  echo "$(basename "$0" .sh): FAILED: $*" >&2
+  exit 1
+}
+
+# wait_until SECONDS WHAT COMMAND...: wait_for, and the test fails (fail, the script's own where it
+# has one) with WHAT when the time is up.
 wait_until() {
   local seconds=$1 what=$2
   shift 2
@@ -63,4 +72,24 @@ no_override() {
   else
     "$@"
   fi
+}
+
+# scratch_folder NAME END: makes $work, a new folder /tmp/NAME.XXXXXX, and at the script's exit
+# runs the function END (the script's own ending of what it started, which must not fail), then
+# removes the folder, or keeps it with KEEP_WORK=1 and says where. The script's exit status
+# stays its own.
+scratch_folder() {
+  work=$(mktemp -d "/tmp/$1.XXXXXX")
+  scratch_end=$2
+  trap end_scratch EXIT
+}
+end_scratch() {
+  local status=$?
+  "$scratch_end"
+  if [[ "${KEEP_WORK:-0}" == 1 ]]; then
+    echo "Scratch folder kept: $work" >&2
+  else
+    rm -rf "$work"
+  fi
+  exit "$status"
 }

@@ -16,25 +16,10 @@ set -euo pipefail
 source "$(dirname "$0")/../../../shell/lib.sh"
 build_dir="${1:?usage: tolvane_exe_e2e.sh BUILD_DIR}"
 
-work="$(mktemp -d /tmp/tolvane-wine-e2e.XXXXXX)"
 app_pid=""
 sleeper_pid=""
-cleanup() {
-  local status=$?
-  end_own_jobs TERM "$sleeper_pid" "$app_pid"
-  if [[ "${KEEP_WORK:-0}" == 1 ]]; then
-    echo "Scratch folder kept: $work" >&2
-  else
-    rm -rf "$work"
-  fi
-  exit "$status"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "test-windows: FAILED: $*" >&2
-  exit 1
-}
+end_programs() { end_own_jobs TERM "$sleeper_pid" "$app_pid"; }
+scratch_folder tolvane-wine-e2e end_programs
 
 app="$work/app"
 mkdir -p "$app"
