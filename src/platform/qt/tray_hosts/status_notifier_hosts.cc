@@ -9,6 +9,10 @@ namespace tolvane::qt {
 
 namespace {
 
+// The bus names in org.kde and below, the one namespace that holds the watcher's, kded's and
+// the hosts' names: the bus tells the changes of their owners alone (a match on arg0namespace).
+// A host's name has no namespace of its own, its suffix being part of the name's last element.
+const QString kKdeNames = QStringLiteral("org.kde*");
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kHostPrefix = QStringLiteral("org.kde.StatusNotifierHost-");
 // The names of KDE's daemon, whose watcher is no host.
@@ -22,9 +26,11 @@ StatusNotifierHosts::StatusNotifierHosts(const QDBusConnection& bus, QObject* pa
   if (!daemon) return;
   // Followed before the names are listed, so that no change between the two is missed; a change
   // that the list already holds is told again and changes nothing.
-  bus_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
-               SLOT(OwnerChanged(QString, QString, QString)));
+  names_.setConnection(bus_);
+  names_.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+  names_.setWatchedServices({kKdeNames});
+  connect(&names_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          &StatusNotifierHosts::OwnerChanged);
   const QDBusReply<QStringList> names = daemon->registeredServiceNames();
   if (!names.isValid()) return;
   for (const QString& name : names.value()) {

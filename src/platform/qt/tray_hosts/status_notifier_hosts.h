@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -15,7 +16,8 @@ namespace tolvane::qt {
 // (xfce4-panel). KDE's kded runs the watcher alone: its watcher counts only with a host's name
 // beside it, as its IsStatusNotifierHostRegistered answers true also when plasmashell is gone.
 // The names are listed once when made, then followed through the bus's NameOwnerChanged,
-// delivered by the event loop.
+// delivered by the event loop: only that of the names in org.kde, where all three kinds are,
+// not that of every connection that comes and goes on the bus.
 class StatusNotifierHosts : public QObject {
   Q_OBJECT
 
@@ -33,6 +35,7 @@ class StatusNotifierHosts : public QObject {
 
  private:  // NOLINT(readability-redundant-access-specifiers): the slots end above
   QDBusConnection bus_;
+  QDBusServiceWatcher names_;  // the owner changes of the names in org.kde
   QSet<QString> hosts_;
   QString watcher_owner_;      // the unique name of the watcher's connection; empty for none
   QSet<QString> kded_owners_;  // the unique names of kded's connections
