@@ -24,20 +24,24 @@ void Add(std::vector<WatchedFolder>& out, std::string path, Opens opens) {
   out.push_back({std::move(path), opens});
 }
 
-// The folders right inside parent whose names pass keep(name).
+// The folders right inside parent whose names pass keep(name), a link to a folder among them.
 template <typename Keep>
 void AddChildren(std::vector<WatchedFolder>& out, const std::string& parent, Opens opens,
                  Keep keep) {
-  DIR* dir = opendir(parent.c_str());
-  if (!dir) return;
-  while (const dirent* entry = readdir(dir)) {
+  UniqueFd folder(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return;
+  DIR* listing = fdopendir(folder.get());
+  if (!listing) return;
+  const int fd = folder.Release();  // the listing owns it now and closes it with closedir
+  while (const dirent* entry = readdir(listing)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !keep(name)) continue;
-    const std::string path = parent + "/" + std::string(name);
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) Add(out, path, opens);
+    if (fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+      Add(out, parent + "/" + std::string(name), opens);
+    }
   }
-  closedir(dir);
+  closedir(listing);
 }
 
 }  // namespace

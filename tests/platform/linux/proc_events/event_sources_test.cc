@@ -156,6 +156,12 @@ TEST(InotifyWakerTest, FoldersHoldThePathTheLibrariesAndNoRelativeEntry) {
   EXPECT_TRUE(has("/usr/local/bin", Opens::kAny));
   EXPECT_TRUE(has("/usr/bin", Opens::kAny));
   EXPECT_TRUE(has("/usr/lib", Opens::kLoader));
+  // The folder where the kernel finds the x86-64 loader: one of those inside /usr/lib on Debian.
+  std::error_code error;
+  const fs::path loader = fs::canonical("/lib64/ld-linux-x86-64.so.2", error);
+  if (!error) {
+    EXPECT_TRUE(has(loader.parent_path().string(), Opens::kLoader)) << loader;
+  }
   EXPECT_TRUE(has("/tmp", Opens::kExecutables));
   EXPECT_TRUE(has("/home/u", Opens::kExecutables));
   for (const WatchedFolder& f : folders) EXPECT_EQ(f.path.find("relative"), std::string::npos);
