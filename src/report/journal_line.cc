@@ -233,7 +233,10 @@ LineResult JournalLineParser::Parse(std::string_view line, Record& record) {
   monitor::AppendPrintable(shown_name_, name_, monitor::NameForm::kSystemBytes);
   record.time = *time;
   record.name = shown_name_;
-  record.host = host_;
+  // The host's name, which the sending machine chose, is shown the same way.
+  shown_host_.clear();
+  monitor::AppendPrintable(shown_host_, host_, monitor::NameForm::kSystemBytes);
+  record.host = shown_host_;
   return LineResult::kRecord;
 }
 

@@ -19,7 +19,7 @@ class JournalLineParser {
   LineResult Parse(std::string_view line, Record& record);
 
  private:
-  std::string event_, name_, time_, host_, shown_name_, value_;
+  std::string event_, name_, time_, host_, shown_name_, shown_host_, value_;
 };
 
 }  // namespace tolvane::report

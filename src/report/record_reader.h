@@ -16,6 +16,11 @@ class RecordReader {
  public:
   // How many malformed lines of one input are told one by one; the rest are counted.
   static constexpr int64_t kToldLines = 10;
+  // The longest line read, its line end included: a record of the log takes at most about a
+  // kilobyte, an entry of the journal a few. A longer line (a file that is no log, a stream with
+  // no line ends) is told and skipped as its bytes come, so that the memory stays bounded
+  // whatever the input.
+  static constexpr size_t kLongestLine = 1 << 20;
 
   // Turns the bytes of a name in the log into the UTF-8 of the page (the Windows log is in the
   // ANSI code page); out is replaced.
@@ -38,6 +43,8 @@ class RecordReader {
 
  private:
   void Line(std::string_view line);
+  // Counts a line that is no record, telling it while few have been.
+  void Malformed(std::string_view why);
 
   Pairing& pairing_;
   Teller tell_;
@@ -47,6 +54,8 @@ class RecordReader {
   std::string input_name_;
   std::string partial_;
   std::string decoded_;
+  std::string shown_;
+  bool overlong_ = false;  // the line being read is longer than kLongestLine
   int64_t line_number_ = 0;
   int64_t malformed_ = 0;  // of this input
   int64_t malformed_total_ = 0;

@@ -88,6 +88,41 @@ TEST(RecordReaderTest, JournalAndLogNamesMeet) {
   EXPECT_EQ(read.tallies[0].runs, 1);
 }
 
+// A log not written by the program (by hand, or damaged) and a journal's host name may hold
+// control characters; the table shows them as the log writes them, never as they are.
+TEST(RecordReaderTest, ControlCharactersOfLogNamesAndHostsAreEscaped) {
+  const ReadResult log = ReadAll(
+      "Start, [2026/12/20 10:00:00] ,a\x1b]0;title\x07\tb\xc2\x9b\x9b\r\n"
+      "Stop, [2026/12/20 10:00:02] ,a\\x1B]0;title\\x07\\x09b\\x9B\\x9B\r\n");
+  EXPECT_TRUE(log.told.empty()) << log.told[0];
+  EXPECT_EQ(TsvTable(log.tallies),
+            "name\truns\ttotal_s\tlongest_s\tfirst_start\tlast_stop\n"
+            "a\\x1B]0;title\\x07\\x09b\\x9B\\x9B\t1\t2\t2\t2026/12/20 10:00:00\t"
+            "2026/12/20 10:00:02\n");
+  const ReadResult journal = ReadAll(
+      R"({"_HOSTNAME":"a\u001b[2J","TOLVANE_EVENT":"Start","TOLVANE_NAME":"vim","TOLVANE_TIME":"2026/12/20 10:00:00"})"
+      "\n"
+      R"({"_HOSTNAME":"b","TOLVANE_EVENT":"Start","TOLVANE_NAME":"vim","TOLVANE_TIME":"2026/12/20 10:00:00"})"
+      "\n");
+  ASSERT_EQ(journal.tallies.size(), 2u);
+  EXPECT_EQ(journal.tallies[0].host, "a\\x1B[2J");
+}
+
+// A line without an end in sight (a file that is no log) is skipped as its bytes come, and the
+// lines after it are read as ever.
+TEST(RecordReaderTest, ALineLongerThanTheLongestIsSkipped) {
+  const std::string endless(size_t{2} << 20, 'x');  // 2 MiB
+  const ReadResult read = ReadAll("Start, [2026/12/20 10:00:00] ,a\r\n" + endless +
+                                      "\nStop, [2026/12/20 10:00:30] ,a\r\n" + endless,
+                                  {}, false, 4096);
+  EXPECT_EQ(read.records, 2);
+  EXPECT_THAT(read.told, ElementsAre("in:2: a line longer than 1 MiB, no record; skipped",
+                                     "in:4: a line longer than 1 MiB, no record; skipped"));
+  EXPECT_EQ(TsvTable(read.tallies),
+            "name\truns\ttotal_s\tlongest_s\tfirst_start\tlast_stop\n"
+            "a\t1\t30\t30\t2026/12/20 10:00:00\t2026/12/20 10:00:30\n");
+}
+
 TEST(RecordReaderTest, InputCutAnywhereReadsTheSame) {
   const std::string log =
       "Start, [2026/12/20 10:00:00] ,a\r\nStart, [2026/12/20 10:00:01] ,b\r\nbad\r\n"
