@@ -58,7 +58,7 @@ void AddQtOptions(CommandLine& line, DisplayOptions& display) {
 int main(int argc, char** argv) {
   // Before anything is opened: the display's socket or a file must not take a closed standard
   // descriptor's number.
-  tolvane::platform::console::OpenClosedStandardDescriptors();
+  const auto closed = tolvane::platform::console::OpenClosedStandardDescriptors();
   DisplayOptions display;
   RunOptions run;
   Mode mode = Mode::kWindow;
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
           ReadArguments(line, argc, argv, TOLVANE_VERSION, ReportRuleAndHelpEnd)) {
     return *answered;
   }
-  if (report) return RunReport("tolvane", argc, argv);
+  if (report) return RunReport("tolvane", argc, argv, closed);
   switch (mode) {
     case Mode::kAutostartOn:
     case Mode::kAutostartOff:

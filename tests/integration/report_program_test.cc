@@ -2,6 +2,7 @@
 // input read, malformed lines told with their file and number, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -94,6 +95,78 @@ TEST_F(ReportProgramTest, ExitStatusesTellWhatWentWrong) {
   EXPECT_EQ(Run({program, "--report", "--html", (work_ / "no" / "page.html").string(), "-"}), 1);
   EXPECT_EQ(Run({program, "--report", "--help"}), 0);
   EXPECT_NE(out_.find("end not seen"), std::string::npos);
+}
+
+// The report's inputs and output in odd places: each refused with its reason and status 1,
+// before anything is read, and the input left as it was.
+struct OddPlaceCase {
+  std::string name;
+  std::string shell;  // what follows the program and --report in sh -c; @in@ is the log
+  std::string told;
+  friend void PrintTo(const OddPlaceCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ReportOddPlaceTest : public ReportProgramTest,
+                           public ::testing::WithParamInterface<OddPlaceCase> {};
+
+TEST_P(ReportOddPlaceTest, IsToldAndTheInputKept) {
+  Write(work_ / "in.csv", kLog);
+  fs::create_symlink(work_ / "in.csv", work_ / "link.csv");
+  std::string shell = GetParam().shell;
+  for (const auto& [mark, file] : {std::pair{"@in@", "in.csv"}, {"@link@", "link.csv"}}) {
+    for (size_t at; (at = shell.find(mark)) != std::string::npos;) {
+      shell.replace(at, std::strlen(mark), "'" + (work_ / file).string() + "'");
+    }
+  }
+  const std::string command =
+      "exec '" + std::string(TOLVANE_CONSOLE_BINARY) + "' --report " + shell;
+  EXPECT_EQ(Run({"/bin/sh", "-c", command}), 1) << err_;
+  EXPECT_NE(err_.find(GetParam().told), std::string::npos) << err_;
+  EXPECT_EQ(Read(work_ / "in.csv"), kLog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportOddPlaceTest,
+    ::testing::Values(
+        OddPlaceCase{"OutputClosed", "@in@ >&-",
+                     "cannot write the report to standard output (it was closed)"},
+        OddPlaceCase{"InputClosed", "--tsv - <&-", "cannot read standard input (it was closed)"},
+        OddPlaceCase{"PageOverItsInput", "--html @in@ @in@", "/in.csv; name another file for it"},
+        OddPlaceCase{"PageOverTheLinkedInput", "--html @link@ @in@",
+                     "/in.csv; name another file for it"},
+        OddPlaceCase{"PageOverStandardInput", "--html @in@ - < @in@",
+                     "would replace the input (standard input)"}),
+    [](const auto& info) { return info.param.name; });
+
+// Under a limit of its address space that leaves too little for the runs the page keeps, the
+// report says so and ends with status 1, never aborted. The limits go up from what the program
+// takes to start until one leaves it room.
+TEST_F(ReportProgramTest, MemoryThatRunsOutIsToldAndEndsWithStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator ends the program itself when an address-space "
+                  "limit refuses it memory; the plain build runs this test";
+#endif
+  {
+    std::ofstream log(work_ / "in.csv", std::ios::binary);
+    for (int k = 0; k < 20000; ++k) log << kLog;
+  }
+  const std::string command = "exec '" + std::string(TOLVANE_CONSOLE_BINARY) +
+                              "' --report --html '" + (work_ / "page.html").string() + "' '" +
+                              (work_ / "in.csv").string() + "'";
+  int failed = 0, status = -1;
+  for (int limit_mib = 4; limit_mib <= 1024; ++limit_mib) {
+    status =
+        Run({"/bin/sh", "-c", "ulimit -v " + std::to_string(limit_mib << 10) + "; " + command});
+    if (status == 127 && err_.find("error while loading shared libraries") != std::string::npos) {
+      continue;  // too little for the dynamic loader to start the program
+    }
+    if (status == 0) break;
+    EXPECT_EQ(status, 1) << limit_mib << " MiB: " << err_;
+    EXPECT_EQ(err_, "tolvane-console: out of memory; no report\n") << limit_mib << " MiB";
+    ++failed;
+  }
+  EXPECT_EQ(status, 0) << err_;
+  if (failed == 0) GTEST_SKIP() << "no limit made an allocation fail";
 }
 
 #ifdef TOLVANE_BINARY

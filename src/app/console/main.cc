@@ -19,7 +19,7 @@ constexpr char kUsage[] =
 
 int main(int argc, char** argv) {
   // Before anything is opened: no file may take a closed standard descriptor's number.
-  tolvane::platform::console::OpenClosedStandardDescriptors();
+  const auto closed = tolvane::platform::console::OpenClosedStandardDescriptors();
   using namespace tolvane::app;
   RunOptions run;
   bool report = false;
@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
           ReadArguments(line, argc, argv, TOLVANE_VERSION, ReportRuleAndHelpEnd)) {
     return *answered;
   }
-  if (report) return RunReport("tolvane-console", argc, argv);
+  if (report) return RunReport("tolvane-console", argc, argv, closed);
   return RunConsole(run);
 }

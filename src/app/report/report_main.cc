@@ -2,6 +2,7 @@
 #include "app/report/report_main.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -59,12 +61,17 @@ using Tell = std::function<void(const std::string&)>;
 
 // Reads every input into reader, telling each that cannot be read; answers 0, or 1 when one
 // could not be read whole.
-int ReadInputs(const std::vector<std::string>& inputs, report::RecordReader& reader,
-               const Tell& tell) {
+int ReadInputs(const std::vector<std::string>& inputs, bool input_closed,
+               report::RecordReader& reader, const Tell& tell) {
   std::vector<char> block(kBlockBytes);
   int status = 0;
   for (const std::string& input : inputs) {
     const bool standard_input = input == "-";
+    if (standard_input && input_closed) {
+      tell("cannot read standard input (it was closed)");
+      status = 1;
+      continue;
+    }
     platform::linux_os::UniqueFd file;
     if (!standard_input) file.Reset(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
     const int fd = standard_input ? 0 : file.get();
@@ -81,6 +88,23 @@ int ReadInputs(const std::vector<std::string>& inputs, report::RecordReader& rea
     reader.End();
   }
   return status;
+}
+
+// Whether the page would be written over one of the inputs (named, through a link, or as the
+// standard input), told: the log would be lost for a page that can be made again.
+bool PageReplacesAnInput(const report::ReportOptions& options, const Tell& tell) {
+  struct stat page;
+  if (::stat(options.html_path.c_str(), &page) != 0 || !S_ISREG(page.st_mode)) return false;
+  for (const std::string& input : options.inputs) {
+    struct stat read;
+    const int got = input == "-" ? ::fstat(0, &read) : ::stat(input.c_str(), &read);
+    if (got == 0 && read.st_dev == page.st_dev && read.st_ino == page.st_ino) {
+      tell("the page " + options.html_path + " would replace the input " +
+           (input == "-" ? std::string("(standard input)") : input) + "; name another file for it");
+      return true;
+    }
+  }
+  return false;
 }
 
 // Writes the page to options.html_path; false (told) when it cannot be written whole.
@@ -137,32 +161,47 @@ std::optional<int> ReadOptions(const std::string& program, int argc, char** argv
 
 }  // namespace
 
-int RunReport(std::string_view program_name, int argc, char** argv) {
+int RunReport(std::string_view program_name, int argc, char** argv,
+              platform::console::ClosedStandardDescriptors closed) {
   const std::string program(program_name);
   report::ReportOptions options;
   if (const std::optional<int> ended = ReadOptions(program, argc, argv, options)) return *ended;
   const Tell tell = [&](const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
   };
-  report::Pairing pairing(options.period, options.form == report::OutputForm::kHtml);
-  report::RecordReader reader(pairing, tell);
-  const int status = ReadInputs(options.inputs, reader, tell);
-  std::vector<report::ProgramTally> tallies = pairing.Finish();
-  report::KeepTopPerHost(tallies, options.top);
-
-  if (options.form == report::OutputForm::kHtml)
-    return WritePage(options, tallies, tell) ? status : 1;
-  const std::string out = options.form == report::OutputForm::kTsv ? report::TsvTable(tallies)
-                                                                   : report::TextTable(tallies);
-  if (const Status written = platform::linux_os::WriteAll(1, out);
-      !written && written.Code() != EPIPE) {
-    tell("cannot write the report to standard output (" + written.Message() + ")");
+  const bool html = options.form == report::OutputForm::kHtml;
+  // Told before anything is read: the report would go nowhere, or take the place of its input.
+  if (!html && closed.output) {
+    tell("cannot write the report to standard output (it was closed)");
     return 1;
   }
-  if (tallies.empty() && options.form == report::OutputForm::kText) {
-    tell("no run in the period (" + std::to_string(reader.Records()) + " records read)");
+  if (html && PageReplacesAnInput(options, tell)) return 1;
+  try {
+    report::Pairing pairing(options.period, html);
+    report::RecordReader reader(pairing, tell);
+    const int status = ReadInputs(options.inputs, closed.input, reader, tell);
+    std::vector<report::ProgramTally> tallies = pairing.Finish();
+    report::KeepTopPerHost(tallies, options.top);
+
+    if (html) return WritePage(options, tallies, tell) ? status : 1;
+    const std::string out = options.form == report::OutputForm::kTsv ? report::TsvTable(tallies)
+                                                                     : report::TextTable(tallies);
+    if (const Status written = platform::linux_os::WriteAll(1, out);
+        !written && written.Code() != EPIPE) {
+      tell("cannot write the report to standard output (" + written.Message() + ")");
+      return 1;
+    }
+    if (tallies.empty() && options.form == report::OutputForm::kText) {
+      tell("no run in the period (" + std::to_string(reader.Records()) + " records read)");
+    }
+    return status;
+  } catch (const std::bad_alloc&) {
+    // The runs that --html keeps, or a great many names, took more memory than there is.
+    static constexpr char kLine[] = ": out of memory; no report\n";
+    (void)!::write(STDERR_FILENO, program.data(), program.size());
+    (void)!::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    return 1;
   }
-  return status;
 }
 
 }  // namespace tolvane::app

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "platform/console/standard_descriptors.h"
 
 namespace tolvane::app {
 
@@ -14,9 +15,11 @@ namespace tolvane::app {
 CommandOption ReportOption(bool& asked, std::string_view help);
 
 // Runs the report with the arguments after argv's first "--report" and answers the exit status:
-// 0, 1 when an input or the page could not be read or written, 2 for a mistake on the command
-// line. program names the program in messages.
-int RunReport(std::string_view program, int argc, char** argv);
+// 0, 1 when an input or the page could not be read or written (standard input or output among
+// them when it was closed at the start, closed), or memory ran out, 2 for a mistake on the
+// command line. program names the program in messages.
+int RunReport(std::string_view program, int argc, char** argv,
+              platform::console::ClosedStandardDescriptors closed);
 
 // The closing lines of both programs' --help: how the report makes runs of the records, then
 // the files and the exit statuses (HelpAfterOptions).

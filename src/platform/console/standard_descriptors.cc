@@ -11,9 +11,12 @@
 
 namespace tolvane::platform::console {
 
-void OpenClosedStandardDescriptors() {
+ClosedStandardDescriptors OpenClosedStandardDescriptors() {
+  ClosedStandardDescriptors closed;
+  bool* const was_closed[] = {&closed.input, &closed.output, &closed.error};
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    *was_closed[fd] = true;
     platform::linux_os::UniqueFd opened(open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY));
     if (!opened.IsValid()) opened.Reset(open("/", O_PATH | O_DIRECTORY));
     if (!opened.IsValid()) continue;  // nothing to put there: the number stays closed
@@ -25,6 +28,7 @@ void OpenClosedStandardDescriptors() {
     // descriptor there, which is open as wanted.
     (void)dup2(opened.get(), fd);
   }
+  return closed;
 }
 
 }  // namespace tolvane::platform::console
