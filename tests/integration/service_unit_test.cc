@@ -151,4 +151,22 @@ TEST_F(ServiceUnitTest, ItsCommandLineByHandKeepsItsFilesInTheStateDirectory) {
   }
 }
 
+// Installed under a prefix chosen at install time (cmake --install --prefix, as CPack does with
+// /usr), the unit names the program where that install put it.
+TEST_F(ServiceUnitTest, TheInstalledUnitNamesTheProgramOfItsPrefix) {
+  const fs::path root = dir_ / "root";
+  const std::string command = "DESTDIR='" + root.string() + "' '" + TOLVANE_CMAKE_COMMAND +
+                              "' --install '" + TOLVANE_BUILD_DIR +
+                              "' --prefix /opt/tv --component console > '" +
+                              (dir_ / "install.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << Read(dir_ / "install.txt");
+  EXPECT_TRUE(fs::exists(root / "opt/tv/bin/tolvane-console"));
+  fs::path unit;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().filename() == "tolvane.service") unit = entry.path();
+  }
+  ASSERT_FALSE(unit.empty()) << Read(dir_ / "install.txt");
+  EXPECT_EQ(Value(Read(unit), "ExecStart"), "/opt/tv/bin/tolvane-console --every-program");
+}
+
 }  // namespace
