@@ -2,7 +2,9 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace tolvane::app {
 
@@ -101,6 +103,14 @@ std::string HelpText(const CommandLine& line) {
   return text;
 }
 
+int AnswerWritten(std::string_view program) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "%s: cannot write to standard output (%s)\n", std::string(program).c_str(),
+               std::strerror(error));
+  return 1;
+}
+
 std::optional<int> ReadArguments(CommandLine line, int argc, char** argv, std::string_view version,
                                  const std::function<std::string()>& help_end) {
   bool help = false, asked_version = false;
@@ -109,11 +119,11 @@ std::optional<int> ReadArguments(CommandLine line, int argc, char** argv, std::s
   if (!ParseCommandLine(line, argc, argv)) return 2;
   if (help) {
     std::fputs((HelpText(line) + help_end()).c_str(), stdout);
-    return 0;
+    return AnswerWritten(line.program);
   }
   if (asked_version) {
     std::printf("%s %s\n", std::string(line.program).c_str(), std::string(version).c_str());
-    return 0;
+    return AnswerWritten(line.program);
   }
   return std::nullopt;
 }

@@ -49,10 +49,15 @@ bool ParseCommandLine(const CommandLine& line, int argc, char** argv);
 // The help: the usage, the options that it shows with their lines, and what comes after.
 std::string HelpText(const CommandLine& line);
 
+// The exit status after an answer written to standard output with stdio: 0 when all of it went
+// out, 1 when it could not be written (a full disk, a closed pipe), which is told on standard
+// error under program's name.
+int AnswerWritten(std::string_view program);
+
 // Reads argv as ParseCommandLine does, with --help (or -h) and --version added to line's
 // options: nullopt when the program is to run. Otherwise the program's exit status: 2 after a
-// mistake, 0 once --help (the help, then help_end's lines) or --version (the program's name and
-// version) has been answered on standard output.
+// mistake, that of AnswerWritten once --help (the help, then help_end's lines) or --version (the
+// program's name and version) has been answered on standard output.
 std::optional<int> ReadArguments(CommandLine line, int argc, char** argv, std::string_view version,
                                  const std::function<std::string()>& help_end);
 

@@ -550,6 +550,7 @@ struct ArgumentCase {
   int status;
   std::string output_has;  // on standard output or standard error
   std::string binary = TOLVANE_BINARY;
+  bool output_full = false;  // standard output a full disk (/dev/full), standard error read
 };
 
 class ArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
@@ -558,7 +559,8 @@ TEST_P(ArgumentTest, AnswersAndExitsWith) {
   const fs::path out = fs::temp_directory_path() / ("tolvane-args-" + std::to_string(getpid()));
   std::string command = GetParam().binary;
   for (const auto& arg : GetParam().args) command += " '" + arg + "'";
-  command += " >" + out.string() + " 2>&1";
+  command +=
+      GetParam().output_full ? " >/dev/full 2>" + out.string() : " >" + out.string() + " 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), GetParam().status);
@@ -600,6 +602,25 @@ INSTANTIATE_TEST_SUITE_P(
          2,
          "unknown option '-session'",
          TOLVANE_CONSOLE_BINARY},
+        // An answer that cannot be written is a failure, told on standard error.
+        {"HelpOnAFullDisk",
+         {"--help"},
+         1,
+         "tolvane: cannot write to standard output (No space left on device)",
+         TOLVANE_BINARY,
+         true},
+        {"ConsoleVersionOnAFullDisk",
+         {"--version"},
+         1,
+         "tolvane-console: cannot write to standard output (No space left on device)",
+         TOLVANE_CONSOLE_BINARY,
+         true},
+        {"ReportHelpOnAFullDisk",
+         {"--report", "--help"},
+         1,
+         "tolvane-console: cannot write to standard output (No space left on device)",
+         TOLVANE_CONSOLE_BINARY,
+         true},
     }),
     [](const auto& info) { return info.param.name; });
 

@@ -143,7 +143,7 @@ std::optional<int> ReadOptions(const std::string& program, int argc, char** argv
   }
   if (options.help) {
     std::fputs(report::ReportHelp(program).c_str(), stdout);
-    return 0;
+    return AnswerWritten(program);
   }
   if (options.inputs.empty()) {
     // The log this copy writes, found as the monitoring finds it, touching nothing.
