@@ -135,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         OddPlaceCase{"PageOverTheLinkedInput", "--html @link@ @in@",
                      "/in.csv; name another file for it"},
         OddPlaceCase{"PageOverStandardInput", "--html @in@ - < @in@",
-                     "would replace the input (standard input)"}),
+                     "would replace the input (standard input)"},
+        // A page made before stays when the input's name is mistyped.
+        OddPlaceCase{"PageOfNoInputThatCouldBeRead", "--html @in@ missing.csv",
+                     "no input could be read, so "}),
     [](const auto& info) { return info.param.name; });
 
 // Under a limit of its address space that leaves too little for the runs the page keeps, the

@@ -60,11 +60,12 @@ namespace {
 using Tell = std::function<void(const std::string&)>;
 
 // Reads every input into reader, telling each that cannot be read; answers 0, or 1 when one
-// could not be read whole.
+// could not be read whole. whole counts those that were.
 int ReadInputs(const std::vector<std::string>& inputs, bool input_closed,
-               report::RecordReader& reader, const Tell& tell) {
+               report::RecordReader& reader, const Tell& tell, int& whole) {
   std::vector<char> block(kBlockBytes);
   int status = 0;
+  whole = 0;
   for (const std::string& input : inputs) {
     const bool standard_input = input == "-";
     if (standard_input && input_closed) {
@@ -84,6 +85,8 @@ int ReadInputs(const std::vector<std::string>& inputs, bool input_closed,
     if (const int error = ReadInto(fd, reader, block); error != 0) {
       tell("cannot read all of " + input + " (" + std::strerror(error) + ")");
       status = 1;
+    } else {
+      ++whole;
     }
     reader.End();
   }
@@ -179,10 +182,16 @@ int RunReport(std::string_view program_name, int argc, char** argv,
   try {
     report::Pairing pairing(options.period, html);
     report::RecordReader reader(pairing, tell);
-    const int status = ReadInputs(options.inputs, closed.input, reader, tell);
+    int whole = 0;
+    const int status = ReadInputs(options.inputs, closed.input, reader, tell, whole);
     std::vector<report::ProgramTally> tallies = pairing.Finish();
     report::KeepTopPerHost(tallies, options.top);
 
+    if (html && whole == 0) {
+      // An input's name mistyped must not replace a page made before with an empty one.
+      tell("no input could be read, so " + options.html_path + " is left as it was");
+      return 1;
+    }
     if (html) return WritePage(options, tallies, tell) ? status : 1;
     const std::string out = options.form == report::OutputForm::kTsv ? report::TsvTable(tallies)
                                                                      : report::TextTable(tallies);
