@@ -141,6 +141,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "no input could be read, so "}),
     [](const auto& info) { return info.param.name; });
 
+// A page that cannot be written whole (here a file size limit, as a full disk would) is told,
+// with status 1, and the page made before stays as it was, with nothing left beside it.
+TEST_F(ReportProgramTest, APageThatCannotBeWrittenWholeLeavesTheOneBefore) {
+  {
+    std::ofstream log(work_ / "in.csv", std::ios::binary);
+    for (int k = 0; k < 1000; ++k) {
+      log << "Start, [2026/12/20 10:00:00] ,program" << k << "\r\n";
+    }
+  }
+  Write(work_ / "page" / "page.html", "the page before\n");
+  const std::string command = "ulimit -f 8; exec '" + std::string(TOLVANE_CONSOLE_BINARY) +
+                              "' --report --html '" + (work_ / "page" / "page.html").string() +
+                              "' '" + (work_ / "in.csv").string() + "'";
+  EXPECT_EQ(Run({"/bin/sh", "-c", command}), 1) << err_;
+  EXPECT_NE(err_.find("page.html (File too large)"), std::string::npos) << err_;
+  EXPECT_EQ(Read(work_ / "page" / "page.html"), "the page before\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "page"), fs::directory_iterator()), 1);
+}
+
 // Under a limit of its address space that leaves too little for the runs the page keeps, the
 // report says so and ends with status 1, never aborted. The limits go up from what the program
 // takes to start until one leaves it room.

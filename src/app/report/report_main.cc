@@ -2,12 +2,14 @@
 #include "app/report/report_main.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -16,6 +18,7 @@
 
 #include "app/console/console_main.h"
 #include "platform/linux/file_places.h"
+#include "platform/linux/profile_file.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/linux/write_all.h"
 #include "platform/program_files.h"
@@ -110,7 +113,21 @@ bool PageReplacesAnInput(const report::ReportOptions& options, const Tell& tell)
   return false;
 }
 
-// Writes the page to options.html_path; false (told) when it cannot be written whole.
+// Writes out to path as it stands: a FIFO, a device (/dev/stdout), or a file whose folder takes
+// no temporary file.
+Status WriteInPlace(const std::string& path, std::string_view out) {
+  platform::linux_os::UniqueFd file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  Status written =
+      file.IsValid() ? platform::linux_os::WriteAll(file.get(), out) : Status::FromErrno(errno);
+  if (Status closed = file.Close(); written && !closed) written = closed;
+  return written;
+}
+
+// Writes the page to options.html_path; false (told) when it cannot be written whole. A regular
+// file there (or none yet) is replaced whole by a new one renamed over it, so that a full disk
+// or a file size limit leaves the page made before as it was; a link there is followed to its
+// file, which is the one replaced.
 bool WritePage(const report::ReportOptions& options,
                const std::vector<report::ProgramTally>& tallies, const Tell& tell) {
   report::PageOptions page;
@@ -120,11 +137,22 @@ bool WritePage(const report::ReportOptions& options,
         (page.source.empty() ? "" : ", ") + (input == "-" ? std::string("standard input") : input);
   }
   const std::string out = report::HtmlPage(tallies, page);
-  platform::linux_os::UniqueFd page_file(
-      ::open(options.html_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  Status written = page_file.IsValid() ? platform::linux_os::WriteAll(page_file.get(), out)
-                                       : Status::FromErrno(errno);
-  if (Status closed = page_file.Close(); written && !closed) written = closed;
+  std::string path = options.html_path;
+  struct stat link;
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* const resolved = ::realpath(path.c_str(), nullptr)) {
+      path = resolved;
+      std::free(resolved);
+    }
+  }
+  namespace files = platform::profile_file;
+  files::ReadOutcome what;
+  const std::optional<files::Target> target = files::ResolveTarget(path, what);
+  Status written = target ? files::Replace(*target, out) : WriteInPlace(path, out);
+  if (!written && target && target->exists &&
+      (written.Code() == EACCES || written.Code() == EPERM)) {
+    written = WriteInPlace(path, out);  // a file that may be written in a folder that may not
+  }
   if (!written) tell("cannot write " + options.html_path + " (" + written.Message() + ")");
   return static_cast<bool>(written);
 }
@@ -172,6 +200,9 @@ int RunReport(std::string_view program_name, int argc, char** argv,
   const Tell tell = [&](const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
   };
+  // A file size limit (ulimit -f) fails the write with EFBIG, told, rather than ending the
+  // report half-way through its output.
+  ::signal(SIGXFSZ, SIG_IGN);
   const bool html = options.form == report::OutputForm::kHtml;
   // Told before anything is read: the report would go nowhere, or take the place of its input.
   if (!html && closed.output) {
