@@ -43,6 +43,14 @@ class Monitor {
     recorder_.SetRecording(true);
   }
 
+  // Undoes WatchBetween before the first tick, when the events cannot be taken after all: the
+  // ticks alone report from then on, and the events may go.
+  void StopWatchingBetween() {
+    between_.reset();
+    recorder_.SetEnded(nullptr);
+    recorder_.SetRecording(false);
+  }
+
   // One tick of the 500 ms timer; also an extra look between two ticks.
   void Tick() {
     if (between_) {

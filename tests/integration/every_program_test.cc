@@ -271,6 +271,41 @@ TEST_F(EveryProgramTest, UnderATightDescriptorLimitAnEndingSignalEndsItAndSavesT
       << told;
 }
 
+// Under a limit of open files that leaves the source of the events its descriptors but none for
+// the thread that waits on it, --every-program gives way to the half-second looks and lets go of
+// those descriptors, which the looks need: programs are still reported. The limits go up until
+// one gives the source but not its thread.
+TEST_F(EveryProgramTest, ASourceWithoutItsThreadLeavesItsDescriptorsToTheLooks) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
+  for (int limit = 6; limit <= 16; ++limit) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    fs::remove(dir_ / "Tolvane.ini");
+    tolvane_ = Spawn(
+        {"/bin/sh", "-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" --every-program",
+         (dir_ / "tolvane-console").string()},
+        dir_ / "out.txt", dir_ / "err.txt");
+    ASSERT_GT(tolvane_, 0);
+    ASSERT_TRUE(Eventually([&] {
+      return Read(dir_ / "err.txt").find("only the half-second looks") != std::string::npos ||
+             Read(dir_ / "err.txt").find("every program: from") != std::string::npos ||
+             Read(dir_ / "err.txt").find("every program: an extra look") != std::string::npos;
+    })) << Read(dir_ / "err.txt");
+    ASSERT_TRUE(Eventually([&] { return tolvane::child_process::TakesEndingSignals(tolvane_); }));
+    const bool without_thread =
+        Read(dir_ / "err.txt").find("(no thread for it: ") != std::string::npos;
+    if (without_thread) {
+      EXPECT_TRUE(Looked()) << Read(dir_ / "err.txt");
+    }
+    kill(tolvane_, SIGTERM);
+    EXPECT_EQ(Wait(tolvane_), 0);
+    tolvane_ = -1;
+    if (without_thread) return;
+  }
+  GTEST_SKIP() << "no limit left the source without its thread";
+}
+
 // Samples of the copy's main thread (its ticks) and its memory while a flood of execs goes on.
 struct Sample {
   Clock::time_point at;

@@ -72,6 +72,10 @@ class Between {
     } catch (const std::system_error& failure) {
       diagnostics.Warn(std::string("every program: not available (no thread for it: ") +
                        failure.what() + "); only the half-second looks");
+      // The source's descriptors go back to the looks, which a tight limit of open files
+      // would otherwise leave without any.
+      monitor.StopWatchingBetween();
+      driver_.reset();
     }
   }
   // Stops the thread. The events it left stay for the monitor's end to drain.

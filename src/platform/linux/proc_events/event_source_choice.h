@@ -26,6 +26,13 @@ class EventSourceChoice {
   Way Start(Diagnostics& diagnostics);
   // The line that Start told.
   const std::string& Told() const { return told_; }
+  // Lets go of the source that Start made and of its descriptors, which the half-second looks
+  // need when it cannot be used after all; the way is kNone from then on.
+  void Stop() {
+    connector_.reset();
+    waker_.reset();
+    new_pids_.reset();
+  }
 
   // The descriptor to wait on: the connector's queue (kConnector), the look at new pids with
   // the waker inside it (kInotify); -1 for kNone.

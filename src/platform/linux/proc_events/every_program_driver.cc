@@ -16,6 +16,7 @@ Way EveryProgramDriver::Start(Diagnostics& diagnostics) {
   } catch (const std::system_error& failure) {  // the connector's thread did not start
     diagnostics.Warn(std::string("every program: not available (no thread for it: ") +
                      failure.what() + "); only the half-second looks");
+    source_.Stop();  // its descriptors, left to the looks
     way_ = Way::kNone;
   }
   if (way_ != Way::kNone) work_.watch(source_.Events());
