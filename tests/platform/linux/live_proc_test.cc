@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fakes/temp_folder.h"
@@ -236,6 +237,87 @@ TEST(LiveProcTest, MainThreadThatEndsFirstLeavesTheProgramListedUntilItsEnd) {
   EXPECT_EQ(NameOf(fs, child, &end), "");
   EXPECT_EQ(end, NextEntry::kEnd);
   ASSERT_EQ(waitpid(child, nullptr, 0), child);
+}
+
+// The pid and name of every process one snapshot lists.
+std::vector<std::pair<uint32_t, std::string>> ListAll(ProcFs& fs) {
+  std::vector<std::pair<uint32_t, std::string>> listed;
+  if (!fs.Processes().Open().IsOk()) return listed;
+  ProcessEntry entry;
+  while (fs.Processes().Next(&entry) == NextEntry::kEntry) {
+    listed.emplace_back(entry.pid, std::string(entry.exe_name));
+  }
+  fs.Processes().Close();
+  return listed;
+}
+
+// Programs made, run and ended while the looks go on, threads of this process among them: the
+// looks that walk the known and the new pids end with the same picture of them as a look that
+// lists /proc whole.
+TEST(LiveProcTest, LooksBetweenWholeListingsSeeWhatAWholeListingSees) {
+  fakes::TempFolder dir;
+  const std::string name = UniqueName() + "-churn";
+  const std::string path = dir.File(name);
+  std::filesystem::copy_file(TOLVANE_LOOK_PROGRAM, path);
+  ProcFs walked;
+  ListAll(walked);
+  std::vector<pid_t> running;
+  int walks = 0;
+  for (int round = 0; round < 30; ++round) {
+    for (int i = 0; i < 8; ++i) {
+      // Half end at once, half stay until the test ends them.
+      const pid_t child = Start(path, {"sleep", i % 2 == 0 ? "0" : "60"});
+      ASSERT_GT(child, 0);
+      if (i % 2 == 0) {
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+      } else {
+        running.push_back(child);
+      }
+    }
+    std::thread worker([] {});
+    worker.join();
+    if (round % 5 == 4) {
+      ASSERT_EQ(kill(running.front(), SIGKILL), 0);
+      ASSERT_EQ(waitpid(running.front(), nullptr, 0), running.front());
+      running.erase(running.begin());
+    }
+    ListAll(walked);
+    walks += walked.ListedWhole() ? 0 : 1;
+  }
+  // Each has run its exec once this holds.
+  auto names_of_own = [&](ProcFs& fs) {
+    std::vector<std::pair<uint32_t, std::string>> own;
+    for (const auto& [pid, listed] : ListAll(fs)) {
+      if (std::find(running.begin(), running.end(), static_cast<pid_t>(pid)) != running.end() ||
+          listed == name) {
+        own.emplace_back(pid, listed);
+      }
+    }
+    std::sort(own.begin(), own.end());
+    return own;
+  };
+  // A whole listing tells when each has run its exec; then a walk, back to back with it, must
+  // see the same.
+  std::vector<std::pair<uint32_t, std::string>> whole_seen;
+  ASSERT_TRUE(Eventually([&] {
+    ProcFs whole;
+    whole_seen = names_of_own(whole);
+    return whole_seen.size() == running.size() &&
+           std::all_of(whole_seen.begin(), whole_seen.end(),
+                       [&](const auto& p) { return p.second == name; });
+  })) << whole_seen.size()
+      << " of " << running.size();
+  std::vector<std::pair<uint32_t, std::string>> seen;
+  for (int tries = 0; tries < 10 && (seen.empty() || walked.ListedWhole()); ++tries) {
+    seen = names_of_own(walked);
+  }
+  ASSERT_FALSE(walked.ListedWhole());
+  EXPECT_EQ(seen, whole_seen);
+  EXPECT_GT(walks, 0) << "no look walked the known and new pids";
+  for (pid_t child : running) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
 }
 
 }  // namespace
