@@ -35,6 +35,7 @@ void EventLog::Flush() {
 }
 
 Status EventLog::Write(const std::string& path, std::string_view record) {
+  const size_t waiting = backlog_.size();
   Status written;
   if (backlog_.empty()) {
     written = files_.Append(path, record);
@@ -44,11 +45,14 @@ Status EventLog::Write(const std::string& path, std::string_view record) {
     for (const std::string& waiting : backlog_) pending_.append(waiting);
     pending_.append(record);
     written = files_.Append(path, pending_);
+    // Where all of them do not fit (a disk that freed a little room), as many whole records as
+    // fit go in, oldest first; the others wait.
+    if (!written && backlog_.size() > 1) written = WriteOneByOne(path, record);
   }
   if (!written) return written;
   if (failing_) {
-    diagnostics_.Warn("the log file " + path + " is written again; " +
-                      std::to_string(backlog_.size()) + " waiting records were added" +
+    diagnostics_.Warn("the log file " + path + " is written again; " + std::to_string(waiting) +
+                      " waiting records were added" +
                       (dropped_ ? ", " + std::to_string(dropped_) + " older ones were lost" : ""));
   }
   backlog_.clear();
@@ -56,6 +60,15 @@ Status EventLog::Write(const std::string& path, std::string_view record) {
   dropped_ = 0;
   failing_ = false;
   return written;
+}
+
+Status EventLog::WriteOneByOne(const std::string& path, std::string_view record) {
+  while (!backlog_.empty()) {
+    if (Status written = files_.Append(path, backlog_.front()); !written) return written;
+    backlog_bytes_ -= backlog_.front().size();
+    backlog_.pop_front();
+  }
+  return record.empty() ? Status::Ok() : files_.Append(path, record);
 }
 
 void EventLog::Keep(std::string_view record) {

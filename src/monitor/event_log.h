@@ -38,6 +38,9 @@ class EventLog {
  private:
   // Writes the waiting records and then record in one append; written when it all went in.
   Status Write(const std::string& path, std::string_view record);
+  // Writes the waiting records one append each, oldest first, then record (when not empty),
+  // until one fails; those written leave the backlog.
+  Status WriteOneByOne(const std::string& path, std::string_view record);
   void Keep(std::string_view record);
 
   platform::FileAppender& files_;

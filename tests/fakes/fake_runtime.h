@@ -1,7 +1,9 @@
 // Fakes of the run-time services: a settable clock, a counting beeper, files in memory.
 #pragma once
 
+#include <cerrno>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -57,12 +59,17 @@ class FakeFiles : public platform::FileAppender {
   explicit FakeFiles(CallLog* log = nullptr) : log_(log) {}
   std::map<std::string, std::string> files;
   std::set<std::string> unwritable;
+  // The bytes that still fit on the disk (none: no limit); an append that does not fit writes
+  // nothing, as the real appender cuts the file back.
+  std::optional<size_t> room;
   int appends = 0;
 
   Status Append(const std::string& path, std::string_view bytes) override {
     ++appends;
     if (log_) log_->calls.push_back("append " + std::string(bytes));
     if (unwritable.count(path)) return Status::Error("it is not a regular file");
+    if (room && bytes.size() > *room) return Status::FromErrno(ENOSPC);
+    if (room) *room -= bytes.size();
     files[path].append(bytes);
     return Status::Ok();
   }

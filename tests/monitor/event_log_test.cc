@@ -34,6 +34,26 @@ TEST_F(LogTest, FailedRecordsAreWrittenInOrderAheadOfTheNextOne) {
   EXPECT_EQ(log.Waiting(), 0u);
 }
 
+// A disk that frees room for some of the waiting records but not for all: those that fit go in,
+// oldest first and whole, and the rest wait for the next try, also at the end of the run.
+TEST_F(LogTest, WaitingRecordsThatFitAreWrittenWhenNotAllDo) {
+  files.room = 0;
+  log.Append("1\r\n");
+  log.Append("2\r\n");
+  log.Append("3\r\n");
+  files.room = 6;
+  log.Append("4\r\n");
+  EXPECT_EQ(files.files[kLog], "1\r\n2\r\n");
+  EXPECT_EQ(log.Waiting(), 2u);
+  files.room = 3;
+  log.Flush();
+  EXPECT_EQ(files.files[kLog], "1\r\n2\r\n3\r\n");
+  ASSERT_FALSE(diagnostics.warnings.empty());
+  EXPECT_EQ(diagnostics.warnings.back(),
+            std::string("1 records could not be written to the log file ") + kLog +
+                " (No space left on device) and are lost");
+}
+
 TEST_F(LogTest, UserIsToldOncePerFailureEpisodeAndOnRecovery) {
   files.unwritable.insert(kLog);
   log.Append("a\r\n");
