@@ -36,10 +36,16 @@ class Name_List {
   }
   // Sorts the names in ascending ordinal order (byte by byte, a proper prefix first).
   void Sort();
+  // The same, for a list whose first head and last tail names are the first head and the last
+  // tail names appended to sorted (a list in ascending order, other than this one; head + tail
+  // at most the count of either): their order is taken from sorted, and only the names between
+  // are compared.
+  void SortAlong(const Name_List& sorted, int32_t head, int32_t tail);
 
   void Swap(Name_List& other) noexcept {
     slots_.swap(other.slots_);
     order_.swap(other.order_);
+    merged_.swap(other.merged_);
     std::swap(count_, other.count_);
   }
 
@@ -47,6 +53,8 @@ class Name_List {
   std::vector<std::string> slots_;
   // The list's order: indexes of slots_, one for each of the first count_.
   std::vector<int32_t> order_;
+  // Where SortAlong merges, kept for the next sort.
+  std::vector<int32_t> merged_;
   int32_t count_ = 0;
 };
 

@@ -16,9 +16,10 @@ std::string Printable(std::string_view name) {
 }
 }  // namespace
 
-void Sort_Process(Name_List& proc_now, int32_t n) {
+void Sort_Process(Name_List& proc_now, int32_t n, const Name_List& sorted, int32_t head,
+                  int32_t tail) {
   if (n < 0) return;
-  proc_now.Sort();
+  proc_now.SortAlong(sorted, head, tail);
 }
 
 bool ProcessScan::Scan_Process(Name_List& proc_now, int32_t& proc_now_max) {
@@ -70,9 +71,18 @@ ScanResult ProcessScan::Scan_Process(const Name_List& baseline, Name_List& proc_
     scratch_.AppendFirst(baseline, same);  // the OS listed fewer: the baseline's first ones
   }
 
+  // Between two looks most processes stay where they were: the look's names before its first
+  // difference and after its last one are the baseline's, and keep the baseline's order.
+  const int32_t head = same;
+  const int32_t room = std::min(scratch_.Count(), baseline.Count()) - head;
+  int32_t tail = 0;
+  while (tail < room &&
+         scratch_.Appended(scratch_.Max() - tail) == baseline.Appended(baseline.Max() - tail)) {
+    ++tail;
+  }
   proc_now.Swap(scratch_);
   proc_now_max = proc_now.Max();
-  Sort_Process(proc_now, proc_now_max);
+  Sort_Process(proc_now, proc_now_max, baseline, head, tail);
   return ScanResult::kChanged;
 }
 

@@ -20,8 +20,11 @@ struct ScanPlatform {
   platform::Diagnostics& diagnostics;
 };
 
-// Puts proc_now[0] to proc_now[n] in ascending ordinal order; nothing when n is below 0.
-void Sort_Process(Name_List& proc_now, int32_t n);
+// Puts proc_now[0] to proc_now[n] in ascending ordinal order; nothing when n is below 0. When
+// the first head and the last tail names appended to proc_now are those appended to sorted (a
+// list in ascending order), their order is taken from sorted and only the others are compared.
+void Sort_Process(Name_List& proc_now, int32_t n, const Name_List& sorted = Name_List(),
+                  int32_t head = 0, int32_t tail = 0);
 
 // What one scan compared with a baseline brought.
 enum class ScanResult {
