@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_process_events.h"
 #include "fakes/monitor_rig.h"
 
 namespace {
@@ -55,6 +56,21 @@ void BM_QuietCrowdTick(benchmark::State& state) {
                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_QuietCrowdTick)->Arg(8000);
+
+// The quiet tick over the crowd with every program watched, no process event coming.
+void BM_QuietEveryCrowdTick(benchmark::State& state) {
+  tolvane::fakes::MonitorRig rig;
+  tolvane::fakes::FakeProcessEvents events;
+  rig.monitor.WatchBetween(events);
+  rig.processes.PushNames(CrowdNames(static_cast<int>(state.range(0))));
+  for (int i = 0; i < 500; ++i) rig.monitor.Tick();
+  const long before = tolvane::bench::Allocations();
+  for (auto _ : state) rig.monitor.Tick();
+  state.counters["allocs/tick"] =
+      benchmark::Counter(static_cast<double>(tolvane::bench::Allocations() - before) /
+                         static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_QuietEveryCrowdTick)->Arg(8000);
 
 // One program starts and one ends at every tick.
 void BM_BusyTick(benchmark::State& state) {
