@@ -31,9 +31,18 @@ void ChangeDetector::Reset() {
 bool ChangeDetector::Timer1_Timer() {
   // A scan that brought no whole list reports nothing and keeps the baseline, so a passing
   // failure of the OS never shows as every program ending and starting again.
-  if (!scan_.Scan_Process(proc_now_, proc_now_max_)) {
-    proc_now_.Clear();
-    return false;
+  // While there is no baseline proc_old_ is empty, and no whole list is the same as that.
+  switch (scan_.Scan_Process(proc_old_, proc_now_, proc_now_max_)) {
+    case ScanResult::kFailed:
+      proc_now_.Clear();
+      return false;
+    case ScanResult::kUnchanged:
+      // The OS listed the baseline's names in the baseline's own order: the sorted scan would
+      // be the baseline, both passes would report nothing, and the baseline stays as it is.
+      proc_now_max_ = proc_old_max_;
+      return true;
+    case ScanResult::kChanged:
+      break;
   }
   if (has_baseline_) {
     if (platform::IsOn(options_, platform::Option::kStop)) StopPass();

@@ -30,8 +30,15 @@ class ChangeDetector {
   template <typename Fill>
   void RefillBaseline(Fill fill) {
     if (!has_baseline_) return;
-    fill(proc_old_);
-    proc_old_max_ = proc_old_.Max();
+    // Filled into the list that is free between two ticks. The same names leave the baseline
+    // as it is, in the order the last scan delivered them, which an unchanged next scan
+    // repeats.
+    fill(proc_now_);
+    if (!SameNames(proc_now_, proc_old_)) {
+      proc_old_.Swap(proc_now_);
+      proc_old_max_ = proc_old_.Max();
+    }
+    proc_now_.Clear();
   }
 
   const Name_List& Proc_Old() const { return proc_old_; }

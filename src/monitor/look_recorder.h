@@ -43,7 +43,7 @@ class LookRecorder final : public platform::ProcessSnapshot {
   // The entries of the last snapshot read, in the order the OS delivered them.
   int32_t Count() const { return names_.Count(); }
   uint32_t Pid(int32_t i) const { return pids_[static_cast<size_t>(i)]; }
-  const std::string& Name(int32_t i) const { return names_[i]; }
+  const std::string& Name(int32_t i) const { return names_.Appended(i); }
 
  private:
   platform::ProcessSnapshot& inner_;

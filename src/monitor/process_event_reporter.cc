@@ -218,17 +218,21 @@ void ProcessEventReporter::Finish() {
 }
 
 void ProcessEventReporter::FillBaseline(Name_List& baseline) const {
-  baseline.Clear();
+  // Each name once with its number of processes, sorted, then written that many times: the
+  // list comes out in ascending order without comparing the processes of one name.
+  fill_names_.clear();
   for (const NameNode& node : names_) {
-    if (Summed(node.first)) continue;
-    for (int32_t i = 0; i < node.second; ++i) baseline.Append(node.first);
+    if (!Summed(node.first)) fill_names_.emplace_back(node.first, node.second);
   }
   // A summed name as the last look saw it, which is what the reports have told.
   for (const auto& [name, flood] : floods_) {
-    if (!flood.summed) continue;
-    for (int32_t i = 0; i < flood.baseline; ++i) baseline.Append(name);
+    if (flood.summed) fill_names_.emplace_back(name, flood.baseline);
   }
-  baseline.Sort();
+  std::sort(fill_names_.begin(), fill_names_.end());
+  baseline.Clear();
+  for (const auto& [name, count] : fill_names_) {
+    for (int32_t i = 0; i < count; ++i) baseline.Append(name);
+  }
 }
 
 const std::vector<uint32_t>& ProcessEventReporter::Ended() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "monitor/event_report.h"
@@ -128,6 +129,8 @@ class ProcessEventReporter {
   const platform::CheckBoxes& options_;
   NameMap names_;
   FloodMap floods_;
+  // FillBaseline's names and counts, kept for the next fill.
+  mutable std::vector<std::pair<std::string_view, int32_t>> fill_names_;
   std::unordered_map<uint32_t, PidEntry> pids_;
   std::vector<uint32_t> ended_;
   uint32_t look_ = 0;

@@ -20,8 +20,18 @@ struct ScanPlatform {
   platform::Diagnostics& diagnostics;
 };
 
-// Puts proc_now[0] to proc_now[n] in ascending ordinal order; nothing when n is below 0.
-void Sort_Process(Name_List& proc_now, int32_t n);
+// Puts proc_now[0] to proc_now[n] in ascending ordinal order; nothing when n is below 0. When
+// the first head and the last tail names appended to proc_now are those appended to sorted (a
+// list in ascending order), their order is taken from sorted and only the others are compared.
+void Sort_Process(Name_List& proc_now, int32_t n, const Name_List& sorted = Name_List(),
+                  int32_t head = 0, int32_t tail = 0);
+
+// What one scan compared with a baseline brought.
+enum class ScanResult {
+  kFailed,     // no whole list: the snapshot was refused, held no process or broke off
+  kChanged,    // a new list, other than the baseline's
+  kUnchanged,  // the baseline's names in the order in which they were appended to it
+};
 
 class ProcessScan {
  public:
@@ -32,6 +42,13 @@ class ProcessScan {
   // false (snapshot refused, no process at all, listing broken off) proc_now and proc_now_max
   // hold what they held before and the caller must not use them as a new list.
   bool Scan_Process(Name_List& proc_now, int32_t& proc_now_max);
+
+  // The same, compared with baseline (a sorted list other than proc_now) on the way. When the
+  // OS delivered exactly the names appended to baseline, in the order they were appended,
+  // returns kUnchanged and leaves proc_now and proc_now_max as they were: the sorted list would
+  // be baseline's own. Otherwise as above, kChanged for true and kFailed for false. Each entry
+  // is probed by Check_Hung either way, in the OS's order.
+  ScanResult Scan_Process(const Name_List& baseline, Name_List& proc_now, int32_t& proc_now_max);
 
   // Probes the threads of process pid (running name) for hung ones and tells the user once per
   // hang episode of each thread.

@@ -40,9 +40,12 @@ inline ScriptedSnapshot Listing(std::vector<std::pair<uint32_t, std::string>> pr
   return s;
 }
 
-// Hands out the scripted snapshots in order; once they are used up, the last one repeats.
+// Hands out the scripted snapshots in order; once they are used up, the last one repeats, or
+// with cycling set they all come again from the first.
 class FakeProcessSnapshot : public platform::ProcessSnapshot {
  public:
+  bool cycling = false;
+
   void Push(ScriptedSnapshot snapshot) { script_.push_back(std::move(snapshot)); }
   // A snapshot of names with pids 1, 2, 3, ... in the given order.
   void PushNames(const std::vector<std::string>& names) {
@@ -53,7 +56,10 @@ class FakeProcessSnapshot : public platform::ProcessSnapshot {
   }
 
   Status Open() override {
-    if (script_.size() > 1 && used_) script_.pop_front();
+    if (script_.size() > 1 && used_) {
+      if (cycling) script_.push_back(std::move(script_.front()));
+      script_.pop_front();
+    }
     used_ = true;
     ++opens;
     if (script_.empty() || script_.front().refused) return Status::Error("refused");

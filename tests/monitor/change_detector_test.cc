@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fakes/monitor_rig.h"
@@ -17,11 +19,37 @@ namespace {
 using platform::Option;
 using Names = std::vector<std::string>;
 
-// One tick of a case: the snapshot (nullopt: the OS refuses it) and the Start and Stop states.
+// One tick of a case: the snapshot (nullopt: the OS refuses it), the Start and Stop states, the
+// entry at which the listing breaks off (-1: none) and the names that refill the baseline
+// before the look, as the every-program mode does (nullopt: no refill).
 struct Step {
+  Step(std::optional<Names> names_in, platform::Check_State start_in = 1,
+       platform::Check_State stop_in = 1)
+      : names(std::move(names_in)), start(start_in), stop(stop_in) {}
+
   std::optional<Names> names;
-  platform::Check_State start = 1;
-  platform::Check_State stop = 1;
+  platform::Check_State start;
+  platform::Check_State stop;
+  int fail_at = -1;
+  std::optional<Names> refill;
+};
+
+Step BrokenOffAt(Names names, int at) {
+  Step step(std::move(names));
+  step.fail_at = at;
+  return step;
+}
+Step RefilledThen(Names refill, Names names) {
+  Step step(std::move(names));
+  step.refill = std::move(refill);
+  return step;
+}
+
+// The detector by itself over the rig's fakes, so that a step can refill its baseline.
+struct DetectorRig : fakes::MonitorRig {
+  ProcessScan scan{{processes, threads, threads, diagnostics}};
+  EventReport report{{clock, beeper, files, folder, diagnostics}, options, list};
+  ChangeDetector detector{scan, report, options};
 };
 
 struct TickCase {
@@ -33,16 +61,30 @@ struct TickCase {
 class TickTest : public ::testing::TestWithParam<TickCase> {};
 
 TEST_P(TickTest, ReportsExactlyTheseChanges) {
-  fakes::MonitorRig rig;
+  DetectorRig rig;
+  rig.detector.Reset();
   for (const Step& step : GetParam().steps) {
     rig.options.Set(Option::kStart, step.start);
     rig.options.Set(Option::kStop, step.stop);
-    if (step.names) {
-      rig.processes.PushNames(*step.names);
-    } else {
+    if (!step.names) {
       rig.processes.Push(fakes::Refused());
+    } else if (step.fail_at >= 0) {
+      std::vector<std::pair<uint32_t, std::string>> listed;
+      for (const std::string& name : *step.names) {
+        listed.emplace_back(static_cast<uint32_t>(listed.size() + 1), name);
+      }
+      rig.processes.Push(fakes::FailingAt(std::move(listed), step.fail_at));
+    } else {
+      rig.processes.PushNames(*step.names);
     }
-    rig.monitor.Tick();
+    if (step.refill) {
+      rig.detector.RefillBaseline([&](Name_List& baseline) {
+        baseline.Clear();
+        for (const std::string& name : *step.refill) baseline.Append(name);
+        baseline.Sort();
+      });
+    }
+    rig.detector.Timer1_Timer();
   }
   EXPECT_EQ(rig.Events(), GetParam().events);
 }
@@ -87,6 +129,42 @@ INSTANTIATE_TEST_SUITE_P(
         {"BothOffStillMovesBaseline",
          {{Names{"a", "b"}}, {Names{"c", "d"}, 0, 0}, {Names{"c", "e"}}},
          {"Stop d", "Start e"}},
+        // A look that lists the baseline's names in the baseline's order is the baseline; any
+        // other look, however close, is compared in full.
+        {"ChangeAfterAnUnchangedLook",
+         {{Names{"b", "a"}}, {Names{"b", "a"}}, {Names{"b", "c"}}},
+         {"Stop a", "Start c"}},
+        {"SameNamesInAnotherOrderThenALastOneGone",
+         {{Names{"c", "a", "b"}}, {Names{"b", "c", "a"}}, {Names{"b", "c"}}},
+         {"Stop a"}},
+        {"NameReplacedByOneOfEqualLengthInPlace",
+         {{Names{"cc", "aa", "bb"}}, {Names{"cc", "ab", "bb"}}},
+         {"Stop aa", "Start ab"}},
+        {"OneOfTwoEqualNamesReplaced", {{Names{"x", "x"}}, {Names{"x", "y"}}}, {"Start y"}},
+        {"TheBaselineFollowedByOneMore", {{Names{"b", "a"}}, {Names{"b", "a", "c"}}}, {"Start c"}},
+        {"TheBaselineLackingItsLastOnes",
+         {{Names{"c", "a", "b"}}, {Names{"c"}}},
+         {"Stop a", "Stop b"}},
+        {"RefusedLookBetweenTwoEqualOnes",
+         {{Names{"b", "a"}}, {std::nullopt}, {Names{"b", "a"}}, {Names{"b"}}},
+         {"Stop a"}},
+        {"BrokenOffLookBetweenTwoEqualOnes",
+         {{Names{"c", "a", "b"}},
+          BrokenOffAt({"c", "a", "b"}, 2),
+          BrokenOffAt({"c", "x", "b"}, 2),
+          {Names{"c", "a", "b"}},
+          {Names{"c", "a"}}},
+         {"Stop b"}},
+        {"RefilledBaselineThenTheLastLookAgain",
+         {{Names{"b", "a"}}, RefilledThen({"a", "b", "v"}, {"b", "a"})},
+         {"Stop v"}},
+        {"RefillWithAnotherNameInPlaceOfOneThenTheLastLookAgain",
+         {{Names{"b", "a"}}, RefilledThen({"b", "v"}, {"b", "a"})},
+         {"Stop v", "Start a"}},
+        {"RefillWithTheSameNamesThenTheLastLookAgain",
+         {{Names{"b", "a"}}, RefilledThen({"a", "b"}, {"b", "a"}), {Names{"b"}}},
+         {"Stop a"}},
+        {"RefillBeforeTheFirstLookIsNoBaseline", {RefilledThen({"z"}, {"a"}), {Names{"a"}}}, {}},
     }),
     [](const auto& info) { return info.param.name; });
 
@@ -162,6 +240,17 @@ TEST(TickTest, AgreesWithThePlainDefinitionOnRandomScans) {
     rig.Tick(old_names);
     rig.Tick(new_names);
     ASSERT_EQ(rig.Events(), Expected(old_names, new_names)) << "round " << round;
+    // A third look close to the second: the same list, the same names in another order, or one
+    // name replaced.
+    Names close = new_names;
+    if (round % 3 == 1) std::shuffle(close.begin(), close.end(), random);
+    if (round % 3 == 2) close[random() % close.size()] = alphabet[random() % alphabet.size()];
+    const size_t told = rig.Events().size();
+    rig.Tick(close);
+    const Names events = rig.Events();
+    ASSERT_EQ(Names(events.begin() + static_cast<std::ptrdiff_t>(told), events.end()),
+              Expected(new_names, close))
+        << "round " << round;
   }
 }
 

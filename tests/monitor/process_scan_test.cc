@@ -108,6 +108,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureTest,
                          }),
                          [](const auto& info) { return info.param.name; });
 
+// A look compared with the baseline of an earlier one: listed is what the OS lists now, in its
+// order, with pids 1, 2, ... and one thread each (tid 100 + pid).
+struct AgainstCase {
+  std::string name;
+  std::vector<std::string> before;
+  std::vector<std::string> listed;
+  ScanResult result;
+  std::vector<std::string> sorted;  // proc_now after the look
+};
+
+class AgainstBaselineTest : public ScanTest, public ::testing::WithParamInterface<AgainstCase> {};
+
+TEST_P(AgainstBaselineTest, GivesThisResultAndProbesEveryEntryInOrder) {
+  processes.cycling = true;
+  processes.PushNames(GetParam().before);
+  processes.PushNames(GetParam().listed);
+  for (uint32_t pid = 1; pid <= GetParam().listed.size(); ++pid) {
+    threads.threads.push_back({100 + pid, pid});
+  }
+  Name_List baseline;
+  int32_t baseline_max = 0;
+  ASSERT_TRUE(scan.Scan_Process(baseline, baseline_max));
+  proc_now.Append("untouched");
+  proc_now_max = 7;
+  threads.asked.clear();
+
+  EXPECT_EQ(scan.Scan_Process(baseline, proc_now, proc_now_max), GetParam().result);
+  EXPECT_EQ(Names(proc_now), GetParam().sorted);
+  if (GetParam().result == ScanResult::kChanged) {
+    EXPECT_EQ(proc_now_max, static_cast<int32_t>(GetParam().sorted.size()) - 1);
+  } else {
+    EXPECT_EQ(proc_now_max, 7);
+  }
+  std::vector<uint32_t> every;
+  for (uint32_t pid = 1; pid <= GetParam().listed.size(); ++pid) every.push_back(100 + pid);
+  EXPECT_EQ(threads.asked, every);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AgainstBaselineTest,
+    ::testing::ValuesIn(std::vector<AgainstCase>{
+        {"SameNamesInTheSameOrder",
+         {"c", "a", "c"},
+         {"c", "a", "c"},
+         ScanResult::kUnchanged,
+         {"untouched"}},
+        {"SameNamesInAnotherOrder",
+         {"c", "a", "c"},
+         {"c", "c", "a"},
+         ScanResult::kChanged,
+         {"a", "c", "c"}},
+        {"OneInsertedPartWay",
+         {"c", "a", "b"},
+         {"c", "a", "x", "b"},
+         ScanResult::kChanged,
+         {"a", "b", "c", "x"}},
+        {"LastOnesMissing", {"c", "a", "b"}, {"c"}, ScanResult::kChanged, {"c"}},
+        {"OneMoreAtTheEnd", {"c", "a"}, {"c", "a", "b"}, ScanResult::kChanged, {"a", "b", "c"}},
+        {"TwoGoneBetweenNamesThatRepeat",
+         {"a", "b", "a", "z"},
+         {"a", "z"},
+         ScanResult::kChanged,
+         {"a", "z"}},
+        {"ReplacedByANameOfEqualLength",
+         {"cc", "aa", "bb"},
+         {"cc", "ab", "bb"},
+         ScanResult::kChanged,
+         {"ab", "bb", "cc"}},
+    }),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(ScanTest, ProbeAsksOnlyAboutThreadsOfTheProbedProcess) {
   processes.Push(fakes::Listing({{10, "a"}, {20, "b"}}));
   threads.threads = {{101, 10}, {201, 20}, {102, 10}, {301, 30}};
