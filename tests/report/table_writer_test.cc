@@ -17,6 +17,10 @@ TEST(DisplayTextTest, WidthsOfNames) {
   EXPECT_EQ(DisplayWidth("\xF0\x9F\x98\x80"), 2u);  // an emoji
   EXPECT_EQ(DisplayWidth("a\\x1Bb"), 6u);           // an escape as the log writes it
   EXPECT_EQ(DisplayWidth("\x83\x67\x83\x8B"), 4u);  // bytes that are no UTF-8
+  // The first and last characters of a range of wide ones, and the first of no width.
+  EXPECT_EQ(DisplayWidth("\xE4\xB8\x80"), 2u);      // U+4E00
+  EXPECT_EQ(DisplayWidth("\xF0\x9F\x99\x8F"), 2u);  // U+1F64F
+  EXPECT_EQ(DisplayWidth("a\xCC\x80"), 1u);         // a and a combining grave accent
 }
 
 TEST(DisplayTextTest, ValidUtf8KeepsCharactersAndShowsOtherBytes) {
