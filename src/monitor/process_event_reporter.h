@@ -31,7 +31,7 @@ namespace tolvane::monitor {
 // Bounded: when more than kListedPerLook reports would come between two looks, or when events
 // were lost, the events are no longer applied until the next look, which sets the picture right
 // again; the execs passed over are tallied by name (a name with more than kStartsPerLook of them
-// is summed from that look on) or counted. Such an episode lasts while the looks find more than
+// is summed from that look on) or counted. Such an episode lasts while the looks find at least
 // kQuietExecsPerLook execs of names not summed since the previous look, and its end is told by
 // one line, "N programs started and ended too fast to list". Events that the OS dropped are told
 // once per episode, with their number when the OS gives it, and ask for a look at once

@@ -22,6 +22,8 @@ TEST(StatusTest, AFailureFromAnErrnoValueTellsTheSystemsTextForIt) {
   EXPECT_EQ(Status::Error("it is a symbolic link", ELOOP).Code(), ELOOP);
   EXPECT_FALSE(Status::Error("").IsOk());
   EXPECT_EQ(Status::Error("").Message(), "failed");
+  // A failure whose number is 0 has no text of the C library's, which would read "Success".
+  EXPECT_EQ(Status::FromErrno(0).Message(), "failed");
 }
 
 TEST(StatusTest, SuccessHasNeitherNumberNorText) {
@@ -36,6 +38,7 @@ TEST(ResultTest, HoldsTheValueOrTheFailureThatKeptItFromBeingMade) {
   ASSERT_TRUE(made.IsOk());
   EXPECT_EQ(*made, "Tolvane.ini");
   EXPECT_TRUE(made.GetStatus().IsOk());
+  EXPECT_EQ(made.ValueOr("none"), "Tolvane.ini");
 
   const Result<std::string> failed = Status::FromErrno(ENOSPC);
   EXPECT_FALSE(failed.IsOk());

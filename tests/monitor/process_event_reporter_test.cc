@@ -169,6 +169,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProcessEventReporterTest,
                                 r.Look(kBase);
                               },
                               {"4 programs started and ended too fast to list"}},
+                             {"ExecsGoneBeforeTheyWereNamedAreCountedInAnEpisode",
+                              [](EveryRig& r) {
+                                r.Look(kBase);
+                                r.events.Lose(2);
+                                r.events.Exec(10, "", 1);
+                                r.Look(kBase);
+                              },
+                              {"3 programs started and ended too fast to list"}},
+                             {"AStormKeepsTheEpisodeOnIntoTheNextSpell",
+                              [](EveryRig& r) {
+                                r.Look(kBase);
+                                r.events.Lose(2);
+                                for (uint32_t pid = 100; pid < 400; ++pid) {
+                                  r.events.Exec(pid, "p" + std::to_string(pid), 1);
+                                  r.events.Exit(pid, 1);
+                                }
+                                r.Look(kBase);
+                                r.events.Exec(10, "vi", 2);
+                                r.events.Exit(10, 2);
+                                r.Look(kBase);
+                              },
+                              {"303 programs started and ended too fast to list"}},
+                             {"APidGivenAgainAfterItsEndIsRunning",
+                              [](EveryRig& r) {
+                                r.Look({{1, "bash"}, {2, "init"}, {10, "cc1"}});
+                                r.events.Exit(10, 1);
+                                r.events.Fork(10, 1, 2);
+                                r.events.Exec(10, "vi", 2);
+                                r.Look({{1, "bash"}, {2, "init"}, {10, "vi"}});
+                                r.Look({{1, "bash"}, {2, "init"}, {10, "vi"}});
+                              },
+                              {"Stop cc1 14:00:01", "Start vi 14:00:02"}},
+                             {"DropsBeforeTheFirstLookAreNotTold",
+                              [](EveryRig& r) {
+                                r.events.Drop(30);
+                                r.Look(kBase);
+                                r.Look(kBase);
+                              },
+                              {}},
                          }),
                          [](const auto& info) { return info.param.name; });
 
@@ -327,6 +366,117 @@ TEST(ProcessEventReporterLoss, DroppedEventsAreToldOnceAndALookRepairs) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(),
                        "the system dropped 37 process events; the looks put the picture right"),
             1);
+}
+
+// The lines of the first kStartsPerLook starts and ends of name, at second, before it is summed.
+std::vector<std::string> ListedBeforeTheSum(const std::string& name, const std::string& second) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < ProcessEventReporter::kStartsPerLook; ++i) {
+    lines.push_back("Start " + name + " " + second);
+    lines.push_back("Stop " + name + " " + second);
+  }
+  return lines;
+}
+
+// A single start in a half second is calm: the summing ends at that look, and is told then.
+TEST(ProcessEventReporterFlood, ASingleStartEndsTheSumming) {
+  EveryRig rig;
+  rig.Look(kBase);
+  for (uint32_t pid = 100; pid < 120; ++pid) {
+    rig.events.Exec(pid, "sh", 1);
+    rig.events.Exit(pid, 1);
+  }
+  rig.Look(kBase);
+  rig.events.Exec(200, "sh", 2);
+  rig.events.Exit(200, 2);
+  rig.Look(kBase);
+  std::vector<std::string> expected = ListedBeforeTheSum("sh", "14:00:01");
+  expected.push_back("sh: 16 starts and ends");
+  EXPECT_EQ(rig.Lines(), expected);
+}
+
+// The starts of a summed name are not what keeps an episode on: one that began while the flood
+// ran ends at the next look, and the short program after it is listed.
+TEST(ProcessEventReporterFlood, ASummedFloodDoesNotKeepAnEpisodeOn) {
+  EveryRig rig;
+  rig.Look(kBase);
+  for (uint32_t pid = 100; pid < 500; ++pid) {
+    rig.events.Exec(pid, "sh", 1);
+    rig.events.Exit(pid, 1);
+  }
+  rig.monitor.DrainEvents();
+  rig.events.Lose(2);
+  rig.Look(kBase);
+  rig.events.Exec(10, "backup", 2);
+  rig.events.Exit(10, 3);
+  rig.Look(kBase);
+  std::vector<std::string> expected = ListedBeforeTheSum("sh", "14:00:01");
+  expected.insert(expected.end(),
+                  {"2 programs started and ended too fast to list", "Start backup 14:00:02",
+                   "Stop backup 14:00:03", "sh: 395 starts and ends"});
+  EXPECT_EQ(rig.Lines(), expected);
+}
+
+// The starts of a summed name passed over in an episode still tell that its flood goes on.
+TEST(ProcessEventReporterFlood, ASummedNameStaysSummedThroughAnEpisode) {
+  EveryRig rig;
+  rig.Look(kBase);
+  uint32_t pid = 100;
+  for (int i = 0; i < 20; ++i, ++pid) {
+    rig.events.Exec(pid, "sh", 1);
+    rig.events.Exit(pid, 1);
+  }
+  rig.Look(kBase);
+  rig.events.Lose(2);
+  for (int i = 0; i < 20; ++i, ++pid) {
+    rig.events.Exec(pid, "sh", 2);
+    rig.events.Exit(pid, 2);
+  }
+  rig.Look(kBase);
+  for (int i = 0; i < 3; ++i, ++pid) {
+    rig.events.Exec(pid, "sh", 3);
+    rig.events.Exit(pid, 3);
+  }
+  rig.Look(kBase);
+  rig.Look(kBase);
+  std::vector<std::string> expected = ListedBeforeTheSum("sh", "14:00:01");
+  expected.insert(expected.end(),
+                  {"2 programs started and ended too fast to list", "sh: 38 starts and ends"});
+  EXPECT_EQ(rig.Lines(), expected);
+}
+
+// In an episode a name with more starts than the bound is summed, the starts passed over
+// included; one with as many as the bound is counted with the rest.
+TEST(ProcessEventReporterFlood, AnEpisodeSumsOnlyTheNamesOverTheBound) {
+  EveryRig rig;
+  rig.Look(kBase);
+  rig.events.Lose(2);
+  uint32_t pid = 100;
+  for (const auto& [name, starts] : {std::pair{"sh", 100}, std::pair{"cc1", 5}}) {
+    for (int i = 0; i < starts; ++i, ++pid) {
+      rig.events.Exec(pid, name, 1);
+      rig.events.Exit(pid, 1);
+    }
+  }
+  rig.Look(kBase);
+  rig.Look(kBase);
+  EXPECT_EQ(rig.Lines(), (std::vector<std::string>{"7 programs started and ended too fast to list",
+                                                   "sh: 100 starts and ends"}));
+}
+
+// Each episode of losses tells its own number.
+TEST(ProcessEventReporterLoss, EachEpisodeTellsItsOwnNumber) {
+  EveryRig rig;
+  rig.Look(kBase);
+  for (const uint64_t dropped : {30, 4}) {
+    rig.events.Drop(dropped);
+    rig.Look(kBase);
+    rig.Look(kBase);
+  }
+  EXPECT_EQ(rig.Lines(),
+            (std::vector<std::string>{
+                "the system dropped 30 process events; the looks put the picture right",
+                "the system dropped 4 process events; the looks put the picture right"}));
 }
 
 // A count not yet told when the run ends is told then.

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "report_rig.h"
 
@@ -62,6 +64,56 @@ TEST(HtmlWriterTest, ALongRunIsDrawnOnTheDaysWithEventsAlone) {
   EXPECT_EQ(Count(page, "class=\"run more\""), 2u);
 }
 
+// Each bar and mark stands where its times are on its day's timeline, inside the track: a run
+// that ends at midnight adds no day, one that crosses it is cut there, a day of one mark alone
+// still has a timeline; the note tells the whole span of the runs and where they came from, the
+// table a dash for a time no run gave and the Starts and Stops without a partner.
+TEST(HtmlWriterTest, BarsAndMarksStandWhereTheirTimesAreInTheTrack) {
+  const ReadResult read = ReadAll(
+      "Start, [2026/12/20 10:00:00] ,job\r\n"
+      "Start, [2026/12/20 10:30:00] ,open\r\n"
+      "Stop, [2026/12/20 11:00:00] ,job\r\n"
+      "Stop, [2026/12/22 08:00:00] ,lone\r\n"
+      "Start, [2026/12/23 22:00:00] ,edge\r\n"
+      "Stop, [2026/12/24 00:00:00] ,edge\r\n"
+      "Start, [2026/12/25 23:00:00] ,night\r\n"
+      "Stop, [2026/12/26 01:00:00] ,night\r\n",
+      {}, true);
+  PageOptions options;
+  options.source = "<logs>&.csv";
+  const std::string page = HtmlPage(read.tallies, options);
+  EXPECT_EQ(Count(page, "<section class=\"day\""), 5u);
+  EXPECT_THAT(page, HasSubstr("3 runs of 5 programs, from 2026/12/20 10:00:00 to "
+                              "2026/12/26 01:00:00, read from &lt;logs&gt;&amp;.csv."));
+  // The job's hour fills its day's timeline, which runs from the first event to the last.
+  EXPECT_THAT(page, HasSubstr("left:0.000%;width:100.000%\" title=\"job"));
+  size_t bars = 0;
+  for (size_t at = page.find("style=\"left:"); at != std::string::npos;
+       at = page.find("style=\"left:", at + 1)) {
+    const char* text = page.c_str() + at + 12;
+    char* end = nullptr;
+    const double left = std::strtod(text, &end);
+    ASSERT_EQ(*end, '%') << page.substr(at, 40);
+    EXPECT_GE(left, 0.0) << page.substr(at, 40);
+    double right = left;
+    if (std::string_view(end).starts_with("%;width:")) {
+      right += std::strtod(end + 8, &end);
+      ASSERT_EQ(*end, '%') << page.substr(at, 60);
+      ++bars;
+    }
+    EXPECT_LE(right, 100.0005) << page.substr(at, 60);
+  }
+  EXPECT_EQ(bars, 4u);                           // the night's run on each of its two days
+  EXPECT_THAT(page, Not(HasSubstr(">25:00<")));  // a day's timeline ends at midnight
+  EXPECT_THAT(page, HasSubstr(">open</td><td class=\"n\">0</td><td class=\"n\">0:00:00</td>"
+                              "<td class=\"n\">0:00:00</td><td>-</td><td>-</td>"
+                              "<td class=\"n\">1</td><td class=\"n\">0</td></tr>"));
+}
+
+TEST(HtmlWriterTest, APeriodWithoutRunsSaysSo) {
+  EXPECT_THAT(HtmlPage({}, {}), HasSubstr("<p>No run in the period.</p>"));
+}
+
 TEST(HtmlWriterTest, TheBusiestRowsOnTopAndTheRestInOther) {
   std::string log;
   for (int k = 0; k < 5; ++k) {
@@ -79,6 +131,11 @@ TEST(HtmlWriterTest, TheBusiestRowsOnTopAndTheRestInOther) {
   EXPECT_EQ(page.find(">p2</div>"), std::string::npos);
   EXPECT_THAT(page, HasSubstr("other (3 programs)"));
   EXPECT_EQ(Count(page, "class=\"run\""), 5u);
+  // One row more than the timeline holds is shown rather than an "other" of one.
+  options.timeline_rows = 4;
+  const std::string all = HtmlPage(read.tallies, options);
+  EXPECT_THAT(all, HasSubstr(">p0</div>"));
+  EXPECT_THAT(all, Not(HasSubstr("other (")));
 }
 
 TEST(HtmlWriterTest, ASectionPerHost) {
@@ -86,11 +143,13 @@ TEST(HtmlWriterTest, ASectionPerHost) {
       R"({"_HOSTNAME":"alpha","TOLVANE_EVENT":"Start","TOLVANE_NAME":"a","TOLVANE_TIME":"2026/12/20 10:00:00"})"
       "\n"
       R"({"_HOSTNAME":"beta","TOLVANE_EVENT":"Start","TOLVANE_NAME":"a","TOLVANE_TIME":"2026/12/20 10:00:00"})"
-      "\n",
+      "\n"
+      "Start, [2026/12/20 10:00:00] ,a\r\n",
       {}, true);
   const std::string page = HtmlPage(read.tallies, {});
   EXPECT_THAT(page, HasSubstr("<h2>alpha</h2>"));
   EXPECT_THAT(page, HasSubstr("<h2>beta</h2>"));
+  EXPECT_THAT(page, HasSubstr("<h2>(no host named)</h2>"));  // the log's own records
 }
 
 }  // namespace

@@ -57,5 +57,27 @@ TEST(LocalTimeTest, StampsRoundTripAcrossTheCalendar) {
   EXPECT_FALSE(ParseStamp("2026/12/20 13:5:09"));
 }
 
+// What is no time in the log's form is refused, by the reader of one stamp and by the reader of
+// stamps in order, which has just read one of the same day.
+TEST(LocalTimeTest, StampsThatAreNoTimeAreRefused) {
+  for (const char* stamp : {
+           "2100/02/29 10:00:00",  // no leap year
+           "2026/11/31 10:00:00",
+           "2026/12/00 10:00:00",
+           "2026/0:/20 10:00:00",  // a character just past the digits
+           "2026/12-20 10:00:00",
+           "2026/12/20T10:00:00",
+           "2026/12/20 10:00-00",
+           "2026/12/20 10:60:00",
+           "2026/12/20 10:00:60",
+       }) {
+    EXPECT_FALSE(ParseStamp(stamp)) << stamp;
+    StampParser in_order;
+    const std::string same_day = std::string(stamp, 10) + " 09:00:00";
+    in_order.Parse(same_day);
+    EXPECT_FALSE(in_order.Parse(stamp)) << stamp;
+  }
+}
+
 }  // namespace
 }  // namespace tolvane::report

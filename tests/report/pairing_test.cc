@@ -90,8 +90,40 @@ INSTANTIATE_TEST_SUITE_P(
          "Start, [2026/10/25 02:50:00] ,g\r\n"
          "Stop, [2026/10/25 02:10:00] ,g\r\n",
          "", "", "g\t1\t0\t0\t2026/10/25 02:50:00\t2026/10/25 02:50:00\n"},
+        // What only touches the period is not in it: a run that ends as it begins, a Stop
+        // before it, a Start as it ends.
+        {"TouchingThePeriodIsNotInIt",
+         "Start, [2026/12/20 10:00:00] ,x\r\n"
+         "Stop, [2026/12/20 10:00:10] ,y\r\n"
+         "Stop, [2026/12/20 10:00:30] ,x\r\n"
+         "Start, [2026/12/20 10:01:00] ,z\r\n",
+         "2026/12/20 10:00:30", "2026/12/20 10:01:00", ""},
+        // Equal totals: more runs first.
+        {"EqualTotalsMoreRunsFirst",
+         "Start, [2026/12/20 10:00:00] ,a\r\n"
+         "Stop, [2026/12/20 10:00:10] ,a\r\n"
+         "Start, [2026/12/20 10:00:00] ,b\r\n"
+         "Stop, [2026/12/20 10:00:05] ,b\r\n"
+         "Start, [2026/12/20 10:00:20] ,b\r\n"
+         "Stop, [2026/12/20 10:00:25] ,b\r\n",
+         "", "",
+         "b\t2\t10\t5\t2026/12/20 10:00:00\t2026/12/20 10:00:25\n"
+         "a\t1\t10\t10\t2026/12/20 10:00:00\t2026/12/20 10:00:10\n"},
     }),
     [](const auto& info) { return info.param.name; });
+
+// Many names, each tallied on its own.
+TEST(PairingTest, ThousandsOfNamesAreEachTallied) {
+  std::string log;
+  constexpr int kNames = 3000;
+  for (int i = 0; i < kNames; ++i) {
+    log += "Start, [2026/12/20 10:00:00] ,p" + std::to_string(i) + "\r\n";
+    log += "Stop, [2026/12/20 10:00:01] ,p" + std::to_string(i) + "\r\n";
+  }
+  const ReadResult read = ReadAll(log, {});
+  ASSERT_EQ(read.tallies.size(), static_cast<size_t>(kNames));
+  for (const ProgramTally& tally : read.tallies) EXPECT_EQ(tally.runs, 1) << tally.name;
+}
 
 TEST(PairingTest, RunsAndUnpairedEventsAreKeptForThePage) {
   const ReadResult read = ReadAll(

@@ -23,6 +23,17 @@ TEST(ReportOptionsTest, OptionsAndInputs) {
   EXPECT_EQ(options.inputs, (std::vector<std::string>{"a.csv", "-", "--tsv"}));
 }
 
+TEST(ReportOptionsTest, HelpInEitherFormAndTabSeparatedValues) {
+  for (const char* help : {"--help", "-h"}) {
+    ReportOptions options;
+    EXPECT_EQ(ParseReportOptions({help}, options), "");
+    EXPECT_TRUE(options.help) << help;
+  }
+  ReportOptions options;
+  EXPECT_EQ(ParseReportOptions({"--tsv"}, options), "");
+  EXPECT_EQ(options.form, OutputForm::kTsv);
+}
+
 TEST(ReportOptionsTest, MistakesAreTold) {
   const std::vector<std::vector<std::string>> mistakes = {
       {"--top", "0"},

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -315,6 +316,16 @@ TEST(ProcFsTest, SingleThreadedProcessIsItsOwnThread) {
   ASSERT_EQ(threads.size(), 1u);
   EXPECT_EQ(threads[0].tid, 100u);
   EXPECT_EQ(threads[0].owner_pid, 100u);
+}
+
+// A stat file that holds no stat line tells nothing of the process: its threads are not read.
+TEST(ProcFsTest, AStatFileThatIsNoStatLineIsAFailure) {
+  FakeProc proc;
+  proc.Add(Ordinary(100, "/bin/sh"));
+  std::ofstream(proc.Root() + "/100/stat") << "not a stat line\n";
+  ProcFs fs(proc.Root());
+  EXPECT_FALSE(fs.Threads().Open(100).IsOk());
+  fs.Threads().Close();
 }
 
 TEST(ProcFsTest, MultiThreadedProcessesListAllTasksAtOneScanInFourInTurn) {

@@ -191,8 +191,10 @@ TEST(ConnectorTest, TellsTheExecOfAProgramByItsNameAndItsEnd) {
   fs::copy_file("/bin/sleep", program);
   ProcConnector connector;
   ASSERT_EQ(connector.Start(), "");
+  // A thread that starts and ends is no process of its own: nothing is told of this one.
+  std::thread([] {}).join();
   RunProgram(program, "0.05");
-  bool exec_seen = false, exit_seen = false;
+  bool exec_seen = false, exit_seen = false, self_told = false;
   uint32_t pid = 0;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!exit_seen && std::chrono::steady_clock::now() < limit) {
@@ -206,9 +208,11 @@ TEST(ConnectorTest, TellsTheExecOfAProgramByItsNameAndItsEnd) {
       pid = event.pid;
     }
     exit_seen = exec_seen && event.kind == ProcessEventKind::kExit && event.pid == pid;
+    self_told = self_told || event.pid == static_cast<uint32_t>(getpid());
   }
   EXPECT_TRUE(exec_seen);
   EXPECT_TRUE(exit_seen);
+  EXPECT_FALSE(self_told);
   // The kernel's count of each CPU's events came without a gap: nothing is told as dropped.
   EXPECT_FALSE(connector.Events().TakeLosses().os_dropped);
 }

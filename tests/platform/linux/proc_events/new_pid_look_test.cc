@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/fake_proc.h"
@@ -73,10 +75,11 @@ TEST(NewPidLookTest, PidsThatWentRoundAreReadFromBothEnds) {
   ASSERT_EQ(look.Start(), "");
   proc.Add(Process(108, "make"));
   proc.Add(Process(2, "cc1"));
+  proc.Add(Process(3, "as"));
   proc.Add(Process(50, "beyond"));  // past the last pid: not given yet when it was read
   proc.SetLastPid(3);
   ASSERT_TRUE(look.Look(0));
-  EXPECT_EQ(Taken(look), (std::vector<std::string>{"exec 108 make", "exec 2 cc1"}));
+  EXPECT_EQ(Taken(look), (std::vector<std::string>{"exec 108 make", "exec 2 cc1", "exec 3 as"}));
 }
 
 TEST(NewPidLookTest, AStormOfPidsIsLeftToAWholeLook) {
@@ -84,8 +87,15 @@ TEST(NewPidLookTest, AStormOfPidsIsLeftToAWholeLook) {
   proc.SetLastPid(1000);
   NewPidLook look(proc.Root(), false);
   ASSERT_EQ(look.Start(), "");
-  proc.Add(Process(1001, "sh"));
-  proc.SetLastPid(1000 + NewPidLook::kMostNew + 1);
+  // As many as a look reads: read.
+  constexpr uint32_t kLast = 1000 + NewPidLook::kMostNew;
+  proc.Add(Process(kLast, "cc1"));
+  proc.SetLastPid(kLast);
+  ASSERT_TRUE(look.Look(0));
+  EXPECT_EQ(Taken(look), std::vector<std::string>{"exec " + std::to_string(kLast) + " cc1"});
+  // One more: a storm.
+  proc.Add(Process(kLast + 1, "sh"));
+  proc.SetLastPid(kLast + NewPidLook::kMostNew + 1);
   EXPECT_FALSE(look.Look(0));
   EXPECT_TRUE(Taken(look).empty());
 }
@@ -134,6 +144,33 @@ TEST(NewPidLookTest, ANewProcessIsNamedAndItsEndTold) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(exec_seen);
   EXPECT_TRUE(exit_seen);
+  // An end is told once.
+  look.Take(0);
+  ProcessEvent event;
+  while (look.Events().Next(&event)) {
+    EXPECT_FALSE(event.pid == static_cast<uint32_t>(child) &&
+                 event.kind == ProcessEventKind::kExit);
+  }
+}
+
+// The ends are watched within the descriptors the process may open, some kept for the rest.
+TEST(NewPidLookTest, EndsAreWatchedWithinTheDescriptorLimit) {
+  FakeProc proc;
+  proc.SetLastPid(100);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  // 200 descriptors leave none to spare.
+  for (const auto& [soft, some] : {std::pair{rlim_t{1024}, true}, std::pair{rlim_t{200}, false}}) {
+    if (soft > saved.rlim_max) continue;
+    rlimit limit = saved;
+    limit.rlim_cur = soft;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    NewPidLook look(proc.Root(), true);
+    EXPECT_EQ(look.Start(), "");
+    EXPECT_EQ(look.Budget() > 0, some) << soft;
+    EXPECT_LE(look.Budget(), soft / 2) << soft;
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 }
 
 // A /proc that does not tell the last pid (a container's): every extra look is a whole one.
