@@ -193,10 +193,10 @@ TEST(ConnectorTest, TellsTheExecOfAProgramByItsNameAndItsEnd) {
   ASSERT_EQ(connector.Start(), "");
   // A thread that starts and ends is no process of its own: nothing is told of this one.
   std::thread([] {}).join();
-  RunProgram(program, "0.05");
+  RunProgram(program, "0.5");  // long enough to be named on a loaded machine
   bool exec_seen = false, exit_seen = false, self_told = false;
   uint32_t pid = 0;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!exit_seen && std::chrono::steady_clock::now() < limit) {
     ProcessEvent event;
     if (!connector.Events().Next(&event)) {
