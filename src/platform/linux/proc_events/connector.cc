@@ -298,19 +298,9 @@ bool ProcConnector::ReadBatch(std::string& name) {
   return n == static_cast<int>(kBatch);
 }
 
-void ProcConnector::CountGap(uint32_t cpu, uint32_t seq) {
-  if (cpu >= kMostCpus) return;
-  if (cpu >= next_seq_.size()) next_seq_.resize(cpu + 1, kUnseen);
-  const uint64_t expected = next_seq_[cpu];
-  next_seq_[cpu] = static_cast<uint64_t>(seq) + 1;
-  if (expected == kUnseen) return;
-  const uint32_t gap = seq - static_cast<uint32_t>(expected);  // wraps with the kernel's count
-  if (gap != 0 && gap < (1u << 30)) queue_.Overrun(gap);
-}
-
 void ProcConnector::Handle(const char* buf, size_t n, std::string& name) {
   ForEachEvent(buf, n, [&](const proc_event& event, uint32_t seq) {
-    CountGap(event.cpu, seq);
+    if (const uint32_t dropped = gaps_.Take(event.cpu, seq); dropped != 0) queue_.Overrun(dropped);
     switch (event.what) {
       case proc_event::PROC_EVENT_EXEC: {
         const uint32_t pid = static_cast<uint32_t>(event.event_data.exec.process_tgid);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/linux/proc_events/event_queue.h"
+#include "platform/linux/proc_events/sequence_gaps.h"
 #include "platform/linux/proc_name.h"
 #include "platform/linux/unique_fd.h"
 
@@ -48,9 +49,6 @@ class ProcConnector {
   void ReadLoop();
   // Reads and queues the datagrams that wait, one batch; true when more may wait.
   bool ReadBatch(std::string& name);
-  // Tells the queue of the events the kernel dropped on cpu, told by a gap before seq in the
-  // kernel's count of that CPU's events.
-  void CountGap(uint32_t cpu, uint32_t seq);
   // Queues the events of one datagram of n bytes; name is the buffer for the exec's name.
   void Handle(const char* buf, size_t n, std::string& name);
   bool SendOp(int op);
@@ -62,10 +60,9 @@ class ProcConnector {
   EventQueue queue_;
   // Names each exec as the look would; used by the reading thread alone.
   ProcessNamer namer_;
-  // The sequence number awaited next from each CPU (kUnseen before its first event).
-  static constexpr uint64_t kUnseen = ~uint64_t{0};
-  static constexpr uint32_t kMostCpus = 8192;
-  std::vector<uint64_t> next_seq_;
+  // The events the kernel dropped, from the gaps in its count of each CPU's; the reading
+  // thread's alone.
+  SequenceGaps gaps_;
   // Room for one batch of datagrams, used by the reading thread alone.
   std::unique_ptr<char[]> batch_;
   UniqueFd socket_;
