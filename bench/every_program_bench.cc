@@ -114,6 +114,10 @@ void BM_Watching(benchmark::State& state) {
         [&] {
           std::lock_guard lock(one_at_a_time);
           monitor.Tick();
+        },
+        [&](platform::linux_os::ChangeHints* hints) {
+          std::lock_guard lock(one_at_a_time);
+          proc.UseHints(hints);
         }});
     if (driver->Start(diagnostics) != platform::linux_os::EventSourceChoice::Way::kConnector) {
       state.SkipWithError(driver->Told().c_str());

@@ -50,6 +50,9 @@ class LinuxParts {
   // Writes the kept Every key back, only where the file held it at start (settings::SaveEvery).
   bool SaveEvery();
 
+  // Where the looks learn which processes changed (see ProcFs::UseHints).
+  void UseHints(platform::linux_os::ChangeHints* hints) { proc_.UseHints(hints); }
+
  private:
   platform::linux_os::FilePlaces& folder_;
   platform::linux_os::StderrDiagnostics& diagnostics_;

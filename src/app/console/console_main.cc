@@ -60,12 +60,14 @@ class Between {
   Between(std::mutex& one_at_a_time, std::atomic<bool>& out_of_memory)
       : one_at_a_time_(one_at_a_time), out_of_memory_(out_of_memory) {}
 
-  void Start(monitor::Monitor& monitor, platform::Diagnostics& diagnostics) {
+  // hints is handed where the looks may learn what changed (see EveryProgramWork).
+  void Start(monitor::Monitor& monitor, platform::Diagnostics& diagnostics,
+             std::function<void(platform::linux_os::ChangeHints*)> hints) {
     using platform::linux_os::EventSourceChoice;
     driver_.emplace(platform::linux_os::EveryProgramWork{
         [&monitor](platform::ProcessEvents& events) { monitor.WatchBetween(events); },
         [this, &monitor] { Guarded([&] { monitor.DrainEvents(); }); },
-        [this, &monitor] { Guarded([&] { monitor.Tick(); }); }});
+        [this, &monitor] { Guarded([&] { monitor.Tick(); }); }, std::move(hints)});
     if (driver_->Start(diagnostics) == EventSourceChoice::Way::kNone) return;
     try {
       thread_.emplace(*driver_);
@@ -149,7 +151,14 @@ int Watch(const RunOptions& run, platform::linux_os::FilePlaces& folder,
   std::atomic<bool> out_of_memory = false;
   Between between(one_at_a_time, out_of_memory);
   if (running && parts.EveryProgram(run.every_program)) {
-    running = Survived(diagnostics, [&] { between.Start(*monitor, diagnostics); });
+    running = Survived(diagnostics, [&] {
+      between.Start(*monitor, diagnostics,
+                    [&parts, &one_at_a_time](platform::linux_os::ChangeHints* hints) {
+                      // Under the ticks' lock: the thread may already run when the source goes.
+                      std::lock_guard lock(one_at_a_time);
+                      parts.UseHints(hints);
+                    });
+    });
   }
   // Run as a service of Type=notify, it counts as started only now that its source listens.
   linux_os::TellReady(between.Told().empty() ? "the half-second looks" : between.Told());

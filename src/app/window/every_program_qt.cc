@@ -1,6 +1,8 @@
 // EveryProgramQt: the driver's descriptor behind a QSocketNotifier, its time in a QTimer.
 #include "app/window/every_program_qt.h"
 
+#include <utility>
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -43,13 +45,14 @@ struct EveryProgramQt::Parts {
 };
 
 EveryProgramQt::EveryProgramQt(monitor::Monitor& monitor, ui::Tolvane_S_Events& events,
-                               platform::Diagnostics& diagnostics)
+                               platform::Diagnostics& diagnostics,
+                               std::function<void(platform::linux_os::ChangeHints*)> hints)
     : parts_(std::make_unique<Parts>(platform::linux_os::EveryProgramWork{
           [&monitor](platform::ProcessEvents& source) { monitor.WatchBetween(source); },
           [&monitor, &events] {
             if (!events.Ended()) monitor.DrainEvents();
           },
-          [&events] { events.Timer1_Timer(); }})) {
+          [&events] { events.Timer1_Timer(); }, std::move(hints)})) {
   Parts& p = *parts_;
   p.ended = [&events] { return events.Ended(); };
   p.timer.setSingleShot(true);

@@ -79,7 +79,9 @@ int ShowAndRun(QApplication& app, bool every_program, platform::linux_os::FilePl
   parts.LoadEvery();
   std::unique_ptr<EveryProgramQt> between;
   if (parts.EveryProgram(every_program)) {
-    between = std::make_unique<EveryProgramQt>(monitor, events, diagnostics);
+    between = std::make_unique<EveryProgramQt>(
+        monitor, events, diagnostics,
+        [&parts](platform::linux_os::ChangeHints* hints) { parts.UseHints(hints); });
   }
   // Qt ends the process itself when the display goes: the options are saved all the same.
   std::optional<qt::LostDisplayExit> display_loss(std::in_place, [&] {

@@ -134,6 +134,11 @@ ProcFs::Known* ProcFs::Look(Known* known, uint32_t pid, uint64_t ino, bool liste
   if (same_folder && (known->kind == Kind::kKernelThread || known->kind == Kind::kUnreadable)) {
     return nullptr;
   }
+  if (!listed && same_folder && MayPassOver(*known)) {
+    current_cpu_ = known->cpu_ns;
+    current_changed_ = false;
+    return known;
+  }
   // Read before the stat line, so that whatever runs after it shows at the next look.
   current_cpu_ = cpu_ != nullptr ? cpu_->Nanoseconds(pid) : std::nullopt;
   if (!listed) {
@@ -210,6 +215,11 @@ void ProcFs::NoteScanFailure(int error) {
 }
 
 int ProcFs::BeginScan() {
+  hinted_ = hints_ != nullptr && hints_->TakeChanged(&changed_);
+  if (hinted_) {
+    std::sort(changed_.begin(), changed_.end());
+    changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+  }
   // Whatever the scan was before, one that does not come through whole is followed by a listing.
   const bool whole_due = whole_due_;
   whole_due_ = true;
@@ -238,6 +248,13 @@ int ProcFs::BeginScan() {
   since_whole_ = 0;
   retry_.clear();
   return tree_.BeginListing();
+}
+
+bool ProcFs::MayPassOver(const Known& known) const {
+  return hinted_ && by_pids_ && known.kind == Kind::kProgram && known.cpu_valid &&
+         known.state != 'D' && known.state != 'Z' && (scan_ + known.pid) % kFullListingEvery != 0 &&
+         !probe_.HasStuck(known.pid) &&
+         !std::binary_search(changed_.begin(), changed_.end(), known.pid);
 }
 
 bool ProcFs::NextByPids(uint32_t* pid, Known** known, bool* second_try) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/linux/change_hints.h"
 #include "platform/linux/monotonic_clock.h"
 #include "platform/linux/proc_name.h"
 #include "platform/linux/proc_stat.h"
@@ -57,6 +58,14 @@ struct ProcFsSeams {
 // which also forgets the kernel threads that ended; the pids handed out just before a whole
 // listing (kRecheckedBelowLast) are looked at once more at the next scan, in case one was still
 // being made when the listing passed it.
+//
+// Told what changed (UseHints, where the kernel's process events follow every exec and end), a
+// scan that walks the known pids reads the CPU clock only of the processes told to have changed,
+// of those stuck (their first thread in 'D', or a thread the hang tracker remembers), and of the
+// others at their thread probe's turn, one scan in kFullListingEvery: since a process that ran
+// no other program and did not end can only have got a thread stuck, its thread probe's timing
+// stays as below. The others are delivered as they were. A look that misses an exec whose event
+// is not taken yet agrees with what the events told so far.
 //
 // What a scan costs: the listing of /proc (at the scans that list it), and for each process
 // already known one read of its CPU clock (ProcessCpuClock). While that has not moved, no thread of
@@ -119,6 +128,9 @@ class ProcFs {
   size_t KnownProcesses() const { return known_.size(); }
   // Whether the last scan opened listed the tree whole (else it walked the known and new pids).
   bool ListedWhole() const { return !by_pids_; }
+  // Where to learn which processes changed since the last scan (nullptr: nowhere, every known
+  // process is read at every scan). hints must outlive its use here.
+  void UseHints(ChangeHints* hints) { hints_ = hints; }
 
  private:
   class ProcessList final : public platform::ProcessSnapshot {
@@ -174,6 +186,9 @@ class ProcFs {
   bool NextByPids(uint32_t* pid, Known** known, bool* second_try);
   // Starts a scan: a listing of the tree, or a walk of the known and new pids. Returns the errno.
   int BeginScan();
+  // Whether a known process may be delivered as it was without reading its clock: told what
+  // changed, this scan walks the pids and nothing calls for a read of it (see the class comment).
+  bool MayPassOver(const Known& known) const;
   // The pids handed out just before a whole listing that it did not show, to be looked at again.
   void RecheckBelowLast();
   // Makes entry (found known, or a new one) the process that stat and ino now show.
@@ -221,6 +236,11 @@ class ProcFs {
   std::vector<uint32_t> retry_;   // pids to look at once more at the next scan
   size_t known_at_ = 0;
   size_t probe_at_ = 0;
+
+  // What changed since the last scan, as the hints told it (hinted_: in full), sorted.
+  ChangeHints* hints_ = nullptr;
+  bool hinted_ = false;
+  std::vector<uint32_t> changed_;
 
   ProcessList processes_;
 };

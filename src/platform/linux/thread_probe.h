@@ -53,6 +53,8 @@ class ThreadProbe final : public platform::ThreadSnapshot, public platform::Hung
   void Close() override;
   // True when thread tid was in uninterruptible sleep ('D') at every probe for 5 s or more.
   bool IsHungThread(uint32_t tid) override;
+  // Whether a thread of process pid is remembered as stuck.
+  bool HasStuck(uint32_t pid) const { return tracker_.NextStuckThread(pid, 0) != 0; }
 
  private:
   // How the open thread snapshot delivers its threads.

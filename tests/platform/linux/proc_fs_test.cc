@@ -636,6 +636,85 @@ TEST(ProcFsWalkTest, APidGivenJustBeforeAWholeListingIsReadAgain) {
   EXPECT_EQ(ListAll(fs), (Listed{{keeper, "keeper"}, {late, "late"}}));
 }
 
+// Hints that the test sets: the pids told to have changed, and whether that is all of them.
+class FakeHints final : public platform::linux_os::ChangeHints {
+ public:
+  bool TakeChanged(std::vector<uint32_t>* pids) override {
+    *pids = told;
+    told.clear();
+    return whole;
+  }
+  std::vector<uint32_t> told;
+  bool whole = true;
+};
+
+// Told what changed, a walk reads a process only when it was told to have changed, at its thread
+// probe's turn (one scan in four), or when it is stuck; told nothing in full, it reads them all.
+TEST(ProcFsWalkTest, ToldWhatChangedItReadsOnlyThoseBetweenTheirTurns) {
+  WalkedTree tree;
+  const uint32_t a = tree.Make("a");  // 101: its turn comes at the scans 3, 7, 11, ...
+  ASSERT_EQ((3 + a) % ProcFs::kFullListingEvery, 0u);
+  FakeHints hints;
+  ProcFs fs(tree.proc.Root(), tree.seams);
+  fs.UseHints(&hints);
+  ASSERT_EQ(ListAll(fs), (Listed{{a, "a"}}));  // scan 1, a whole listing
+  auto exec = [&](const std::string& name) {
+    FakeProcess p = Ordinary(a, "/usr/bin/" + name);
+    p.comm = name;
+    tree.proc.Update(p);
+    tree.proc.UpdateExe(a, Exe::kLink, "/usr/bin/" + name);
+    ++tree.cpu.ns[a];
+  };
+  exec("b");
+  EXPECT_EQ(ListAll(fs), (Listed{{a, "a"}})) << "scan 2: not told, not its turn";
+  EXPECT_EQ(ListAll(fs), (Listed{{a, "b"}})) << "scan 3: its turn";
+  exec("c");
+  hints.told = {a};
+  EXPECT_EQ(ListAll(fs), (Listed{{a, "c"}})) << "scan 4: told";
+  exec("d");
+  hints.whole = false;
+  EXPECT_EQ(ListAll(fs), (Listed{{a, "d"}})) << "scan 5: what changed is not known in full";
+  hints.whole = true;
+  FakeProcess stuck = Ordinary(a, "/usr/bin/d");
+  stuck.comm = "d";
+  stuck.state = 'D';
+  tree.proc.Update(stuck);
+  ++tree.cpu.ns[a];
+  EXPECT_EQ(ListAll(fs), (Listed{{a, "d"}}));  // scan 6: not read, as it was
+  EXPECT_EQ(ListAll(fs), (Listed{{a, "d"}}));  // scan 7: its turn shows it stuck
+  exec("e");
+  EXPECT_EQ(ListAll(fs), (Listed{{a, "e"}})) << "scan 8: a stuck process is read at every scan";
+  EXPECT_FALSE(fs.ListedWhole());
+}
+
+// A thread found stuck keeps its process read at every scan, told what changed or not: a thread
+// that answers again a moment before 5 s is never told hung.
+TEST(ProcFsWalkTest, ToldWhatChangedAProcessWithAStuckThreadIsReadAtEveryScan) {
+  WalkedTree tree;
+  const uint32_t pid = ++tree.last;  // 101: its turn comes at the scans 3, 7, 11, ...
+  tree.proc.SetLastPid(pid);
+  FakeProcess server = AddMultiThreaded(tree.proc, pid);
+  tree.cpu.ns[pid] = 1;
+  const uint32_t worker = ThreadsOf(pid)[1];
+  FakeHints hints;
+  ProcFs fs(tree.proc.Root(), tree.seams);
+  fs.UseHints(&hints);
+  auto scan = [&] {
+    const bool hung = ProbeAll(fs).Hung(worker);
+    tree.clock.AdvanceMs(kTickMs);
+    return hung;
+  };
+  scan();  // scan 1
+  SetState(tree.proc, server, worker, 'D');
+  ++tree.cpu.ns[pid];
+  scan();
+  scan();  // scan 3, its turn: the worker is found stuck
+  for (int i = 1; i < kHangScans; ++i) ASSERT_FALSE(scan()) << "stuck for less than 5 s";
+  SetState(tree.proc, server, worker, 'S');
+  ++tree.cpu.ns[pid];
+  for (int i = 0; i < kEvery; ++i) EXPECT_FALSE(scan()) << "answering again, scan " << i;
+}
+
 struct WholeCase {
   std::string name;
   uint32_t new_last;  // the last pid given at the second scan

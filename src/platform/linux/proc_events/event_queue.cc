@@ -24,6 +24,7 @@ bool EventQueue::Push(ProcessEventKind kind, uint32_t pid, uint32_t parent, std:
     if (size_ == kCapacity) {
       if (kind == ProcessEventKind::kExec) ++losses_.execs;
       losses_.any = true;
+      changed_broken_ = true;
       return false;
     }
     Slot& slot = slots_[(head_ + size_) % kCapacity];
@@ -45,6 +46,7 @@ void EventQueue::Lost() {
   {
     std::lock_guard lock(mutex_);
     losses_.any = true;
+    changed_broken_ = true;
     wake = !woken_;
     woken_ = true;
   }
@@ -56,6 +58,7 @@ void EventQueue::Overrun(uint64_t dropped) {
   {
     std::lock_guard lock(mutex_);
     losses_.any = true;
+    changed_broken_ = true;
     losses_.os_dropped = true;
     losses_.dropped += dropped;
     wake = !woken_;
@@ -88,6 +91,13 @@ bool EventQueue::Next(ProcessEvent* event) {
     current_ = slots_[head_];
     head_ = (head_ + 1) % kCapacity;
     --size_;
+    if (current_.kind != ProcessEventKind::kFork) {
+      if (changed_.size() < kMostChanged) {
+        changed_.push_back(current_.pid);
+      } else {
+        changed_broken_ = true;
+      }
+    }
   }
   if (current_.when != stamp_for_) {
     tm parts{};
@@ -109,6 +119,15 @@ ProcessEvents::Losses EventQueue::TakeLosses() {
   Losses taken = losses_;
   losses_ = {};
   return taken;
+}
+
+bool EventQueue::TakeChanged(std::vector<uint32_t>* pids) {
+  pids->clear();
+  std::lock_guard lock(mutex_);
+  pids->swap(changed_);
+  const bool whole = !changed_broken_;
+  changed_broken_ = false;
+  return whole;
 }
 
 }  // namespace tolvane::platform::linux_os

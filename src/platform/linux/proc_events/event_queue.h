@@ -8,7 +8,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/linux/change_hints.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/process_events.h"
 
@@ -16,11 +18,13 @@ namespace tolvane::platform::linux_os {
 
 // Single producer, single consumer. A full queue drops what comes and counts it, so memory stays
 // fixed whatever the rate. The consumer side is ProcessEvents; wake_fd (an eventfd) turns
-// readable when events wait.
-class EventQueue final : public platform::ProcessEvents {
+// readable when events wait. The pids of the execs and ends the consumer took are kept for the
+// look (ChangeHints), up to kMostChanged between two looks.
+class EventQueue final : public platform::ProcessEvents, public ChangeHints {
  public:
   static constexpr size_t kCapacity = 1024;
   static constexpr size_t kNameBytes = 256;
+  static constexpr size_t kMostChanged = 4096;
 
   EventQueue();
   ~EventQueue() override;
@@ -44,6 +48,8 @@ class EventQueue final : public platform::ProcessEvents {
   bool Next(ProcessEvent* event) override;
   Losses TakeLosses() override;
 
+  bool TakeChanged(std::vector<uint32_t>* pids) override;
+
  private:
   // Writes the wake descriptor when wake (the consumer was not woken yet); without mutex_.
   void WakeConsumer(bool wake);
@@ -62,6 +68,9 @@ class EventQueue final : public platform::ProcessEvents {
   size_t head_ = 0;                // next to take
   size_t size_ = 0;
   Losses losses_;
+  // The execs and ends taken since the last TakeChanged, and whether some may be missing there.
+  std::vector<uint32_t> changed_;
+  bool changed_broken_ = true;
   UniqueFd wake_fd_;
   int wake_error_ = 0;
   bool woken_ = false;

@@ -20,7 +20,16 @@ Way EveryProgramDriver::Start(Diagnostics& diagnostics) {
     way_ = Way::kNone;
   }
   if (way_ != Way::kNone) work_.watch(source_.Events());
+  if (way_ == Way::kConnector && work_.hints) {
+    work_.hints(&source_.Events());
+    hinting_ = true;
+  }
   return way_;
+}
+
+EveryProgramDriver::~EveryProgramDriver() {
+  // The queue goes with the source: the looks must no longer ask it.
+  if (hinting_) work_.hints(nullptr);
 }
 
 EveryProgramDriver::Wait EveryProgramDriver::Next() const {

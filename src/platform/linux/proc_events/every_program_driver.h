@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/linux/change_hints.h"
 #include "platform/linux/proc_events/event_source_choice.h"
 #include "platform/linux/proc_events/look_pacer.h"
 #include "platform/process_events.h"
@@ -23,6 +24,9 @@ struct EveryProgramWork {
   std::function<void()> drain;
   // A whole look, as a tick.
   std::function<void()> look;
+  // Where the looks learn which processes changed (nullptr: they no longer may); the kernel's
+  // process events tell every exec and end. May be empty.
+  std::function<void(ChangeHints* hints)> hints;
 };
 
 // Every call is made on one thread at a time, without the ticks' lock: the source is read while a
@@ -43,6 +47,9 @@ class EveryProgramDriver {
   };
 
   explicit EveryProgramDriver(EveryProgramWork work) : work_(std::move(work)) {}
+  ~EveryProgramDriver();
+  EveryProgramDriver(const EveryProgramDriver&) = delete;
+  EveryProgramDriver& operator=(const EveryProgramDriver&) = delete;
 
   // Starts the source and tells on diagnostics which it is, or that none could be started.
   EventSourceChoice::Way Start(Diagnostics& diagnostics);
@@ -60,6 +67,7 @@ class EveryProgramDriver {
   EveryProgramWork work_;
   EventSourceChoice source_;
   EventSourceChoice::Way way_ = EventSourceChoice::Way::kNone;
+  bool hinting_ = false;  // the looks learn what changed from the source's queue
   LookPacer pacer_;
   std::optional<Clock::time_point> resting_until_;
 };

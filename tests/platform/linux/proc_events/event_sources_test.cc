@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "fakes/temp_folder.h"
 #include "fakes/time_zone.h"
@@ -68,6 +69,29 @@ TEST(EventQueueTest, AFullQueueDropsAndCountsAndWakesOnlyWhileEventsWait) {
   ASSERT_TRUE(queue.Push(ProcessEventKind::kExec, 7, 0, std::string(1000, 'n'), 0));
   ASSERT_TRUE(queue.Next(&event));
   EXPECT_EQ(event.name.size(), EventQueue::kNameBytes);
+}
+
+// The looks learn from the queue which processes ran another program or ended: the pids of the
+// execs and ends taken, not the forks, and not in full before the first call or after a loss.
+TEST(EventQueueTest, TellsTheLooksTheExecsAndEndsTakenAndWhenSomeMayBeMissing) {
+  EventQueue queue;
+  std::vector<uint32_t> changed;
+  EXPECT_FALSE(queue.TakeChanged(&changed)) << "what came before is not known";
+  ASSERT_TRUE(queue.Push(ProcessEventKind::kFork, 40, 1, {}, 0));
+  ASSERT_TRUE(queue.Push(ProcessEventKind::kExec, 40, 0, "cc1", 0));
+  ASSERT_TRUE(queue.Push(ProcessEventKind::kExit, 41, 0, {}, 0));
+  ASSERT_TRUE(queue.Push(ProcessEventKind::kExit, 42, 0, {}, 0));
+  ProcessEvent event;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(queue.Next(&event));
+  EXPECT_TRUE(queue.TakeChanged(&changed));
+  EXPECT_EQ(changed, (std::vector<uint32_t>{40, 41})) << "an event not yet taken is not told";
+  EXPECT_TRUE(queue.TakeChanged(&changed));
+  EXPECT_TRUE(changed.empty());
+  queue.Overrun(3);
+  EXPECT_FALSE(queue.TakeChanged(&changed));
+  EXPECT_TRUE(queue.TakeChanged(&changed));
+  queue.Lost();
+  EXPECT_FALSE(queue.TakeChanged(&changed));
 }
 
 // An event's time stamp is the local time of the moment it happened, summer time included: the
