@@ -154,14 +154,23 @@ TEST(InotifyWakerTest, TheLoaderWakesForAProgramFromAnywhereAndLibrariesDoNot) {
   std::error_code error;
   const fs::path loader = fs::canonical("/lib64/ld-linux-x86-64.so.2", error);
   if (error) GTEST_SKIP() << "no x86-64 dynamic loader here";
+  // The libraries first, in a folder of the test's own laid out as the loader's: in the real
+  // one, any other program started on the machine meanwhile would wake it.
+  {
+    fakes::TempFolder libraries;
+    std::ofstream(libraries.File("libc.so.6")) << "library";
+    std::ofstream(libraries.File(loader.filename().string())) << "loader";
+    InotifyWaker own;
+    ASSERT_EQ(own.Start({{libraries.Path().string(), Opens::kLoader}}), "");
+    std::ifstream(libraries.File("libc.so.6")).get();
+    ASSERT_TRUE(Readable(own.Fd(), 2000));
+    EXPECT_FALSE(own.Take());
+    std::ifstream(libraries.File(loader.filename().string())).get();
+    ASSERT_TRUE(Readable(own.Fd(), 2000));
+    EXPECT_TRUE(own.Take());
+  }
   InotifyWaker waker;
   ASSERT_EQ(waker.Start({{loader.parent_path().string(), Opens::kLoader}}), "");
-  const fs::path library = loader.parent_path() / "libc.so.6";
-  if (fs::exists(library)) {
-    std::ifstream(library).get();
-    ASSERT_TRUE(Readable(waker.Fd(), 2000));
-    EXPECT_FALSE(waker.Take());
-  }
   fakes::TempFolder elsewhere;
   fs::copy_file("/bin/true", elsewhere.File("tvloader"));
   RunProgram(elsewhere.File("tvloader"), "");
