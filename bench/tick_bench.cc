@@ -29,17 +29,34 @@ std::vector<std::string> CrowdNames(int extra) {
   return names;
 }
 
-// Nothing starts or ends: the common tick, which should allocate nothing once warmed up.
-void BM_QuietTick(benchmark::State& state) {
-  tolvane::fakes::MonitorRig rig;
-  rig.processes.PushNames(DesktopNames(static_cast<int>(state.range(0))));
-  // The name slots settle after a few hundred ticks (a long name may land in a short slot).
+// Times ticks that find nothing new, once the name slots have settled (after a few hundred
+// ticks: a long name may land in a short slot), and counts their allocations.
+void TimeQuietTicks(benchmark::State& state, tolvane::fakes::MonitorRig& rig) {
   for (int i = 0; i < 500; ++i) rig.monitor.Tick();
   const long before = tolvane::bench::Allocations();
   for (auto _ : state) rig.monitor.Tick();
   state.counters["allocs/tick"] =
       benchmark::Counter(static_cast<double>(tolvane::bench::Allocations() - before) /
                          static_cast<double>(state.iterations()));
+}
+
+// Times ticks whose looks alternate between the lists a and b for as long as they run.
+void TimeAlternatingTicks(benchmark::State& state, tolvane::fakes::MonitorRig& rig,
+                          const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  rig.processes.cycling = true;
+  rig.processes.PushNames(a);
+  rig.processes.PushNames(b);
+  for (auto _ : state) {
+    rig.monitor.Tick();
+    if (rig.list.lines.size() > 10000) rig.list.lines.clear();
+  }
+}
+
+// Nothing starts or ends: the common tick, which should allocate nothing once warmed up.
+void BM_QuietTick(benchmark::State& state) {
+  tolvane::fakes::MonitorRig rig;
+  rig.processes.PushNames(DesktopNames(static_cast<int>(state.range(0))));
+  TimeQuietTicks(state, rig);
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_QuietTick)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
@@ -48,12 +65,7 @@ BENCHMARK(BM_QuietTick)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
 void BM_QuietCrowdTick(benchmark::State& state) {
   tolvane::fakes::MonitorRig rig;
   rig.processes.PushNames(CrowdNames(static_cast<int>(state.range(0))));
-  for (int i = 0; i < 500; ++i) rig.monitor.Tick();
-  const long before = tolvane::bench::Allocations();
-  for (auto _ : state) rig.monitor.Tick();
-  state.counters["allocs/tick"] =
-      benchmark::Counter(static_cast<double>(tolvane::bench::Allocations() - before) /
-                         static_cast<double>(state.iterations()));
+  TimeQuietTicks(state, rig);
 }
 BENCHMARK(BM_QuietCrowdTick)->Arg(8000);
 
@@ -63,12 +75,7 @@ void BM_QuietEveryCrowdTick(benchmark::State& state) {
   tolvane::fakes::FakeProcessEvents events;
   rig.monitor.WatchBetween(events);
   rig.processes.PushNames(CrowdNames(static_cast<int>(state.range(0))));
-  for (int i = 0; i < 500; ++i) rig.monitor.Tick();
-  const long before = tolvane::bench::Allocations();
-  for (auto _ : state) rig.monitor.Tick();
-  state.counters["allocs/tick"] =
-      benchmark::Counter(static_cast<double>(tolvane::bench::Allocations() - before) /
-                         static_cast<double>(state.iterations()));
+  TimeQuietTicks(state, rig);
 }
 BENCHMARK(BM_QuietEveryCrowdTick)->Arg(8000);
 
@@ -80,13 +87,7 @@ void BM_BusyTick(benchmark::State& state) {
   auto b = a;
   a.push_back("only-in-a");
   b.push_back("only-in-b");
-  rig.processes.cycling = true;
-  rig.processes.PushNames(a);
-  rig.processes.PushNames(b);
-  for (auto _ : state) {
-    rig.monitor.Tick();
-    if (rig.list.lines.size() > 10000) rig.list.lines.clear();
-  }
+  TimeAlternatingTicks(state, rig, a, b);
 }
 BENCHMARK(BM_BusyTick)->Arg(400);
 
@@ -98,13 +99,7 @@ void BM_BusyCrowdTick(benchmark::State& state) {
   auto b = a;
   a[10] = "only-in-a";
   b[10] = "only-in-b";
-  rig.processes.cycling = true;
-  rig.processes.PushNames(a);
-  rig.processes.PushNames(b);
-  for (auto _ : state) {
-    rig.monitor.Tick();
-    if (rig.list.lines.size() > 10000) rig.list.lines.clear();
-  }
+  TimeAlternatingTicks(state, rig, a, b);
 }
 BENCHMARK(BM_BusyCrowdTick)->Arg(8000);
 
