@@ -109,6 +109,37 @@ BENCHMARK(BM_ScanAndProbe)
     ->Args({200, 40, 0, 1, 0})
     ->Unit(benchmark::kMicrosecond);
 
+// Hints that always tell, in full, that nothing changed: the looks of --every-program as root on
+// a machine where no program starts or ends.
+class NothingChanged final : public tolvane::platform::linux_os::ChangeHints {
+ public:
+  bool TakeChanged(std::vector<uint32_t>* pids) override {
+    pids->clear();
+    return true;
+  }
+};
+
+// The same scans told what changed (nothing). Arguments: idle processes added, threads in each.
+void BM_ToldScanAndProbe(benchmark::State& state) {
+  tolvane::bench::IdleProcesses extra(static_cast<int>(state.range(0)),
+                                      static_cast<int>(state.range(1)), 0);
+  NothingChanged hints;
+  ProcFs fs("/proc");
+  fs.UseHints(&hints);
+  for (uint32_t scan = 0; scan < 2 * ProcFs::kFullListingEvery; ++scan) ScanAndProbe(fs);
+  long processes = 0;
+  for (auto _ : state) processes += ScanAndProbe(fs);
+  state.counters["processes"] =
+      static_cast<double>(processes) / static_cast<double>(state.iterations());
+  state.counters["per_process"] = benchmark::Counter(
+      static_cast<double>(processes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ToldScanAndProbe)
+    ->ArgNames({"extra", "threads"})
+    ->Args({8000, 1})
+    ->Args({200, 20})
+    ->Unit(benchmark::kMicrosecond);
+
 // Arguments: idle processes added, threads in each, how often each wakes (ms, 0: never).
 void BM_CommOnlyReference(benchmark::State& state) {
   tolvane::bench::IdleProcesses extra(static_cast<int>(state.range(0)),

@@ -26,13 +26,14 @@ void ChangeDetector::Reset() {
   proc_old_.Clear();
   proc_now_.Clear();
   has_baseline_ = false;
+  old_is_last_scan_ = false;
 }
 
 bool ChangeDetector::Timer1_Timer() {
   // A scan that brought no whole list reports nothing and keeps the baseline, so a passing
   // failure of the OS never shows as every program ending and starting again.
   // While there is no baseline proc_old_ is empty, and no whole list is the same as that.
-  switch (scan_.Scan_Process(proc_old_, proc_now_, proc_now_max_)) {
+  switch (scan_.Scan_Process(proc_old_, proc_now_, proc_now_max_, old_is_last_scan_)) {
     case ScanResult::kFailed:
       proc_now_.Clear();
       return false;
@@ -40,6 +41,7 @@ bool ChangeDetector::Timer1_Timer() {
       // The OS listed the baseline's names in the baseline's own order: the sorted scan would
       // be the baseline, both passes would report nothing, and the baseline stays as it is.
       proc_now_max_ = proc_old_max_;
+      old_is_last_scan_ = true;
       return true;
     case ScanResult::kChanged:
       break;
@@ -53,6 +55,7 @@ bool ChangeDetector::Timer1_Timer() {
   proc_old_max_ = proc_now_max_;
   proc_now_.Clear();
   has_baseline_ = true;
+  old_is_last_scan_ = true;
   return true;
 }
 

@@ -37,9 +37,14 @@ class ChangeDetector {
     if (!SameNames(proc_now_, proc_old_)) {
       proc_old_.Swap(proc_now_);
       proc_old_max_ = proc_old_.Max();
+      old_is_last_scan_ = false;
     }
     proc_now_.Clear();
   }
+
+  // Whether the baseline holds the names of the last whole scan, in the order the OS delivered
+  // them: not yet at start-up, nor once RefillBaseline has put other names in their place.
+  bool BaselineIsLastScan() const { return old_is_last_scan_; }
 
   const Name_List& Proc_Old() const { return proc_old_; }
   int32_t Proc_Old_Max() const { return proc_old_max_; }
@@ -58,6 +63,7 @@ class ChangeDetector {
   int32_t proc_old_max_ = 0;
   // Whether proc_old_ holds a scan to compare with; false from start-up to the first good scan.
   bool has_baseline_ = false;
+  bool old_is_last_scan_ = false;
 };
 
 }  // namespace tolvane::monitor

@@ -21,12 +21,25 @@ class LookRecorder final : public platform::ProcessSnapshot {
   // have ended though the OS may still list them for a moment. Must outlive the next snapshot.
   void SetEnded(const std::vector<uint32_t>* ended) { ended_ = ended; }
 
+  // The entries kept are those of the last snapshot read: a new one replaces them from its
+  // first Next on, and one that repeats the last (EndIfRepeat) leaves them as they are.
   Status Open() override {
-    names_.Clear();
-    pids_.clear();
+    fresh_ = true;
+    repeated_ = false;
     return inner_.Open();
   }
+  bool EndIfRepeat() override {
+    if (!inner_.EndIfRepeat()) return false;
+    fresh_ = false;
+    repeated_ = true;
+    return true;
+  }
   platform::NextEntry Next(platform::ProcessEntry* entry) override {
+    if (fresh_) {
+      names_.Clear();
+      pids_.clear();
+      fresh_ = false;
+    }
     platform::NextEntry next = inner_.Next(entry);
     while (next == platform::NextEntry::kEntry && ended_ &&
            std::binary_search(ended_->begin(), ended_->end(), entry->pid)) {
@@ -40,6 +53,10 @@ class LookRecorder final : public platform::ProcessSnapshot {
   }
   void Close() override { inner_.Close(); }
 
+  // Whether the last snapshot opened repeated the one before it (EndIfRepeat), whose entries
+  // are kept.
+  bool Repeated() const { return repeated_; }
+
   // The entries of the last snapshot read, in the order the OS delivered them.
   int32_t Count() const { return names_.Count(); }
   uint32_t Pid(int32_t i) const { return pids_[static_cast<size_t>(i)]; }
@@ -48,6 +65,8 @@ class LookRecorder final : public platform::ProcessSnapshot {
  private:
   platform::ProcessSnapshot& inner_;
   bool recording_ = false;
+  bool fresh_ = false;
+  bool repeated_ = false;
   const std::vector<uint32_t>* ended_ = nullptr;
   Name_List names_;
   std::vector<uint32_t> pids_;

@@ -55,7 +55,10 @@ class Monitor {
   void Tick() {
     if (between_) {
       between_->Drain();
-      detector_.RefillBaseline([this](Name_List& baseline) { between_->FillBaseline(baseline); });
+      // A picture that is still the last look is what the baseline holds already.
+      if (!between_->PictureIsLastLook() || !detector_.BaselineIsLastScan()) {
+        detector_.RefillBaseline([this](Name_List& baseline) { between_->FillBaseline(baseline); });
+      }
       recorder_.SetEnded(&between_->Ended());
     }
     const bool looked = detector_.Timer1_Timer();

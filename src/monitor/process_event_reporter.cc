@@ -55,6 +55,7 @@ void ProcessEventReporter::Apply(const platform::ProcessEvent& event) {
         // Gone before it could be named: counted, and the look puts the picture right.
         ++unlisted_;
         if (known != pids_.end()) {
+          Forget(known->second);
           Leave(known->second.name, &event.when);
           pids_.erase(known);
         }
@@ -64,10 +65,12 @@ void ProcessEventReporter::Apply(const platform::ProcessEvent& event) {
       // The new program first, so that a name that replaces itself is not reported at all.
       NameNode* node = Enter(event.name, &event.when);
       if (known != pids_.end()) {
+        if (known->second.seen) altered_ = true;
         Leave(known->second.name, &event.when);
         known->second.name = node;
       } else {
-        pids_.emplace(event.pid, PidEntry{node, look_});
+        pids_.emplace(event.pid, PidEntry{node, look_, false});
+        ++foreign_;
       }
       break;
     }
@@ -81,11 +84,13 @@ void ProcessEventReporter::Apply(const platform::ProcessEvent& event) {
       const auto parent = pids_.find(event.parent);
       if (parent == pids_.end()) return;  // the look will name it
       ++parent->second.name->second;
-      pids_.emplace(event.pid, PidEntry{parent->second.name, look_});
+      pids_.emplace(event.pid, PidEntry{parent->second.name, look_, false});
+      ++foreign_;
       break;
     }
     case platform::ProcessEventKind::kExit:
       if (known == pids_.end()) return;
+      Forget(known->second);
       Leave(known->second.name, &event.when);
       pids_.erase(known);
       ended_.push_back(event.pid);
@@ -126,6 +131,7 @@ bool ProcessEventReporter::Listed(const std::string& name) {
     // Summed from this start on: the reports so far told of no process of the name.
     flood->summed = true;
     flood->baseline = 0;
+    altered_ = true;
   }
   if (flood->summed) ++flood->hidden;
   return !flood->summed;
@@ -240,14 +246,22 @@ const std::vector<uint32_t>& ProcessEventReporter::Ended() {
   return ended_;
 }
 
-void ProcessEventReporter::TakeLook(const LookRecorder& look) {
+void ProcessEventReporter::Forget(const PidEntry& entry) {
+  if (entry.seen) {
+    altered_ = true;
+  } else {
+    --foreign_;
+  }
+}
+
+void ProcessEventReporter::TakeProcesses(const LookRecorder& look) {
   ++look_;
-  ended_.clear();
   for (int32_t i = 0; i < look.Count(); ++i) {
     const std::string& name = look.Name(i);
     auto known = pids_.find(look.Pid(i));
     if (known != pids_.end() && known->second.name->first == name) {
       known->second.look = look_;
+      known->second.seen = true;
       continue;
     }
     NameNode* node = Enter(name, nullptr);
@@ -267,7 +281,15 @@ void ProcessEventReporter::TakeLook(const LookRecorder& look) {
     Leave(it->second.name, nullptr);
     it = pids_.erase(it);
   }
+}
+
+void ProcessEventReporter::TakeLook(const LookRecorder& look) {
+  ended_.clear();
+  // A look that repeated the last one, of a picture that still holds that one, changes nothing.
+  if (!look.Repeated() || !PictureIsLastLook()) TakeProcesses(look);
   has_picture_ = true;
+  foreign_ = 0;
+  altered_ = false;
   SettleFloods();
 
   // An episode ends at the first look that follows a quiet spell, and its count is told then;

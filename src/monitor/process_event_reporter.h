@@ -67,7 +67,9 @@ class ProcessEventReporter {
   // count them as running.
   const std::vector<uint32_t>& Ended();
 
-  // Takes a look's processes as the new picture; ends an episode of counted execs.
+  // Takes a look's processes as the new picture; ends an episode of counted execs. A look that
+  // repeated the one before (LookRecorder::Repeated) while the picture still holds that one
+  // leaves the picture as it is, without going through its processes.
   void TakeLook(const LookRecorder& look);
 
   // At the end of the run: tells the counts of the episodes and the floods that have not ended.
@@ -75,6 +77,14 @@ class ProcessEventReporter {
 
   // Whether events were lost since the last look: a look now puts the picture right.
   bool WantsLook() const { return lost_since_look_; }
+
+  // Whether the picture holds just what the last look saw, the same processes with the same
+  // names: what the events told since then has cancelled out (programs that started and ended
+  // between the two looks), and no name began to be summed. FillBaseline then gives the names of
+  // that look.
+  bool PictureIsLastLook() const {
+    return has_picture_ && foreign_ == 0 && !altered_ && !lost_since_look_;
+  }
 
   bool HasPicture() const { return has_picture_; }
   // Processes and names in the picture: what its memory holds.
@@ -102,10 +112,15 @@ class ProcessEventReporter {
   using FloodMap = std::unordered_map<std::string, Flood, NameHash, std::equal_to<>>;
   struct PidEntry {
     NameNode* name;
-    uint32_t look;  // the look that last saw the process, or the one before which it appeared
+    uint32_t look;     // the look that last saw the process, or the one before which it appeared
+    bool seen = true;  // the picture has it from the last look, else from the events since
   };
 
   void Apply(const platform::ProcessEvent& event);
+  // Sets the picture to the processes of look.
+  void TakeProcesses(const LookRecorder& look);
+  // Counts the change of entry's leaving the picture before the next look.
+  void Forget(const PidEntry& entry);
   // One more process of name; reports a Start at when for the first one.
   NameNode* Enter(std::string_view name, const platform::LocalDateTime* when);
   // One process of node fewer; reports a Stop at when for the last one.
@@ -135,6 +150,10 @@ class ProcessEventReporter {
   std::vector<uint32_t> ended_;
   uint32_t look_ = 0;
   bool has_picture_ = false;
+  // Since the last look: the processes that the events added and that are still in the picture,
+  // and whether they changed or removed one that the look saw, or began to sum a name.
+  size_t foreign_ = 0;
+  bool altered_ = false;
   // Reports and execs since the last look.
   int32_t listed_ = 0;
   int64_t execs_ = 0;

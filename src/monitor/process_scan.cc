@@ -28,8 +28,12 @@ bool ProcessScan::Scan_Process(Name_List& proc_now, int32_t& proc_now_max) {
 }
 
 ScanResult ProcessScan::Scan_Process(const Name_List& baseline, Name_List& proc_now,
-                                     int32_t& proc_now_max) {
+                                     int32_t& proc_now_max, bool baseline_is_last_scan) {
   if (!os_.processes.Open().IsOk()) return ScanResult::kFailed;
+  if (baseline_is_last_scan && baseline.Count() > 0 && os_.processes.EndIfRepeat()) {
+    os_.processes.Close();
+    return ScanResult::kUnchanged;
+  }
 
   // The names are gathered apart and handed over only when the whole list came through, so a
   // listing that breaks off never replaces a good list with a partial one. While the OS repeats

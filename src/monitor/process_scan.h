@@ -48,7 +48,13 @@ class ProcessScan {
   // returns kUnchanged and leaves proc_now and proc_now_max as they were: the sorted list would
   // be baseline's own. Otherwise as above, kChanged for true and kFailed for false. Each entry
   // is probed by Check_Hung either way, in the OS's order.
-  ScanResult Scan_Process(const Name_List& baseline, Name_List& proc_now, int32_t& proc_now_max);
+  //
+  // baseline_is_last_scan: baseline holds the names of the last whole scan, in the order the OS
+  // delivered them. Where the OS can tell that its snapshot repeats that scan and that no thread
+  // of it needs probing (ProcessSnapshot::EndIfRepeat), nothing is read: kUnchanged, and the
+  // hung threads told of stay as they were.
+  ScanResult Scan_Process(const Name_List& baseline, Name_List& proc_now, int32_t& proc_now_max,
+                          bool baseline_is_last_scan = false);
 
   // Probes the threads of process pid (running name) for hung ones and tells the user once per
   // hang episode of each thread.

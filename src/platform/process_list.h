@@ -42,6 +42,13 @@ class ProcessSnapshot {
   // Delivers the next process of the open snapshot (the first one after Open).
   virtual NextEntry Next(ProcessEntry* entry) = 0;
 
+  // Right after a successful Open, for a caller that keeps what it made of the last snapshot
+  // read to its end: where the OS can tell that this one holds exactly the same processes (pids
+  // and names, in the same order) and that no thread of them needs probing, ends the snapshot
+  // (Next then delivers nothing) and returns true. Otherwise returns false and Next delivers as
+  // usual. Only some implementations can tell; the others always return false.
+  virtual bool EndIfRepeat() { return false; }
+
   // Releases the snapshot taken by the last successful Open.
   virtual void Close() = 0;
 };

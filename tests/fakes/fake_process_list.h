@@ -18,7 +18,16 @@ struct ScriptedSnapshot {
   bool refused = false;
   // When >= 0, Next fails instead of delivering the entry at this index.
   int fail_at = -1;
+  // The OS tells that this snapshot repeats the one before (EndIfRepeat ends it when asked).
+  bool repeat = false;
 };
+
+inline ScriptedSnapshot Repeating(std::vector<std::pair<uint32_t, std::string>> processes) {
+  ScriptedSnapshot s;
+  s.processes = std::move(processes);
+  s.repeat = true;
+  return s;
+}
 
 inline ScriptedSnapshot Refused() {
   ScriptedSnapshot s;
@@ -67,7 +76,14 @@ class FakeProcessSnapshot : public platform::ProcessSnapshot {
     index_ = 0;
     return Status::Ok();
   }
+  bool EndIfRepeat() override {
+    ++repeat_asks;
+    if (!script_.front().repeat) return false;
+    index_ = script_.front().processes.size();
+    return true;
+  }
   platform::NextEntry Next(platform::ProcessEntry* entry) override {
+    ++nexts;
     const ScriptedSnapshot& s = script_.front();
     if (static_cast<int>(index_) == s.fail_at) return platform::NextEntry::kFailed;
     if (index_ == s.processes.size()) return platform::NextEntry::kEnd;
@@ -84,6 +100,8 @@ class FakeProcessSnapshot : public platform::ProcessSnapshot {
   bool IsOpen() const { return open_; }
   int opens = 0;
   int closes = 0;
+  int nexts = 0;
+  int repeat_asks = 0;
 
  private:
   std::deque<ScriptedSnapshot> script_;

@@ -32,6 +32,8 @@ struct Step {
   platform::Check_State stop;
   int fail_at = -1;
   std::optional<Names> refill;
+  // The OS tells that the snapshot repeats the last one (taken unread when the detector asks).
+  bool repeat_told = false;
 };
 
 Step BrokenOffAt(Names names, int at) {
@@ -42,6 +44,10 @@ Step BrokenOffAt(Names names, int at) {
 Step RefilledThen(Names refill, Names names) {
   Step step(std::move(names));
   step.refill = std::move(refill);
+  return step;
+}
+Step ToldARepeat(Step step) {
+  step.repeat_told = true;
   return step;
 }
 
@@ -75,7 +81,12 @@ TEST_P(TickTest, ReportsExactlyTheseChanges) {
       }
       rig.processes.Push(fakes::FailingAt(std::move(listed), step.fail_at));
     } else {
-      rig.processes.PushNames(*step.names);
+      std::vector<std::pair<uint32_t, std::string>> listed;
+      for (const std::string& name : *step.names) {
+        listed.emplace_back(static_cast<uint32_t>(listed.size() + 1), name);
+      }
+      rig.processes.Push(step.repeat_told ? fakes::Repeating(std::move(listed))
+                                          : fakes::Listing(std::move(listed)));
     }
     if (step.refill) {
       rig.detector.RefillBaseline([&](Name_List& baseline) {
@@ -165,6 +176,23 @@ INSTANTIATE_TEST_SUITE_P(
          {{Names{"b", "a"}}, RefilledThen({"a", "b"}, {"b", "a"}), {Names{"b"}}},
          {"Stop a"}},
         {"RefillBeforeTheFirstLookIsNoBaseline", {RefilledThen({"z"}, {"a"}), {Names{"a"}}}, {}},
+        // A repeat is taken unread (so "c" is never seen) only while the baseline is the last
+        // whole scan, and the baseline stays that scan.
+        {"ARepeatOfTheLastScanIsTakenUnread",
+         {{Names{"a", "b"}}, ToldARepeat({Names{"a", "c"}}), {Names{"a"}}},
+         {"Stop b"}},
+        {"ARepeatAfterARefillWithOtherNamesIsRead",
+         {{Names{"a", "b"}}, ToldARepeat(RefilledThen({"a"}, {"a", "b"}))},
+         {"Start b"}},
+        {"ARepeatAfterARefillWithTheSameNamesIsTakenUnread",
+         {{Names{"a", "b"}}, ToldARepeat(RefilledThen({"a", "b"}, {"a", "c"}))},
+         {}},
+        {"ARepeatAtTheFirstLookIsRead",
+         {ToldARepeat({Names{"a"}}), {Names{"b"}}},
+         {"Stop a", "Start b"}},
+        {"ARepeatAfterARefusedSnapshotIsTakenUnread",
+         {{Names{"a", "b"}}, {std::nullopt}, ToldARepeat({Names{"a", "c"}}), {Names{"a"}}},
+         {"Stop b"}},
     }),
     [](const auto& info) { return info.param.name; });
 

@@ -368,6 +368,85 @@ TEST(ProcessEventReporterLoss, DroppedEventsAreToldOnceAndALookRepairs) {
             1);
 }
 
+// Whether the picture, after the events since a look of kBase, is still that look: what the
+// ticks take as a baseline without filling it anew.
+struct PictureCase {
+  std::string name;
+  std::function<void(fakes::FakeProcessEvents&)> events;
+  bool last_look;
+};
+
+class PictureIsLastLookTest : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureIsLastLookTest, AfterTheseEvents) {
+  EveryRig rig;
+  rig.Look(kBase);
+  ASSERT_TRUE(rig.monitor.Between()->PictureIsLastLook());
+  GetParam().events(rig.events);
+  rig.monitor.DrainEvents();
+  EXPECT_EQ(rig.monitor.Between()->PictureIsLastLook(), GetParam().last_look);
+  // A look sets the picture again, whatever came before.
+  rig.Look(kBase);
+  EXPECT_TRUE(rig.monitor.Between()->PictureIsLastLook());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureIsLastLookTest,
+    ::testing::ValuesIn(std::vector<PictureCase>{
+        {"NoEvent", [](fakes::FakeProcessEvents&) {}, true},
+        {"AProgramThatStartedAndEnded",
+         [](fakes::FakeProcessEvents& e) {
+           e.Fork(10, 1);
+           e.Exec(10, "cc1");
+           e.Exec(10, "as");
+           e.Exit(10);
+         },
+         true},
+        {"ANewProgramStillRunning", [](fakes::FakeProcessEvents& e) { e.Exec(10, "vi"); }, false},
+        {"AForkStillRunning", [](fakes::FakeProcessEvents& e) { e.Fork(10, 1); }, false},
+        {"ALookedProcessEnded", [](fakes::FakeProcessEvents& e) { e.Exit(1); }, false},
+        {"ALookedProcessRanAnotherProgram", [](fakes::FakeProcessEvents& e) { e.Exec(1, "zsh"); },
+         false},
+        {"ALookedProcessRanTheSameProgramAgain",
+         [](fakes::FakeProcessEvents& e) { e.Exec(1, "bash"); }, true},
+        {"ANewProgramGoneBeforeItsName",
+         [](fakes::FakeProcessEvents& e) {
+           e.Fork(10, 1);
+           e.Exec(10, "");
+         },
+         true},
+        {"ALookedProcessGoneBeforeItsName", [](fakes::FakeProcessEvents& e) { e.Exec(1, ""); },
+         false},
+        {"ANameBeganToBeSummed",
+         [](fakes::FakeProcessEvents& e) {
+           for (uint32_t pid = 10; pid <= 10 + ProcessEventReporter::kStartsPerLook; ++pid) {
+             e.Exec(pid, "sh");
+             e.Exit(pid);
+           }
+         },
+         false},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+// A look that the OS tells repeats the last one leaves the picture and the reports as a look of
+// the same processes would; a look that reads the processes again puts a changed picture right.
+TEST(ProcessEventReporterRepeat, ARepeatedLookKeepsThePictureOfTheLastOne) {
+  EveryRig rig;
+  rig.Look(kBase);
+  rig.events.Fork(10, 1, 1);
+  rig.events.Exec(10, "cc1", 1);
+  rig.events.Exit(10, 2);
+  rig.processes.Push(fakes::Repeating(kBase));
+  const int nexts = rig.processes.nexts;
+  rig.monitor.Tick();
+  EXPECT_EQ(rig.processes.nexts, nexts) << "the repeat is taken unread";
+  EXPECT_EQ(rig.monitor.Between()->Processes(), 2u);
+  rig.events.Exit(1, 3);
+  rig.Look({{2, "init"}});
+  EXPECT_EQ(rig.Lines(), (std::vector<std::string>{"Start cc1 14:00:01", "Stop cc1 14:00:02",
+                                                   "Stop bash 14:00:03"}));
+}
+
 // The lines of the first kStartsPerLook starts and ends of name, at second, before it is summed.
 std::vector<std::string> ListedBeforeTheSum(const std::string& name, const std::string& second) {
   std::vector<std::string> lines;

@@ -224,5 +224,37 @@ TEST_F(ScanTest, RefusedThreadSnapshotDoesNotStopTheScan) {
   EXPECT_EQ(threads.closes, 0);
 }
 
+// A snapshot that the OS tells repeats the last one is taken as it stands, unread and unprobed,
+// only against a baseline that is the last whole scan; a hang told before stays told.
+TEST_F(ScanTest, ARepeatIsTakenUnreadOnlyAgainstTheLastScan) {
+  const std::vector<std::pair<uint32_t, std::string>> listed{{10, "editor"}, {20, "shell"}};
+  threads.threads = {{11, 10}, {21, 20}};
+  threads.hung = {11};
+  processes.Push(fakes::Listing(listed));
+  Name_List baseline;
+  int32_t baseline_max = 0;
+  ASSERT_TRUE(scan.Scan_Process(baseline, baseline_max));
+  processes.Push(fakes::Repeating(listed));
+  proc_now.Append("untouched");
+
+  EXPECT_EQ(scan.Scan_Process(baseline, proc_now, proc_now_max), ScanResult::kUnchanged);
+  EXPECT_EQ(processes.repeat_asks, 0) << "a baseline not known to be the last scan";
+  EXPECT_EQ(threads.opens, 4);
+
+  const int nexts = processes.nexts;
+  const int closes = processes.closes;
+  EXPECT_EQ(scan.Scan_Process(baseline, proc_now, proc_now_max, /*baseline_is_last_scan=*/true),
+            ScanResult::kUnchanged);
+  EXPECT_EQ(processes.repeat_asks, 1);
+  EXPECT_EQ(processes.nexts, nexts) << "nothing read";
+  EXPECT_EQ(processes.closes, closes + 1);
+  EXPECT_EQ(threads.opens, 4) << "nothing probed";
+  EXPECT_EQ(Names(proc_now), std::vector<std::string>{"untouched"});
+
+  processes.Push(fakes::Listing(listed));
+  scan.Scan_Process(baseline, proc_now, proc_now_max, true);
+  EXPECT_EQ(diagnostics.warnings.size(), 1u) << "the hang told before the repeat is told once";
+}
+
 }  // namespace
 }  // namespace tolvane::monitor

@@ -252,9 +252,32 @@ int ProcFs::BeginScan() {
 
 bool ProcFs::MayPassOver(const Known& known) const {
   return hinted_ && by_pids_ && known.kind == Kind::kProgram && known.cpu_valid &&
-         known.state != 'D' && known.state != 'Z' && (scan_ + known.pid) % kFullListingEvery != 0 &&
+         known.state != 'D' && known.state != 'Z' && !probe_.IsTurn(known.pid) &&
          !probe_.HasStuck(known.pid) &&
          !std::binary_search(changed_.begin(), changed_.end(), known.pid);
+}
+
+bool ProcFs::EndIfRepeat() {
+  // Told in full what changed, at a scan that is no process's turn, where the last scan found
+  // nothing stuck: a walk would pass over every known process.
+  if (!by_pids_ || !hinted_ || !settled_ || !probe_.IsNoOnesTurn() || probe_.HasAnyStuck()) {
+    return false;
+  }
+  for (uint32_t pid : changed_) {
+    if (Find(pid) != nullptr) return false;
+  }
+  // The pids handed out since: none may be a process (yet). Those that are not are looked at
+  // once more at the next scan, as a walk would.
+  for (size_t i = 0; i < probes_.size(); ++i) {
+    const uint32_t pid = probes_[i];
+    if (Find(pid) != nullptr || cpu_->Nanoseconds(pid)) {
+      retry_.clear();
+      return false;
+    }
+    if (i >= retried_) retry_.push_back(pid);
+  }
+  repeat_ = true;
+  return true;
 }
 
 bool ProcFs::NextByPids(uint32_t* pid, Known** known, bool* second_try) {
@@ -291,6 +314,8 @@ Status ProcFs::ProcessList::Open() {
     return Status::FromErrno(error);
   }
   fs_.listing_whole_ = false;
+  fs_.repeat_ = false;
+  fs_.unsettled_ = 0;
   fs_.fresh_.clear();
   ++fs_.scan_;
   fs_.probe_.BeginRound(fs_.scan_);
@@ -300,6 +325,7 @@ Status ProcFs::ProcessList::Open() {
 
 NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {
   fs_.probe_.SetCurrent(nullptr);
+  if (fs_.repeat_) return NextEntry::kEnd;
   for (;;) {
     uint32_t pid = kNoId;
     uint64_t ino = kNotRecognized;
@@ -337,6 +363,7 @@ NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {
       return NextEntry::kFailed;
     }
     if (known == nullptr) continue;
+    if (known->state == 'D' || known->state == 'Z') ++fs_.unsettled_;
     fs_.current_ = ProbedProcess{pid,
                                  known->num_threads,
                                  known->state,
@@ -354,6 +381,13 @@ NextEntry ProcFs::ProcessList::Next(ProcessEntry* entry) {
 void ProcFs::ProcessList::Close() {
   fs_.tree_.EndListing();
   fs_.probe_.SetCurrent(nullptr);
+  if (fs_.repeat_) {
+    // Nothing was looked at, and everything known stays as it was.
+    fs_.repeat_ = false;
+    fs_.whole_due_ = false;
+    return;
+  }
+  if (fs_.listing_whole_) fs_.settled_ = fs_.unsettled_ == 0;
   // A listing that broke off did not show every process: none is forgotten for it.
   if (fs_.listing_whole_) {
     std::erase_if(fs_.known_, [this](const Known& k) { return k.round != fs_.scan_; });

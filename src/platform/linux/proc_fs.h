@@ -62,10 +62,14 @@ struct ProcFsSeams {
 // Told what changed (UseHints, where the kernel's process events follow every exec and end), a
 // scan that walks the known pids reads the CPU clock only of the processes told to have changed,
 // of those stuck (their first thread in 'D', or a thread the hang tracker remembers), and of the
-// others at their thread probe's turn, one scan in kFullListingEvery: since a process that ran
-// no other program and did not end can only have got a thread stuck, its thread probe's timing
-// stays as below. The others are delivered as they were. A look that misses an exec whose event
-// is not taken yet agrees with what the events told so far.
+// others at their thread probe's turn, one scan in kFullListingEvery, which then comes for every
+// process at the same scans: since a process that ran no other program and did not end can only
+// have got a thread stuck, its thread probe's timing stays as below. The others are delivered as
+// they were. A look that misses an exec whose event is not taken yet agrees with what the events
+// told so far. At the scans in between, where no known process was told to have changed, none of
+// the pids handed out since is a process yet, and the last whole scan found nothing stuck, the
+// scan would deliver just what the last one did: EndIfRepeat ends it unread, and the pids that
+// are no process yet are looked at once more at the next scan, as a walk would.
 //
 // What a scan costs: the listing of /proc (at the scans that list it), and for each process
 // already known one read of its CPU clock (ProcessCpuClock). While that has not moved, no thread of
@@ -82,16 +86,19 @@ struct ProcFsSeams {
 //   leaves 'D' or ends, and its 5 s count and once-per-episode report are exact.
 // - All threads of a multi-threaded process (its task folder, then each thread's stat line) are
 //   listed only at one scan in kFullListingEvery, the scans where scan number + pid is a multiple
-//   of kFullListingEvery, so that the listings spread evenly over the scans; and only when its
-//   CPU clock moved since its last full listing, since a thread that did not run cannot have got
-//   stuck. A thread that gets stuck is so found within kFullListingEvery scans (2 s at a 500 ms
-//   tick) and reported hung 5 s after that: at most 7 s after it got stuck, never before 5 s.
+//   of kFullListingEvery, so that the listings spread evenly over the scans (told what changed:
+//   where the scan number is a multiple); and only when its CPU clock moved since its last full
+//   listing, since a thread that did not run cannot have got stuck. A thread that gets stuck is
+//   so found within kFullListingEvery scans (4 s at a 500 ms tick) and reported hung 5 s after
+//   that: at most 9 s after it got stuck, never before 5 s.
 // - Between reads, a stuck thread of a process whose clock has not moved is still stuck.
 // Measured (bench/scan_bench.cc, one look on a shared 15-core machine): 200 sleeping processes of
 // 20 threads cost 0.9 ms with the clocks against 16.6 ms for the same listings without them
 // (4.4 ms for a scan that reads each process's comm and nothing else); 2,000 sleeping processes
 // 5.0 ms against 29.7 ms (18.7 ms). A thread listing at every scan would find a stuck thread
-// within 0.5 s instead of 2 s, at four times the reads of every busy process's threads.
+// within 0.5 s instead of 4 s, at eight times the reads of every busy process's threads; told
+// what changed, each scan in eight reads the clock of every process for its turn (at 8,000
+// sleeping processes, about 1 us each), and the seven in between read none of them.
 // A stat file kept open is read again with one pread (3.1 us against 7.8 us for open, read and
 // close on an idle machine), but holds a page of kernel memory: files read at consecutive looks
 // stay open, up to the budget below, and the others are opened for each read.
@@ -130,13 +137,17 @@ class ProcFs {
   bool ListedWhole() const { return !by_pids_; }
   // Where to learn which processes changed since the last scan (nullptr: nowhere, every known
   // process is read at every scan). hints must outlive its use here.
-  void UseHints(ChangeHints* hints) { hints_ = hints; }
+  void UseHints(ChangeHints* hints) {
+    hints_ = hints;
+    probe_.SetTurnsTogether(hints != nullptr);
+  }
 
  private:
   class ProcessList final : public platform::ProcessSnapshot {
    public:
     explicit ProcessList(ProcFs& fs) : fs_(fs) {}
     Status Open() override;
+    bool EndIfRepeat() override { return fs_.EndIfRepeat(); }
     NextEntry Next(ProcessEntry* entry) override;
     void Close() override;
 
@@ -191,6 +202,9 @@ class ProcFs {
   bool MayPassOver(const Known& known) const;
   // The pids handed out just before a whole listing that it did not show, to be looked at again.
   void RecheckBelowLast();
+  // Ends the open scan when it would deliver what the last one did and no thread of it is due a
+  // probe (see the class comment).
+  bool EndIfRepeat();
   // Makes entry (found known, or a new one) the process that stat and ino now show.
   int Recognize(Known& entry, uint32_t pid, uint64_t ino, const StatFields& stat);
   Known* Find(uint32_t pid);
@@ -241,6 +255,12 @@ class ProcFs {
   ChangeHints* hints_ = nullptr;
   bool hinted_ = false;
   std::vector<uint32_t> changed_;
+  // The open scan repeats the last one (EndIfRepeat).
+  bool repeat_ = false;
+  // The processes delivered by the open scan whose first thread is in 'D' or a zombie, and
+  // whether the last whole scan delivered none.
+  size_t unsettled_ = 0;
+  bool settled_ = false;
 
   ProcessList processes_;
 };

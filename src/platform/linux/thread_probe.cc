@@ -44,7 +44,7 @@ Status ThreadProbe::Open(uint32_t pid) {
   // last one.
   const bool remembered = known != nullptr && known->listed_valid != nullptr;
   const bool listing_due =
-      num_threads > 1 && IsFullListing(pid) &&
+      num_threads > 1 && IsTurn(pid) &&
       (!remembered || !known->cpu || !*known->listed_valid || *known->cpu != *known->cpu_listed);
   if (!listing_due) {
     mode_ = Mode::kFirstAndStuck;

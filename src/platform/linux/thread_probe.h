@@ -31,14 +31,14 @@ struct ProbedProcess {
 // - It always delivers the process's first thread (tid = pid), whose state its process's stat
 //   line tells, and every thread of pid that the hang tracker remembers as stuck (normally none).
 // - All threads of a multi-threaded process (its task folder, then each thread's stat line) are
-//   listed only at one scan in kFullListingEvery, the scans where scan number + pid is a multiple
-//   of kFullListingEvery, and only when its CPU clock moved since its last full listing.
+//   listed only at one scan in kFullListingEvery, the process's turn (see IsTurn), and only when
+//   its CPU clock moved since its last full listing.
 // - Between reads, a stuck thread of a process whose clock has not moved is still stuck.
 // Not thread-safe.
 class ThreadProbe final : public platform::ThreadSnapshot, public platform::HungThreadTest {
  public:
   // A multi-threaded process has all its threads listed at one scan in this many.
-  static constexpr uint32_t kFullListingEvery = 4;
+  static constexpr uint32_t kFullListingEvery = 8;
 
   ThreadProbe(ProcTree& tree, MonotonicClock& clock) : tree_(tree), tracker_(clock) {}
 
@@ -55,6 +55,19 @@ class ThreadProbe final : public platform::ThreadSnapshot, public platform::Hung
   bool IsHungThread(uint32_t tid) override;
   // Whether a thread of process pid is remembered as stuck.
   bool HasStuck(uint32_t pid) const { return tracker_.NextStuckThread(pid, 0) != 0; }
+  // Whether any thread is remembered as stuck.
+  bool HasAnyStuck() const { return tracker_.Tracked() != 0; }
+
+  // Turns together: every process has its turn at the same scans (the scan number a multiple of
+  // kFullListingEvery), so that the scans in between read none of them; else the turns spread
+  // evenly over the scans (scan number + pid a multiple of kFullListingEvery).
+  void SetTurnsTogether(bool together) { together_ = together; }
+  // Whether the open scan is process pid's turn: all its threads are listed (when it ran).
+  bool IsTurn(uint32_t pid) const {
+    return (together_ ? scan_ : scan_ + pid) % kFullListingEvery == 0;
+  }
+  // Whether the open scan is no process's turn (only with the turns together).
+  bool IsNoOnesTurn() const { return together_ && scan_ % kFullListingEvery != 0; }
 
  private:
   // How the open thread snapshot delivers its threads.
@@ -65,8 +78,6 @@ class ThreadProbe final : public platform::ThreadSnapshot, public platform::Hung
     kListed,         // every thread of the task folder, read into task_ids_
   };
 
-  // Whether this scan lists all threads of multi-threaded process pid.
-  bool IsFullListing(uint32_t pid) const { return (scan_ + pid) % kFullListingEvery == 0; }
   // In kFirstAndStuck: the next thread to deliver, 0 at the end.
   uint32_t NextFirstOrStuck();
   // The state of thread tid of the probed process, 0 when it cannot be read.
@@ -78,6 +89,7 @@ class ThreadProbe final : public platform::ThreadSnapshot, public platform::Hung
   // Counts the process snapshots. It wraps at 2^32, a multiple of kFullListingEvery, so each
   // process keeps its turn.
   uint32_t scan_ = 0;
+  bool together_ = false;
 
   Mode mode_ = Mode::kClosed;
   uint32_t pid_ = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -328,9 +329,10 @@ TEST(ProcFsTest, AStatFileThatIsNoStatLineIsAFailure) {
   fs.Threads().Close();
 }
 
-TEST(ProcFsTest, MultiThreadedProcessesListAllTasksAtOneScanInFourInTurn) {
+TEST(ProcFsTest, MultiThreadedProcessesListAllTasksAtOneScanInEveryFewInTurn) {
   FakeProc proc;
-  const std::vector<uint32_t> pids{100, 101, 102, 103};
+  std::vector<uint32_t> pids;  // one whose turn comes at each scan
+  for (uint32_t pid = 100; pid < 100 + ProcFs::kFullListingEvery; ++pid) pids.push_back(pid);
   for (uint32_t pid : pids) AddMultiThreaded(proc, pid);
   proc.AddFolder("100/task/not-a-thread");
   FakeClock clock;
@@ -648,16 +650,21 @@ class FakeHints final : public platform::linux_os::ChangeHints {
   bool whole = true;
 };
 
-// Told what changed, a walk reads a process only when it was told to have changed, at its thread
-// probe's turn (one scan in four), or when it is stuck; told nothing in full, it reads them all.
+// Told what changed, a walk reads a process only when it was told to have changed, at the turn
+// of every process's thread probe (one scan in kEvery, the same scans for all), or when it is
+// stuck; told nothing in full, it reads them all.
 TEST(ProcFsWalkTest, ToldWhatChangedItReadsOnlyThoseBetweenTheirTurns) {
   WalkedTree tree;
-  const uint32_t a = tree.Make("a");  // 101: its turn comes at the scans 3, 7, 11, ...
-  ASSERT_EQ((3 + a) % ProcFs::kFullListingEvery, 0u);
+  const uint32_t a = tree.Make("a");
   FakeHints hints;
   ProcFs fs(tree.proc.Root(), tree.seams);
   fs.UseHints(&hints);
-  ASSERT_EQ(ListAll(fs), (Listed{{a, "a"}}));  // scan 1, a whole listing
+  int scans = 0;
+  auto scan = [&] {
+    ++scans;
+    return ListAll(fs);
+  };
+  ASSERT_EQ(scan(), (Listed{{a, "a"}}));  // scan 1, a whole listing
   auto exec = [&](const std::string& name) {
     FakeProcess p = Ordinary(a, "/usr/bin/" + name);
     p.comm = name;
@@ -666,24 +673,24 @@ TEST(ProcFsWalkTest, ToldWhatChangedItReadsOnlyThoseBetweenTheirTurns) {
     ++tree.cpu.ns[a];
   };
   exec("b");
-  EXPECT_EQ(ListAll(fs), (Listed{{a, "a"}})) << "scan 2: not told, not its turn";
-  EXPECT_EQ(ListAll(fs), (Listed{{a, "b"}})) << "scan 3: its turn";
+  while (scans + 1 < kEvery) EXPECT_EQ(scan(), (Listed{{a, "a"}})) << "not told, not its turn";
+  EXPECT_EQ(scan(), (Listed{{a, "b"}})) << "scan " << scans << ": its turn";
   exec("c");
   hints.told = {a};
-  EXPECT_EQ(ListAll(fs), (Listed{{a, "c"}})) << "scan 4: told";
+  EXPECT_EQ(scan(), (Listed{{a, "c"}})) << "told";
   exec("d");
   hints.whole = false;
-  EXPECT_EQ(ListAll(fs), (Listed{{a, "d"}})) << "scan 5: what changed is not known in full";
+  EXPECT_EQ(scan(), (Listed{{a, "d"}})) << "what changed is not known in full";
   hints.whole = true;
   FakeProcess stuck = Ordinary(a, "/usr/bin/d");
   stuck.comm = "d";
   stuck.state = 'D';
   tree.proc.Update(stuck);
   ++tree.cpu.ns[a];
-  EXPECT_EQ(ListAll(fs), (Listed{{a, "d"}}));  // scan 6: not read, as it was
-  EXPECT_EQ(ListAll(fs), (Listed{{a, "d"}}));  // scan 7: its turn shows it stuck
+  while (scans + 1 < 2 * kEvery) EXPECT_EQ(scan(), (Listed{{a, "d"}}));  // not read, as it was
+  EXPECT_EQ(scan(), (Listed{{a, "d"}}));                                 // its turn shows it stuck
   exec("e");
-  EXPECT_EQ(ListAll(fs), (Listed{{a, "e"}})) << "scan 8: a stuck process is read at every scan";
+  EXPECT_EQ(scan(), (Listed{{a, "e"}})) << "a stuck process is read at every scan";
   EXPECT_FALSE(fs.ListedWhole());
 }
 
@@ -691,7 +698,7 @@ TEST(ProcFsWalkTest, ToldWhatChangedItReadsOnlyThoseBetweenTheirTurns) {
 // that answers again a moment before 5 s is never told hung.
 TEST(ProcFsWalkTest, ToldWhatChangedAProcessWithAStuckThreadIsReadAtEveryScan) {
   WalkedTree tree;
-  const uint32_t pid = ++tree.last;  // 101: its turn comes at the scans 3, 7, 11, ...
+  const uint32_t pid = ++tree.last;
   tree.proc.SetLastPid(pid);
   FakeProcess server = AddMultiThreaded(tree.proc, pid);
   tree.cpu.ns[pid] = 1;
@@ -699,7 +706,9 @@ TEST(ProcFsWalkTest, ToldWhatChangedAProcessWithAStuckThreadIsReadAtEveryScan) {
   FakeHints hints;
   ProcFs fs(tree.proc.Root(), tree.seams);
   fs.UseHints(&hints);
+  int scans = 0;
   auto scan = [&] {
+    ++scans;
     const bool hung = ProbeAll(fs).Hung(worker);
     tree.clock.AdvanceMs(kTickMs);
     return hung;
@@ -707,12 +716,136 @@ TEST(ProcFsWalkTest, ToldWhatChangedAProcessWithAStuckThreadIsReadAtEveryScan) {
   scan();  // scan 1
   SetState(tree.proc, server, worker, 'D');
   ++tree.cpu.ns[pid];
-  scan();
-  scan();  // scan 3, its turn: the worker is found stuck
+  while (scans < kEvery) scan();  // the last one is the turn: the worker is found stuck
   for (int i = 1; i < kHangScans; ++i) ASSERT_FALSE(scan()) << "stuck for less than 5 s";
   SetState(tree.proc, server, worker, 'S');
   ++tree.cpu.ns[pid];
   for (int i = 0; i < kEvery; ++i) EXPECT_FALSE(scan()) << "answering again, scan " << i;
+}
+
+// Opens a scan and, where it tells that it repeats the last one, ends it there (true); else
+// reads it whole into *listed (false).
+bool ScanOrRepeat(ProcFs& fs, Listed* listed) {
+  listed->clear();
+  if (!fs.Processes().Open().IsOk()) return false;
+  ProcessEntry entry;
+  const bool repeat = fs.Processes().EndIfRepeat();
+  if (repeat) {
+    EXPECT_EQ(fs.Processes().Next(&entry), NextEntry::kEnd) << "a repeat delivers nothing";
+  } else {
+    while (fs.Processes().Next(&entry) == NextEntry::kEntry) {
+      listed->emplace_back(entry.pid, std::string(entry.exe_name));
+    }
+  }
+  fs.Processes().Close();
+  std::sort(listed->begin(), listed->end());
+  return repeat;
+}
+
+// A tree of a and b (and a server of three threads, pid 103) told what changed, scanned once
+// whole; then the case's change, and the scan that is or is not a repeat of the last one.
+struct RepeatTree {
+  RepeatTree() {
+    a = tree.Make("a");
+    b = tree.Make("b");
+    server = AddMultiThreaded(tree.proc, ++tree.last);
+    tree.proc.SetLastPid(tree.last);
+    tree.cpu.ns[server.pid] = 1;
+  }
+  Listed All() const { return {{a, "a"}, {b, "b"}, {server.pid, "server"}}; }
+  WalkedTree tree;
+  FakeHints hints;
+  uint32_t a = 0;
+  uint32_t b = 0;
+  FakeProcess server;
+};
+
+struct RepeatCase {
+  std::string name;
+  std::function<void(RepeatTree&)> before;  // before the first scan
+  std::function<void(RepeatTree&, ProcFs&)> between;
+  bool repeats;
+};
+
+class ProcFsRepeatTest : public ::testing::TestWithParam<RepeatCase> {};
+
+// What it must show: a scan that repeats delivers nothing, and the next scan that reads, at the
+// turn of every process, lists what a whole listing lists.
+TEST_P(ProcFsRepeatTest, RepeatsOnlyWhereAWalkWouldPassOverEveryProcess) {
+  RepeatTree t;
+  if (GetParam().before) GetParam().before(t);
+  ProcFs fs(t.tree.proc.Root(), t.tree.seams);
+  fs.UseHints(&t.hints);
+  Listed listed;
+  ASSERT_FALSE(ScanOrRepeat(fs, &listed));  // scan 1: a whole listing
+  ASSERT_TRUE(fs.ListedWhole());
+  GetParam().between(t, fs);
+  EXPECT_EQ(ScanOrRepeat(fs, &listed), GetParam().repeats);
+  for (int scan = 0; scan < 2 * kEvery; ++scan) ScanOrRepeat(fs, &listed);
+  Listed whole;
+  ProcFs fresh(t.tree.proc.Root(), t.tree.seams);
+  ASSERT_FALSE(ScanOrRepeat(fresh, &whole));
+  t.hints.whole = false;  // now every process is read
+  ASSERT_FALSE(ScanOrRepeat(fs, &listed));
+  EXPECT_EQ(listed, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcFsRepeatTest,
+    ::testing::ValuesIn(std::vector<RepeatCase>{
+        {"NothingChanged", nullptr, [](RepeatTree&, ProcFs&) {}, true},
+        {"ToldOfAKnownProcess", nullptr, [](RepeatTree& t, ProcFs&) { t.hints.told = {t.a}; },
+         false},
+        {"ToldOfAPidNotKnown", nullptr, [](RepeatTree& t, ProcFs&) { t.hints.told = {150}; }, true},
+        {"NotToldInFull", nullptr, [](RepeatTree& t, ProcFs&) { t.hints.whole = false; }, false},
+        {"ANewProcess", nullptr, [](RepeatTree& t, ProcFs&) { t.tree.Make("c"); }, false},
+        {"ANewPidThatIsNoProcessYet", nullptr,
+         [](RepeatTree& t, ProcFs&) {
+           // A fork under way: it is a process by the next scan, which must still look at it.
+           t.tree.proc.SetLastPid(++t.tree.last);
+         },
+         true},
+        {"TheTurnOfEveryProcess", nullptr,
+         [](RepeatTree&, ProcFs& fs) {
+           Listed listed;
+           for (int scan = 2; scan < kEvery; ++scan) ScanOrRepeat(fs, &listed);
+         },
+         false},
+        {"AProcessInUninterruptibleSleep",
+         [](RepeatTree& t) {
+           FakeProcess p = Ordinary(t.b, "/usr/bin/b");
+           p.state = 'D';
+           t.tree.proc.Update(p);
+         },
+         [](RepeatTree&, ProcFs&) {}, false},
+        {"AStuckThread", nullptr,
+         [](RepeatTree& t, ProcFs& fs) {
+           SetState(t.tree.proc, t.server, ThreadsOf(t.server.pid)[1], 'D');
+           ++t.tree.cpu.ns[t.server.pid];
+           for (int scan = 2; scan <= kEvery; ++scan) ProbeAll(fs);  // the turn finds it
+         },
+         false},
+    }),
+    [](const auto& info) { return info.param.name; });
+
+// A pid given since the last scan that is no process yet lets the scan repeat, and is looked at
+// once more at the next one, which then delivers it.
+TEST(ProcFsRepeatTest, ANewPidPassedOverByARepeatIsLookedAtOnceMore) {
+  RepeatTree t;
+  ProcFs fs(t.tree.proc.Root(), t.tree.seams);
+  fs.UseHints(&t.hints);
+  Listed listed;
+  ASSERT_FALSE(ScanOrRepeat(fs, &listed));
+  ASSERT_TRUE(ScanOrRepeat(fs, &listed));  // the pids given before the whole listing, again
+  const uint32_t forked = ++t.tree.last;
+  t.tree.proc.SetLastPid(forked);
+  ASSERT_TRUE(ScanOrRepeat(fs, &listed));
+  t.tree.proc.Add(Ordinary(forked, "/usr/bin/c"));
+  t.tree.cpu.ns[forked] = 1;
+  EXPECT_FALSE(ScanOrRepeat(fs, &listed));
+  Listed all = t.All();
+  all.emplace_back(forked, "c");
+  EXPECT_EQ(listed, all);
 }
 
 struct WholeCase {
