@@ -39,25 +39,27 @@ const char* ProcessNamer::Path(std::string_view folder, std::string_view leaf) {
   return path_.c_str();
 }
 
+int ProcessNamer::NameFromExe(int dir_fd, std::string_view folder, std::string* name) {
+  ssize_t n = readlinkat(dir_fd, Path(folder, "exe"), link_.data(), link_.size());
+  // A target that fills the buffer may have been cut: not a name to trust.
+  if (n < 0 || static_cast<size_t>(n) >= link_.size()) return n < 0 ? errno : ENAMETOOLONG;
+  std::string_view target(link_.data(), static_cast<size_t>(n));
+  if (target.ends_with(kDeletedMark)) {
+    // The link names the file as it was; only the file itself tells whether it is gone. A file
+    // that cannot be looked at is taken as deleted, as the kernel says.
+    struct stat file {};
+    if (fstatat(dir_fd, path_.c_str(), &file, 0) != 0 || file.st_nlink == 0) {
+      target.remove_suffix(kDeletedMark.size());
+    }
+  }
+  name->assign(FileName(target));
+  return 0;
+}
+
 int ProcessNamer::Name(int dir_fd, std::string_view folder, std::string_view comm,
                        std::string* name) {
-  ssize_t n = readlinkat(dir_fd, Path(folder, "exe"), link_.data(), link_.size());
-  if (n >= 0 && static_cast<size_t>(n) < link_.size()) {
-    std::string_view target(link_.data(), static_cast<size_t>(n));
-    if (target.ends_with(kDeletedMark)) {
-      // The link names the file as it was; only the file itself tells whether it is gone. A
-      // file that cannot be looked at is taken as deleted, as the kernel says.
-      struct stat file {};
-      if (fstatat(dir_fd, path_.c_str(), &file, 0) != 0 || file.st_nlink == 0) {
-        target.remove_suffix(kDeletedMark.size());
-      }
-    }
-    name->assign(FileName(target));
-    return 0;
-  }
-  // A target that fills the buffer may have been cut: not a name to trust.
-  const int error = n < 0 ? errno : ENAMETOOLONG;
-  if (IsGone(error) || IsShortage(error)) return error;
+  const int error = NameFromExe(dir_fd, folder, name);
+  if (error == 0 || IsGone(error) || IsShortage(error)) return error;
 
   std::string_view argv_name;
   if (int failed = ArgvFileName(dir_fd, folder, &argv_name); failed != 0) return failed;

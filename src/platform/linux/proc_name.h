@@ -29,6 +29,11 @@ class ProcessNamer {
   // ran short; *name is then unspecified.
   int Name(int dir_fd, std::string_view folder, std::string_view comm, std::string* name);
 
+  // The first way of Name alone, which needs no command name: the executable's file name into
+  // *name and 0, or the errno of reading its link (ENAMETOOLONG for a target that may have been
+  // cut), after which Name would go on to argv[0] and the command name.
+  int NameFromExe(int dir_fd, std::string_view folder, std::string* name);
+
  private:
   // folder + "/" + leaf in path_, NUL-ended.
   const char* Path(std::string_view folder, std::string_view leaf);

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "platform/linux/proc_stat.h"
@@ -15,11 +15,13 @@ namespace tolvane::platform::linux_os {
 
 bool ReadExecName(int proc_fd, uint32_t pid, ProcessNamer& namer, std::string& name) {
   name.clear();
-  char folder[16];
-  const std::string_view pid_text(
-      folder, static_cast<size_t>(std::to_chars(folder, folder + sizeof folder, pid).ptr - folder));
+  // "<pid>/stat", of which the pid alone names the folder.
   char path[32];
-  std::snprintf(path, sizeof path, "%u/stat", pid);
+  char* const end = std::to_chars(path, path + 16, pid).ptr;
+  std::memcpy(end, "/stat", sizeof "/stat");
+  const std::string_view pid_text(path, static_cast<size_t>(end - path));
+  // Most programs are named by their executable, which needs nothing else of the process.
+  if (namer.NameFromExe(proc_fd, pid_text, &name) == 0 && !name.empty()) return true;
   UniqueFd fd(openat(proc_fd, path, O_RDONLY | O_CLOEXEC));
   if (!fd) return false;
   char buf[4096];
