@@ -115,7 +115,7 @@ TEST_P(ReportOddPlaceTest, IsToldAndTheInputKept) {
   std::string shell = GetParam().shell;
   for (const auto& [mark, file] : {std::pair{"@in@", "in.csv"}, {"@link@", "link.csv"}}) {
     for (size_t at; (at = shell.find(mark)) != std::string::npos;) {
-      shell.replace(at, std::strlen(mark), "'" + (work_ / file).string() + "'");
+      shell.replace(at, std::strlen(mark), std::string("'").append((work_ / file).string()) + "'");
     }
   }
   const std::string command =

@@ -57,159 +57,159 @@ TEST_P(ProcessEventReporterTest, ReportsTheseLines) {
   EXPECT_EQ(rig.Lines(), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProcessEventReporterTest,
-                         ::testing::ValuesIn(std::vector<EventCase>{
-                             {"ShortProgramEachWithItsOwnTime",
-                              [](EveryRig& r) {
-                                r.Look(kBase);
-                                r.events.Fork(10, 1, 1);
-                                r.events.Exec(10, "cc1", 1);
-                                r.events.Exit(10, 2);
-                                r.events.Exec(11, "as", 3);
-                                r.events.Exit(11, 3);
-                                r.Look(kBase);
-                              },
-                              {"Start cc1 14:00:01", "Stop cc1 14:00:02", "Start as 14:00:03",
-                               "Stop as 14:00:03"}},
-                             {"NothingBeforeTheFirstLook",
-                              [](EveryRig& r) {
-                                r.events.Exec(10, "early", 1);
-                                r.Look(kBase);
-                                r.events.Exit(10, 2);
-                                r.Look(kBase);
-                              },
-                              {}},
-                             {"AnotherProcessOfARunningNameIsNoStart",
-                              [](EveryRig& r) {
-                                r.Look(kBase);
-                                r.events.Exec(10, "bash", 1);
-                                r.events.Exit(10, 2);
-                                r.Look(kBase);
-                              },
-                              {}},
-                             {"ForkedChildKeepsTheNameWhenItsParentEnds",
-                              [](EveryRig& r) {
-                                r.Look({{1, "daemon"}, {2, "init"}});
-                                r.events.Fork(10, 1, 1);
-                                r.events.Exit(1, 1);
-                                r.Look({{10, "daemon"}, {2, "init"}});
-                              },
-                              {}},
-                             {"ExecOfTheLastProcessOfAName",
-                              [](EveryRig& r) {
-                                r.Look(kBase);
-                                r.events.Exec(1, "zsh", 4);
-                                r.Look({{1, "zsh"}, {2, "init"}});
-                              },
-                              {"Start zsh 14:00:04", "Stop bash 14:00:04"}},
-                             {"LookCorrectsALostEnd",
-                              [](EveryRig& r) {
-                                r.Look(kBase);
-                                r.events.Exec(10, "vi", 1);
-                                r.Look(kBase);
-                              },
-                              {"Start vi 14:00:01", "Stop vi 13:05:09"}},
-                             {"LookSeesWhatNoEventTold",
-                              [](EveryRig& r) {
-                                r.Look(kBase);
-                                r.Look({{1, "bash"}, {2, "init"}, {3, "sshd"}, {4, "cron"}});
-                              },
-                              {"Start cron 13:05:09", "Start sshd 13:05:09"}},
-                             {"ExecSeenByTheLookBeforeItsEventCame",
-                              [](EveryRig& r) {
-                                r.Look(kBase);
-                                r.Look({{1, "bash"}, {2, "init"}, {3, "top"}});
-                                r.events.Exec(3, "top", 1);
-                                r.events.Exit(3, 2);
-                                r.Look(kBase);
-                              },
-                              {"Start top 13:05:09", "Stop top 14:00:02"}},
-                             {"ALookThatSawTheChildBeforeItsForkCame",
-                              [](EveryRig& r) {
-                                r.Look(kBase);
-                                r.Look({{1, "bash"}, {2, "init"}, {10, "cc1"}});
-                                r.events.Fork(10, 1, 1);
-                                r.events.Exec(10, "cc1", 1);
-                                r.events.Exit(10, 2);
-                                r.Look(kBase);
-                              },
-                              {"Start cc1 13:05:09", "Stop cc1 14:00:02"}},
-                             {"AnEndedProcessTheLookStillListsIsNoNewStart",
-                              [](EveryRig& r) {
-                                r.Look(kBase);
-                                r.events.Exec(10, "cc1", 1);
-                                r.events.Exit(10, 1);
-                                r.Look({{1, "bash"}, {2, "init"}, {10, "cc1"}});
-                                r.Look(kBase);
-                              },
-                              {"Start cc1 14:00:01", "Stop cc1 14:00:01"}},
-                             {"ExecsGoneBeforeTheyWereNamedAreCounted",
-                              [](EveryRig& r) {
-                                r.Look(kBase);
-                                r.events.Exec(10, "", 1);
-                                r.events.Exec(11, "", 1);
-                                r.Look(kBase);
-                              },
-                              {"2 programs started and ended too fast to list"}},
-                             {"StartOffStillReportsStops",
-                              [](EveryRig& r) {
-                                r.options.Set(platform::Option::kStart, 0);
-                                r.Look(kBase);
-                                r.events.Exec(10, "ls", 1);
-                                r.events.Exit(10, 2);
-                                r.Look(kBase);
-                              },
-                              {"Stop ls 14:00:02"}},
-                             {"LostEventsAreCountedUntilTheLook",
-                              [](EveryRig& r) {
-                                r.Look(kBase);
-                                r.events.Lose(3);
-                                r.events.Exec(10, "make", 1);
-                                r.events.Exit(10, 2);
-                                r.Look(kBase);
-                              },
-                              {"4 programs started and ended too fast to list"}},
-                             {"ExecsGoneBeforeTheyWereNamedAreCountedInAnEpisode",
-                              [](EveryRig& r) {
-                                r.Look(kBase);
-                                r.events.Lose(2);
-                                r.events.Exec(10, "", 1);
-                                r.Look(kBase);
-                              },
-                              {"3 programs started and ended too fast to list"}},
-                             {"AStormKeepsTheEpisodeOnIntoTheNextSpell",
-                              [](EveryRig& r) {
-                                r.Look(kBase);
-                                r.events.Lose(2);
-                                for (uint32_t pid = 100; pid < 400; ++pid) {
-                                  r.events.Exec(pid, "p" + std::to_string(pid), 1);
-                                  r.events.Exit(pid, 1);
-                                }
-                                r.Look(kBase);
-                                r.events.Exec(10, "vi", 2);
-                                r.events.Exit(10, 2);
-                                r.Look(kBase);
-                              },
-                              {"303 programs started and ended too fast to list"}},
-                             {"APidGivenAgainAfterItsEndIsRunning",
-                              [](EveryRig& r) {
-                                r.Look({{1, "bash"}, {2, "init"}, {10, "cc1"}});
-                                r.events.Exit(10, 1);
-                                r.events.Fork(10, 1, 2);
-                                r.events.Exec(10, "vi", 2);
-                                r.Look({{1, "bash"}, {2, "init"}, {10, "vi"}});
-                                r.Look({{1, "bash"}, {2, "init"}, {10, "vi"}});
-                              },
-                              {"Stop cc1 14:00:01", "Start vi 14:00:02"}},
-                             {"DropsBeforeTheFirstLookAreNotTold",
-                              [](EveryRig& r) {
-                                r.events.Drop(30);
-                                r.Look(kBase);
-                                r.Look(kBase);
-                              },
-                              {}},
-                         }),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcessEventReporterTest,
+    ::testing::ValuesIn(std::vector<EventCase>{
+        {"ShortProgramEachWithItsOwnTime",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.events.Fork(10, 1, 1);
+           r.events.Exec(10, "cc1", 1);
+           r.events.Exit(10, 2);
+           r.events.Exec(11, "as", 3);
+           r.events.Exit(11, 3);
+           r.Look(kBase);
+         },
+         {"Start cc1 14:00:01", "Stop cc1 14:00:02", "Start as 14:00:03", "Stop as 14:00:03"}},
+        {"NothingBeforeTheFirstLook",
+         [](EveryRig& r) {
+           r.events.Exec(10, "early", 1);
+           r.Look(kBase);
+           r.events.Exit(10, 2);
+           r.Look(kBase);
+         },
+         {}},
+        {"AnotherProcessOfARunningNameIsNoStart",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.events.Exec(10, "bash", 1);
+           r.events.Exit(10, 2);
+           r.Look(kBase);
+         },
+         {}},
+        {"ForkedChildKeepsTheNameWhenItsParentEnds",
+         [](EveryRig& r) {
+           r.Look({{1, "daemon"}, {2, "init"}});
+           r.events.Fork(10, 1, 1);
+           r.events.Exit(1, 1);
+           r.Look({{10, "daemon"}, {2, "init"}});
+         },
+         {}},
+        {"ExecOfTheLastProcessOfAName",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.events.Exec(1, "zsh", 4);
+           r.Look({{1, "zsh"}, {2, "init"}});
+         },
+         {"Start zsh 14:00:04", "Stop bash 14:00:04"}},
+        {"LookCorrectsALostEnd",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.events.Exec(10, "vi", 1);
+           r.Look(kBase);
+         },
+         {"Start vi 14:00:01", "Stop vi 13:05:09"}},
+        {"LookSeesWhatNoEventTold",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.Look({{1, "bash"}, {2, "init"}, {3, "sshd"}, {4, "cron"}});
+         },
+         {"Start cron 13:05:09", "Start sshd 13:05:09"}},
+        {"ExecSeenByTheLookBeforeItsEventCame",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.Look({{1, "bash"}, {2, "init"}, {3, "top"}});
+           r.events.Exec(3, "top", 1);
+           r.events.Exit(3, 2);
+           r.Look(kBase);
+         },
+         {"Start top 13:05:09", "Stop top 14:00:02"}},
+        {"ALookThatSawTheChildBeforeItsForkCame",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.Look({{1, "bash"}, {2, "init"}, {10, "cc1"}});
+           r.events.Fork(10, 1, 1);
+           r.events.Exec(10, "cc1", 1);
+           r.events.Exit(10, 2);
+           r.Look(kBase);
+         },
+         {"Start cc1 13:05:09", "Stop cc1 14:00:02"}},
+        {"AnEndedProcessTheLookStillListsIsNoNewStart",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.events.Exec(10, "cc1", 1);
+           r.events.Exit(10, 1);
+           r.Look({{1, "bash"}, {2, "init"}, {10, "cc1"}});
+           r.Look(kBase);
+         },
+         {"Start cc1 14:00:01", "Stop cc1 14:00:01"}},
+        {"ExecsGoneBeforeTheyWereNamedAreCounted",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.events.Exec(10, "", 1);
+           r.events.Exec(11, "", 1);
+           r.Look(kBase);
+         },
+         {"2 programs started and ended too fast to list"}},
+        {"StartOffStillReportsStops",
+         [](EveryRig& r) {
+           r.options.Set(platform::Option::kStart, 0);
+           r.Look(kBase);
+           r.events.Exec(10, "ls", 1);
+           r.events.Exit(10, 2);
+           r.Look(kBase);
+         },
+         {"Stop ls 14:00:02"}},
+        {"LostEventsAreCountedUntilTheLook",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.events.Lose(3);
+           r.events.Exec(10, "make", 1);
+           r.events.Exit(10, 2);
+           r.Look(kBase);
+         },
+         {"4 programs started and ended too fast to list"}},
+        {"ExecsGoneBeforeTheyWereNamedAreCountedInAnEpisode",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.events.Lose(2);
+           r.events.Exec(10, "", 1);
+           r.Look(kBase);
+         },
+         {"3 programs started and ended too fast to list"}},
+        {"AStormKeepsTheEpisodeOnIntoTheNextSpell",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.events.Lose(2);
+           for (uint32_t pid = 100; pid < 400; ++pid) {
+             r.events.Exec(pid, std::string("p").append(std::to_string(pid)), 1);
+             r.events.Exit(pid, 1);
+           }
+           r.Look(kBase);
+           r.events.Exec(10, "vi", 2);
+           r.events.Exit(10, 2);
+           r.Look(kBase);
+         },
+         {"303 programs started and ended too fast to list"}},
+        {"APidGivenAgainAfterItsEndIsRunning",
+         [](EveryRig& r) {
+           r.Look({{1, "bash"}, {2, "init"}, {10, "cc1"}});
+           r.events.Exit(10, 1);
+           r.events.Fork(10, 1, 2);
+           r.events.Exec(10, "vi", 2);
+           r.Look({{1, "bash"}, {2, "init"}, {10, "vi"}});
+           r.Look({{1, "bash"}, {2, "init"}, {10, "vi"}});
+         },
+         {"Stop cc1 14:00:01", "Start vi 14:00:02"}},
+        {"DropsBeforeTheFirstLookAreNotTold",
+         [](EveryRig& r) {
+           r.events.Drop(30);
+           r.Look(kBase);
+           r.Look(kBase);
+         },
+         {}},
+    }),
+    [](const auto& info) { return info.param.name; });
 
 // A flood of execs: some are listed, the rest counted, the episode told once when it calms.
 TEST(ProcessEventReporterFlood, ListsABoundedNumberAndCountsTheRest) {
