@@ -26,9 +26,10 @@ void EventLog::Flush() {
   const std::string path = folder_.FilePath(platform::kLogFileName);
   const Status result = Write(path, {});
   if (result) return;
-  diagnostics_.Warn(std::to_string(backlog_.size() + dropped_) +
-                    " records could not be written to the log file " + path + " (" +
-                    result.Message() + ") and are lost");
+  const size_t lost = backlog_.size() + dropped_;
+  diagnostics_.Warn(std::to_string(lost) + (lost == 1 ? " record" : " records") +
+                    " could not be written to the log file " + path + " (" + result.Message() +
+                    ") and are lost");
   backlog_.clear();
   backlog_bytes_ = 0;
   dropped_ = 0;

@@ -159,7 +159,8 @@ void ProcessEventReporter::StartCounting() {
 
 void ProcessEventReporter::TellCount() {
   if (unlisted_ > 0) {
-    report_.ReportText(std::to_string(unlisted_) + " programs started and ended too fast to list");
+    report_.ReportText(std::to_string(unlisted_) + (unlisted_ == 1 ? " program" : " programs") +
+                       " started and ended too fast to list");
   }
   unlisted_ = 0;
   episode_ = false;

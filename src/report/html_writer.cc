@@ -242,8 +242,10 @@ void AppendTimeline(std::string& out, const std::vector<const ProgramTally*>& ta
           names.push_back(shown[index]);
         }
       }
-      AppendRow(out, "other (" + std::to_string(rows.size() - shown_rows) + " programs)", true,
-                pieces, names, span);
+      const size_t others = rows.size() - shown_rows;
+      AppendRow(out,
+                "other (" + std::to_string(others) + (others == 1 ? " program)" : " programs)"),
+                true, pieces, names, span);
     }
     out.append("</section>\n");
   }
@@ -301,7 +303,7 @@ std::string HtmlPage(const std::vector<ProgramTally>& tallies, const PageOptions
       "<title>Tolvane: what ran</title>\n<style>";
   out.append(kStyle).append("</style></head><body>\n<h1>What ran</h1>\n<p class=\"note\">");
   out.append(std::to_string(runs)).append(runs == 1 ? " run of " : " runs of ");
-  out.append(std::to_string(tallies.size())).append(" programs");
+  out.append(std::to_string(tallies.size())).append(tallies.size() == 1 ? " program" : " programs");
   if (from != kNoTime) {
     out.append(", from ").append(FormatStamp(from)).append(" to ").append(FormatStamp(to));
   }

@@ -165,7 +165,7 @@ constexpr int kPrograms = 200;
 uint64_t Counted(const std::string& text) {
   uint64_t counted = 0;
   const std::regex told(
-      "(\\d+) programs started and ended too fast to list|: ([\\d,]+) starts and ends");
+      "(\\d+) programs? started and ended too fast to list|: ([\\d,]+) starts and ends");
   for (std::sregex_iterator it(text.begin(), text.end(), told), end; it != end; ++it) {
     std::string digits = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
     std::erase(digits, ',');

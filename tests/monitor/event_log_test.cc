@@ -50,7 +50,7 @@ TEST_F(LogTest, WaitingRecordsThatFitAreWrittenWhenNotAllDo) {
   EXPECT_EQ(files.files[kLog], "1\r\n2\r\n3\r\n");
   ASSERT_FALSE(diagnostics.warnings.empty());
   EXPECT_EQ(diagnostics.warnings.back(),
-            std::string("1 records could not be written to the log file ") + kLog +
+            std::string("1 record could not be written to the log file ") + kLog +
                 " (No space left on device) and are lost");
 }
 

@@ -151,6 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
            r.Look(kBase);
          },
          {"2 programs started and ended too fast to list"}},
+        {"OneExecGoneBeforeItWasNamedIsCountedAsOne",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.events.Exec(10, "", 1);
+           r.Look(kBase);
+         },
+         {"1 program started and ended too fast to list"}},
         {"StartOffStillReportsStops",
          [](EveryRig& r) {
            r.options.Set(platform::Option::kStart, 0);

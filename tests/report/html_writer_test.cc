@@ -50,6 +50,13 @@ TEST(HtmlWriterTest, ABarForEachRunAndAMarkForEachEventWithoutPartner) {
   EXPECT_THAT(page, Not(HasSubstr("http")));
 }
 
+// One of each is told in the singular.
+TEST(HtmlWriterTest, OneRunOfOneProgramIsToldSo) {
+  const ReadResult read =
+      ReadAll("Start, [2026/12/20 10:00:00] ,a\r\nStop, [2026/12/20 10:00:05] ,a\r\n", {}, true);
+  EXPECT_THAT(HtmlPage(read.tallies, {}), HasSubstr("1 run of 1 program, from "));
+}
+
 // A clock set years ahead makes a run of 2,000 years: drawn on the days that have events, not
 // on every day between.
 TEST(HtmlWriterTest, ALongRunIsDrawnOnTheDaysWithEventsAlone) {

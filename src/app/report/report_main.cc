@@ -232,7 +232,8 @@ int RunReport(std::string_view program_name, int argc, char** argv,
       return 1;
     }
     if (tallies.empty() && options.form == report::OutputForm::kText) {
-      tell("no run in the period (" + std::to_string(reader.Records()) + " records read)");
+      tell("no run in the period (" + std::to_string(reader.Records()) +
+           (reader.Records() == 1 ? " record read)" : " records read)"));
     }
     return status;
   } catch (const std::bad_alloc&) {
