@@ -825,6 +825,22 @@ INSTANTIATE_TEST_SUITE_P(
            for (int scan = 2; scan <= kEvery; ++scan) ProbeAll(fs);  // the turn finds it
          },
          false},
+        {"AProgramWhoseFirstThreadEnded",
+         [](RepeatTree& t) {
+           // A zombie leader whose other threads run: read at every scan till they end.
+           SetState(t.tree.proc, t.server, t.server.pid, 'Z');
+           for (uint32_t tid : {ThreadsOf(t.server.pid)[1], ThreadsOf(t.server.pid)[2]}) {
+             t.tree.proc.AddThread(t.server.pid, tid, 'S', Exe::kLink, "/usr/bin/server");
+           }
+         },
+         [](RepeatTree&, ProcFs&) {}, false},
+        {"ThePidsWentRound", nullptr,
+         [](RepeatTree& t, ProcFs&) {
+           // Past pid_max and back to low pids: the tree is listed whole.
+           t.tree.last = 10;
+           t.tree.Make("c");
+         },
+         false},
     }),
     [](const auto& info) { return info.param.name; });
 
@@ -845,6 +861,27 @@ TEST(ProcFsRepeatTest, ANewPidPassedOverByARepeatIsLookedAtOnceMore) {
   EXPECT_FALSE(ScanOrRepeat(fs, &listed));
   Listed all = t.All();
   all.emplace_back(forked, "c");
+  EXPECT_EQ(listed, all);
+}
+
+// A pid passed over as no process yet at a scan that then finds a new process is looked at once
+// more, and delivered once when it has become a process.
+TEST(ProcFsRepeatTest, APidRetriedBesideANewProcessIsDeliveredOnce) {
+  RepeatTree t;
+  ProcFs fs(t.tree.proc.Root(), t.tree.seams);
+  fs.UseHints(&t.hints);
+  Listed listed;
+  ASSERT_FALSE(ScanOrRepeat(fs, &listed));
+  const uint32_t forked = ++t.tree.last;  // a fork under way
+  t.tree.proc.SetLastPid(forked);
+  const uint32_t made = t.tree.Make("c");
+  ASSERT_FALSE(ScanOrRepeat(fs, &listed));
+  t.tree.proc.Add(Ordinary(forked, "/usr/bin/d"));
+  t.tree.cpu.ns[forked] = 1;
+  ASSERT_FALSE(ScanOrRepeat(fs, &listed));
+  Listed all = t.All();
+  all.emplace_back(forked, "d");
+  all.emplace_back(made, "c");
   EXPECT_EQ(listed, all);
 }
 
