@@ -26,6 +26,11 @@ struct EveryRig : fakes::MonitorRig {
     this->processes.Push(fakes::Listing(std::move(processes)));
     monitor.Tick();
   }
+  // A look that the OS tells repeats the last one, of the same processes.
+  void Repeat(Processes processes) {
+    this->processes.Push(fakes::Repeating(std::move(processes)));
+    monitor.Tick();
+  }
   // The list lines as "Start name hh:mm:ss", or the line itself when it tells no change.
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
@@ -208,6 +213,45 @@ INSTANTIATE_TEST_SUITE_P(
            r.Look({{1, "bash"}, {2, "init"}, {10, "vi"}});
          },
          {"Stop cc1 14:00:01", "Start vi 14:00:02"}},
+        {"AForkSeenByALookThenRunsAnotherProgram",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.events.Fork(10, 1, 1);
+           r.Look({{1, "bash"}, {2, "init"}, {10, "bash"}});
+           r.events.Exec(10, "vi", 2);
+           r.Look({{1, "bash"}, {2, "init"}, {10, "vi"}});
+         },
+         {"Start vi 14:00:02"}},
+        {"AnEndAfterALookThatFailed",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.events.Exec(10, "vi", 1);
+           r.processes.Push(fakes::Refused());
+           r.monitor.Tick();
+           r.events.Exit(10, 2);
+           r.Look(kBase);
+         },
+         {"Start vi 14:00:01", "Stop vi 14:00:02"}},
+        {"ANameThatEndedStartsAgain",
+         [](EveryRig& r) {
+           r.Look({{1, "bash"}, {2, "init"}, {10, "vi"}});
+           r.events.Exit(10, 1);
+           r.Look(kBase);
+           r.events.Fork(11, 1, 2);
+           r.events.Exec(11, "vi", 2);
+           r.Look({{1, "bash"}, {2, "init"}, {11, "vi"}});
+         },
+         {"Stop vi 14:00:01", "Start vi 14:00:02"}},
+        {"ALookAfterARepeatSeesWhatNoEventTold",
+         [](EveryRig& r) {
+           r.Look(kBase);
+           r.Repeat(kBase);
+           r.Look({{1, "bash"}, {2, "init"}, {3, "top"}});
+           r.events.Exec(3, "top", 1);
+           r.events.Exit(3, 2);
+           r.Look(kBase);
+         },
+         {"Start top 13:05:09", "Stop top 14:00:02"}},
         {"DropsBeforeTheFirstLookAreNotTold",
          [](EveryRig& r) {
            r.events.Drop(30);
@@ -462,6 +506,27 @@ std::vector<std::string> ListedBeforeTheSum(const std::string& name, const std::
     lines.push_back("Stop " + name + " " + second);
   }
   return lines;
+}
+
+// A repeat after a name began to be summed, whose processes have all ended, keeps the picture of
+// the last look: what the events tell next is reported once.
+TEST(ProcessEventReporterRepeat, ARepeatAfterANameBeganToBeSummedKeepsThePicture) {
+  EveryRig rig;
+  rig.Look(kBase);
+  for (uint32_t pid = 10; pid <= 10 + ProcessEventReporter::kStartsPerLook; ++pid) {
+    rig.events.Exec(pid, "sh", 1);
+    rig.events.Exit(pid, 1);
+  }
+  const int nexts = rig.processes.nexts;
+  rig.Repeat(kBase);
+  ASSERT_EQ(rig.processes.nexts, nexts) << "the repeat is taken unread";
+  EXPECT_EQ(rig.monitor.Between()->Processes(), kBase.size());
+  rig.events.Exec(1, "zsh", 2);
+  rig.Look({{1, "zsh"}, {2, "init"}});
+  std::vector<std::string> expected = ListedBeforeTheSum("sh", "14:00:01");
+  expected.insert(expected.end(),
+                  {"Start zsh 14:00:02", "Stop bash 14:00:02", "sh: 1 starts and ends"});
+  EXPECT_EQ(rig.Lines(), expected);
 }
 
 // A single start in a half second is calm: the summing ends at that look, and is told then.
