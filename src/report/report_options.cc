@@ -91,6 +91,7 @@ std::string ReportHelp(const std::string& program) {
          "  --top N       only the N programs that ran longest (of each host)\n"
          "  --tsv         tab-separated values for scripts, with a header line\n"
          "  --html FILE   a page with a timeline per day and the table, to open in a browser\n"
+         "                (- writes it to standard output)\n"
          "  --help        show this help and exit\n"
          "\n"
          "The input may also be the journal's entries, one JSON object a line, as\n"

@@ -138,8 +138,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "would replace the input (standard input)"},
         // A page made before stays when the input's name is mistyped.
         OddPlaceCase{"PageOfNoInputThatCouldBeRead", "--html @in@ missing.csv",
-                     "no input could be read, so "}),
+                     "no input could be read, so "},
+        OddPlaceCase{"PageOnStandardOutputAppendedToItsInput", "--html - @in@ >> @in@",
+                     "the page (standard output) would be written into the input "},
+        OddPlaceCase{"PageOnClosedStandardOutput", "--html - @in@ >&-",
+                     "cannot write the report to standard output (it was closed)"}),
     [](const auto& info) { return info.param.name; });
+
+// "--html -" writes the page to standard output, and no file of that name.
+TEST_F(ReportProgramTest, APageNamedDashGoesToStandardOutput) {
+  Write(work_ / "in.csv", kLog);
+  const std::string command = "cd '" + work_.string() + "' && exec '" +
+                              std::string(TOLVANE_CONSOLE_BINARY) + "' --report --html - in.csv";
+  EXPECT_EQ(Run({"/bin/sh", "-c", command}), 0) << err_;
+  EXPECT_EQ(out_.rfind("<!DOCTYPE html>", 0), 0u) << out_.substr(0, 80);
+  EXPECT_NE(out_.find("</html>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(work_ / "-"));
+}
 
 // A page that cannot be written whole (here a file size limit, as a full disk would) is told,
 // with status 1, and the page made before stays as it was, with nothing left beside it.

@@ -100,12 +100,15 @@ int ReadInputs(const std::vector<std::string>& inputs, bool input_closed,
 // standard input), told: the log would be lost for a page that can be made again.
 bool PageReplacesAnInput(const report::ReportOptions& options, const Tell& tell) {
   struct stat page;
-  if (::stat(options.html_path.c_str(), &page) != 0 || !S_ISREG(page.st_mode)) return false;
+  const bool to_output = options.html_path == "-";
+  const int got = to_output ? ::fstat(1, &page) : ::stat(options.html_path.c_str(), &page);
+  if (got != 0 || !S_ISREG(page.st_mode)) return false;
   for (const std::string& input : options.inputs) {
     struct stat read;
     const int got = input == "-" ? ::fstat(0, &read) : ::stat(input.c_str(), &read);
     if (got == 0 && read.st_dev == page.st_dev && read.st_ino == page.st_ino) {
-      tell("the page " + options.html_path + " would replace the input " +
+      tell("the page " + (to_output ? std::string("(standard output)") : options.html_path) +
+           (to_output ? " would be written into the input " : " would replace the input ") +
            (input == "-" ? std::string("(standard input)") : input) + "; name another file for it");
       return true;
     }
@@ -124,10 +127,10 @@ Status WriteInPlace(const std::string& path, std::string_view out) {
   return written;
 }
 
-// Writes the page to options.html_path; false (told) when it cannot be written whole. A regular
-// file there (or none yet) is replaced whole by a new one renamed over it, so that a full disk
-// or a file size limit leaves the page made before as it was; a link there is followed to its
-// file, which is the one replaced.
+// Writes the page to options.html_path ("-": standard output); false (told) when it cannot be
+// written whole. A regular file there (or none yet) is replaced whole by a new one renamed over
+// it, so that a full disk or a file size limit leaves the page made before as it was; a link
+// there is followed to its file, which is the one replaced.
 bool WritePage(const report::ReportOptions& options,
                const std::vector<report::ProgramTally>& tallies, const Tell& tell) {
   report::PageOptions page;
@@ -137,6 +140,14 @@ bool WritePage(const report::ReportOptions& options,
         (page.source.empty() ? "" : ", ") + (input == "-" ? std::string("standard input") : input);
   }
   const std::string out = report::HtmlPage(tallies, page);
+  if (options.html_path == "-") {
+    const Status written = platform::linux_os::WriteAll(1, out);
+    if (!written && written.Code() != EPIPE) {
+      tell("cannot write the page to standard output (" + written.Message() + ")");
+      return false;
+    }
+    return true;
+  }
   std::string path = options.html_path;
   struct stat link;
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -205,7 +216,7 @@ int RunReport(std::string_view program_name, int argc, char** argv,
   ::signal(SIGXFSZ, SIG_IGN);
   const bool html = options.form == report::OutputForm::kHtml;
   // Told before anything is read: the report would go nowhere, or take the place of its input.
-  if (!html && closed.output) {
+  if ((!html || options.html_path == "-") && closed.output) {
     tell("cannot write the report to standard output (it was closed)");
     return 1;
   }
@@ -220,7 +231,9 @@ int RunReport(std::string_view program_name, int argc, char** argv,
 
     if (html && whole == 0) {
       // An input's name mistyped must not replace a page made before with an empty one.
-      tell("no input could be read, so " + options.html_path + " is left as it was");
+      tell(options.html_path == "-"
+               ? std::string("no input could be read, so no page is written")
+               : "no input could be read, so " + options.html_path + " is left as it was");
       return 1;
     }
     if (html) return WritePage(options, tallies, tell) ? status : 1;
