@@ -145,6 +145,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "cannot write the report to standard output (it was closed)"}),
     [](const auto& info) { return info.param.name; });
 
+// What a report killed while it wrote its page left beside it is cleared by the next one.
+TEST_F(ReportProgramTest, ATemporaryPageLeftByAKilledReportIsCleared) {
+  Write(work_ / "in.csv", kLog);
+  Write(work_ / "page" / ".page.html.0123456789abcdef.tmp", "<!DOCTYPE html>half a pa");
+  const std::string command = "exec '" + std::string(TOLVANE_CONSOLE_BINARY) +
+                              "' --report --html '" + (work_ / "page" / "page.html").string() +
+                              "' '" + (work_ / "in.csv").string() + "'";
+  EXPECT_EQ(Run({"/bin/sh", "-c", command}), 0) << err_;
+  EXPECT_TRUE(fs::exists(work_ / "page" / "page.html"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "page"), fs::directory_iterator()), 1);
+}
+
 // "--html -" writes the page to standard output, and no file of that name.
 TEST_F(ReportProgramTest, APageNamedDashGoesToStandardOutput) {
   Write(work_ / "in.csv", kLog);

@@ -159,6 +159,8 @@ bool WritePage(const report::ReportOptions& options,
   namespace files = platform::profile_file;
   files::ReadOutcome what;
   const std::optional<files::Target> target = files::ResolveTarget(path, what);
+  // What a report killed half-way through its page left beside it goes first.
+  if (target) files::RemoveStaleTemporaries(target->path);
   Status written = target ? files::Replace(*target, out) : WriteInPlace(path, out);
   if (!written && target && target->exists &&
       (written.Code() == EACCES || written.Code() == EPERM)) {
