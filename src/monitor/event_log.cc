@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/counted.h"
 #include "platform/program_files.h"
 
 namespace tolvane::monitor {
@@ -26,8 +27,7 @@ void EventLog::Flush() {
   const std::string path = folder_.FilePath(platform::kLogFileName);
   const Status result = Write(path, {});
   if (result) return;
-  const size_t lost = backlog_.size() + dropped_;
-  diagnostics_.Warn(std::to_string(lost) + (lost == 1 ? " record" : " records") +
+  diagnostics_.Warn(base::Counted(backlog_.size() + dropped_, "record", "records") +
                     " could not be written to the log file " + path + " (" + result.Message() +
                     ") and are lost");
   backlog_.clear();

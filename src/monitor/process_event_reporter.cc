@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/counted.h"
+
 namespace tolvane::monitor {
 
 void ProcessEventReporter::Drain() {
@@ -159,7 +161,7 @@ void ProcessEventReporter::StartCounting() {
 
 void ProcessEventReporter::TellCount() {
   if (unlisted_ > 0) {
-    report_.ReportText(std::to_string(unlisted_) + (unlisted_ == 1 ? " program" : " programs") +
+    report_.ReportText(base::Counted(unlisted_, "program", "programs") +
                        " started and ended too fast to list");
   }
   unlisted_ = 0;

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "base/counted.h"
 #include "report/display_text.h"
 #include "report/table_writer.h"
 
@@ -242,9 +243,8 @@ void AppendTimeline(std::string& out, const std::vector<const ProgramTally*>& ta
           names.push_back(shown[index]);
         }
       }
-      const size_t others = rows.size() - shown_rows;
       AppendRow(out,
-                "other (" + std::to_string(others) + (others == 1 ? " program)" : " programs)"),
+                "other (" + base::Counted(rows.size() - shown_rows, "program", "programs") + ")",
                 true, pieces, names, span);
     }
     out.append("</section>\n");
@@ -302,8 +302,8 @@ std::string HtmlPage(const std::vector<ProgramTally>& tallies, const PageOptions
       "<meta name=\"color-scheme\" content=\"light dark\">\n"
       "<title>Tolvane: what ran</title>\n<style>";
   out.append(kStyle).append("</style></head><body>\n<h1>What ran</h1>\n<p class=\"note\">");
-  out.append(std::to_string(runs)).append(runs == 1 ? " run of " : " runs of ");
-  out.append(std::to_string(tallies.size())).append(tallies.size() == 1 ? " program" : " programs");
+  out.append(base::Counted(runs, "run", "runs")).append(" of ");
+  out.append(base::Counted(tallies.size(), "program", "programs"));
   if (from != kNoTime) {
     out.append(", from ").append(FormatStamp(from)).append(" to ").append(FormatStamp(to));
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/console/console_main.h"
+#include "base/counted.h"
 #include "platform/linux/file_places.h"
 #include "platform/linux/profile_file.h"
 #include "platform/linux/unique_fd.h"
@@ -96,11 +97,14 @@ int ReadInputs(const std::vector<std::string>& inputs, bool input_closed,
   return status;
 }
 
+// Whether the page goes to standard output ("--html -") rather than to a file.
+bool PageToOutput(const report::ReportOptions& options) { return options.html_path == "-"; }
+
 // Whether the page would be written over one of the inputs (named, through a link, or as the
 // standard input), told: the log would be lost for a page that can be made again.
 bool PageReplacesAnInput(const report::ReportOptions& options, const Tell& tell) {
   struct stat page;
-  const bool to_output = options.html_path == "-";
+  const bool to_output = PageToOutput(options);
   const int got = to_output ? ::fstat(1, &page) : ::stat(options.html_path.c_str(), &page);
   if (got != 0 || !S_ISREG(page.st_mode)) return false;
   for (const std::string& input : options.inputs) {
@@ -113,6 +117,15 @@ bool PageReplacesAnInput(const report::ReportOptions& options, const Tell& tell)
       return true;
     }
   }
+  return false;
+}
+
+// Writes out, the report or its page (what), to standard output; false (told) when that fails.
+// A reader that stopped reading (EPIPE) took what it wanted.
+bool WriteToOutput(std::string_view out, std::string_view what, const Tell& tell) {
+  const Status written = platform::linux_os::WriteAll(1, out);
+  if (written || written.Code() == EPIPE) return true;
+  tell("cannot write the " + std::string(what) + " to standard output (" + written.Message() + ")");
   return false;
 }
 
@@ -140,14 +153,7 @@ bool WritePage(const report::ReportOptions& options,
         (page.source.empty() ? "" : ", ") + (input == "-" ? std::string("standard input") : input);
   }
   const std::string out = report::HtmlPage(tallies, page);
-  if (options.html_path == "-") {
-    const Status written = platform::linux_os::WriteAll(1, out);
-    if (!written && written.Code() != EPIPE) {
-      tell("cannot write the page to standard output (" + written.Message() + ")");
-      return false;
-    }
-    return true;
-  }
+  if (PageToOutput(options)) return WriteToOutput(out, "page", tell);
   std::string path = options.html_path;
   struct stat link;
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -218,7 +224,7 @@ int RunReport(std::string_view program_name, int argc, char** argv,
   ::signal(SIGXFSZ, SIG_IGN);
   const bool html = options.form == report::OutputForm::kHtml;
   // Told before anything is read: the report would go nowhere, or take the place of its input.
-  if ((!html || options.html_path == "-") && closed.output) {
+  if ((!html || PageToOutput(options)) && closed.output) {
     tell("cannot write the report to standard output (it was closed)");
     return 1;
   }
@@ -233,7 +239,7 @@ int RunReport(std::string_view program_name, int argc, char** argv,
 
     if (html && whole == 0) {
       // An input's name mistyped must not replace a page made before with an empty one.
-      tell(options.html_path == "-"
+      tell(PageToOutput(options)
                ? std::string("no input could be read, so no page is written")
                : "no input could be read, so " + options.html_path + " is left as it was");
       return 1;
@@ -241,14 +247,10 @@ int RunReport(std::string_view program_name, int argc, char** argv,
     if (html) return WritePage(options, tallies, tell) ? status : 1;
     const std::string out = options.form == report::OutputForm::kTsv ? report::TsvTable(tallies)
                                                                      : report::TextTable(tallies);
-    if (const Status written = platform::linux_os::WriteAll(1, out);
-        !written && written.Code() != EPIPE) {
-      tell("cannot write the report to standard output (" + written.Message() + ")");
-      return 1;
-    }
+    if (!WriteToOutput(out, "report", tell)) return 1;
     if (tallies.empty() && options.form == report::OutputForm::kText) {
-      tell("no run in the period (" + std::to_string(reader.Records()) +
-           (reader.Records() == 1 ? " record read)" : " records read)"));
+      tell("no run in the period (" + base::Counted(reader.Records(), "record", "records") +
+           " read)");
     }
     return status;
   } catch (const std::bad_alloc&) {
